@@ -1,0 +1,49 @@
+// The style sheet: "start_styles" and "style" definitions, and the small
+// routines that paragraphs and table cells share with it (shading, border
+// sides, line spacing, tab leaders, quoted font names).
+#pragma once
+
+#include <cstdint>
+
+#include "reader/context.h"
+
+namespace aw {
+
+// n thousandths of an inch in twips: n * 1440 / 1000, 32-bit, toward zero.
+inline int32_t twips(int32_t n) {
+    return static_cast<int32_t>(static_cast<uint32_t>(n) * 1440u) / 1000;
+}
+
+// Header-pass handlers.
+int32_t startStyles(ReaderContext *ctx);
+int32_t readStyleDefinition(ReaderContext *ctx);
+
+// 1 when styles has a free record at styleCount, 0 when the host refused.
+int32_t reserveStyleRecord(ReaderContext *ctx);
+
+inline constexpr int32_t kCopyToDefinition = 0;   // over styles[styleCount], keeping its name
+inline constexpr int32_t kCopyToCurrentStyle = 1; // whole, into *currentStyle
+
+// Copies the first committed style of that name; 1 when found.
+int32_t copyNamedStyle(ReaderContext *ctx, const char *name, int32_t target);
+
+// A shading handle from host request 10, or -1 when there is nothing to register.
+int32_t registerShading(ReaderContext *ctx, int32_t pattern, const char *foreground, const char *background);
+
+// Fills one side of a border description; 1 when the width is not 0.
+int32_t setBorderSide(ReaderContext *ctx, BorderSide *side, int32_t width, const char *colour, char lineKind);
+
+inline constexpr int32_t kLineSpacingToCurrentStyle = 0;
+inline constexpr int32_t kLineSpacingToDefinition = 1;
+int32_t lineSpacingClass(int32_t n);
+void classifyLineSpacing(ReaderContext *ctx, int32_t n, int32_t target);
+
+// Sets paragraphTabs.leaders[index] when the leader text is not empty.
+void markTabLeader(ReaderContext *ctx, const char *leaderText, int32_t index);
+
+// Completes a quoted font name that the value reader cut at a blank.
+// readPos and valuePos stand after the blanks that follow the item.  name
+// has room for 256 bytes.  1, or 0 when the input ended.
+int32_t completeQuotedName(ReaderContext *ctx, const char *item, char *scratch, char *name);
+
+} // namespace aw

@@ -1,0 +1,159 @@
+#include "reader/document_open.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "flow/flow_start.h"
+#include "flow/sections.h"
+#include "format/colours.h"
+#include "format/globals.h"
+#include "format/styles.h"
+#include "reader/host_calls.h"
+#include "reader/lifecycle.h"
+#include "scanner/tags.h"
+#include "scanner/value_reader.h"
+#include "scanner/window.h"
+#include "streams/graphics_substream.h"
+
+namespace aw {
+
+namespace {
+
+using HeaderHandler = int32_t (*)(ReaderContext *);
+
+// What the header pass does with each tag; tags not named here are skipped.
+constexpr auto kHeaderHandlers = [] {
+    struct Table {
+        HeaderHandler at[kTagCount];
+    } table{};
+    for (auto &handler : table.at) {
+        handler = skipHandler;
+    }
+    table.at[kTagBegin] = startLineHandler;
+    table.at[kTagStart] = startLineHandler;
+    table.at[kTagGlobals] = readGlobals;
+    table.at[kTagStartStyles] = startStyles;
+    table.at[kTagStyle] = readStyleDefinition;
+    table.at[kTagColor] = readColourDefinition;
+    table.at[kTagStartFlow] = readFlowStart;
+    return table;
+}();
+
+inline constexpr int32_t kDefaultFormatVersion = 440;
+inline constexpr uint32_t kLinkColourFlags = AW_OPEN_LINK_COLOUR | AW_OPEN_LINK_COLOUR_ALT;
+inline constexpr uint32_t kLinkColour = 0x990000;
+
+// A line the header pass does not understand: on to the next line.
+void skipUnknownLine(ReaderContext *ctx) {
+    int32_t next = skipLine(ctx, ctx->readPos);
+    if (next != kNoPosition) {
+        ctx->readPos = next;
+    }
+}
+
+// "VERSION=" and a decimal number, optionally signed; the number ends at the
+// first character that is not a digit.
+bool parseVersionWord(const char *word, int32_t *version) {
+    constexpr std::string_view prefix = "VERSION=";
+    if (std::strncmp(word, prefix.data(), prefix.size()) != 0) {
+        return false;
+    }
+    const char *p = word + prefix.size();
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    if (*p < '0' || *p > '9') {
+        return false;
+    }
+    uint32_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10u + static_cast<uint32_t>(*p - '0');
+    }
+    *version = static_cast<int32_t>(negative ? 0u - value : value);
+    return true;
+}
+
+} // namespace
+
+int32_t skipHandler(ReaderContext *ctx) { return skipToTagLine(ctx); }
+
+int32_t startLineHandler(ReaderContext *ctx) {
+    // The keyword, then words separated by single blanks; the third word
+    // carries the version.  A word the value reader does not deliver leaves
+    // the buffer as the word before left it.
+    char word[kValueCapacity] = {};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            ctx->valuePos += 1;
+        }
+        if (readValue(ctx, word, ' ', 0) == 0) {
+            break;
+        }
+    }
+    int32_t version = kDefaultFormatVersion;
+    ctx->formatVersion = parseVersionWord(word, &version) ? version : kDefaultFormatVersion;
+    return skipHandler(ctx);
+}
+
+int32_t openDocument(ReaderContext *ctx, int32_t documentSize, InputStream *stream) {
+    ctx->inputStream = stream;
+    ctx->documentSize = documentSize;
+
+    GraphicsSubStream subStreamTemplate;
+    buildSubStreamTemplate(&subStreamTemplate);
+    hostRequest(ctx, AW_REQUEST_SUBSTREAM, &subStreamTemplate);
+
+    resetWindow(ctx);
+
+    if ((ctx->openFlags & kLinkColourFlags) != 0) {
+        ctx->hyperlinkColour = kLinkColour;
+        ctx->hyperlinkStyle = 0;
+        hostRequest(ctx, AW_REQUEST_LINK_COLOURS, nullptr);
+    }
+
+    if (initialiseContext(ctx) == 0) {
+        return AW_FAILED;
+    }
+
+    // The header pass, up to the tag that begins the body: "WP400", or
+    // "start_flow" in a document that starts with "*START".
+    int32_t stopTag = kTagWP400;
+    for (;;) {
+        int32_t keywordEnd = 0;
+        int32_t tag = matchTag(ctx, &keywordEnd);
+        if (tag == kTagNone) {
+            skipUnknownLine(ctx);
+        } else {
+            if (tag == kTagStart) {
+                stopTag = kTagStartFlow;
+            }
+            ctx->readPos = keywordEnd;
+            if (kHeaderHandlers.at[tag](ctx) == 0) {
+                return AW_FAILED;
+            }
+        }
+        if (ctx->parseState != kRunning) {
+            if (tag == stopTag) {
+                break;
+            }
+            return AW_OK; // the input ended inside the header: nothing of the body is prepared
+        }
+        if (tag == stopTag) {
+            break;
+        }
+    }
+
+    int32_t result = AW_OK;
+    if (streamTell(ctx) == -1) {
+        return AW_POSITION_UNKNOWN;
+    }
+    if (takeNextSection(ctx) == 0) {
+        result = AW_FAILED; // a document without a section
+    }
+    ctx->openingRecordsPending = 1;
+    return result;
+}
+
+} // namespace aw

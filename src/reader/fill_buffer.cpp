@@ -1,0 +1,118 @@
+#include "reader/fill_buffer.h"
+
+#include "flow/body_loop.h"
+#include "flow/footnotes.h"
+#include "flow/headers_footers.h"
+#include "reader/host_calls.h"
+#include "reader/output.h"
+
+namespace aw {
+
+namespace {
+
+constexpr char kFootnoteSeparator[] = "--------------------";
+constexpr int32_t kFootnoteSeparatorLength = sizeof kFootnoteSeparator - 1;
+static_assert(kFootnoteSeparatorLength == 20);
+
+// How far the reading has come: the stream offset of readPos against the
+// document's size, in 64-bit arithmetic so that large documents do not
+// overflow, and kept within 0 to 100.  A document of unknown size (0)
+// reports 0 until its flow ends.
+int32_t progressPercent(ReaderContext *ctx, int32_t unread) {
+    if (ctx->documentSize <= 0) {
+        return 0;
+    }
+    int32_t position = streamTell(ctx);
+    if (position < 0) {
+        return 0;
+    }
+    int64_t percent = (static_cast<int64_t>(position) - unread) * 100 / ctx->documentSize;
+    return static_cast<int32_t>(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
+}
+
+void writeFootnoteSeparator(ReaderContext *ctx) {
+    writeParagraphEnd(ctx);
+    writeParagraphEnd(ctx);
+    writeTextRun(ctx, kFootnoteSeparator, kFootnoteSeparatorLength);
+    writeParagraphEnd(ctx);
+}
+
+// Ends the call: the bytes written go back through size.  A record that did
+// not fit the call's room fails the call.
+int32_t finish(ReaderContext *ctx, int32_t result, int32_t *size) {
+    *size = outputWritten(ctx);
+    return ctx->outOverflow != 0 ? AW_FAILED : result;
+}
+
+} // namespace
+
+int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *percent) {
+    beginOutput(ctx, buffer);
+    // Reserved bytes of an earlier call already belong to the host.
+    ctx->outMark = nullptr;
+    int32_t result = AW_OK;
+
+    if (ctx->appendixInProgress == 1) {
+        ctx->outUsed = *size;
+    } else {
+        if (ctx->openingRecordsPending != 0) {
+            announceHeaderFooter(ctx, 0);
+            if (ctx->currentSection.columnCount > 1) {
+                writeColumns(ctx, ctx->currentSection.columnCount,
+                             static_cast<uint8_t>(ctx->currentSection.columnFlag),
+                             ctx->currentSection.columnSpacing);
+                ctx->currentColumn = 0;
+                ctx->columnsOpen = 1;
+            }
+        }
+        ctx->outUsed = *size;
+        if (ctx->openingRecordsPending != 0) {
+            writeCharacterSet(ctx);
+            ctx->openingRecordsPending = 0;
+        }
+
+        if (runBodyLoop(ctx) == 0) {
+            result = AW_FAILED;
+        }
+        int32_t unread = ctx->parseState == kEndOfInput ? 0 : ctx->dataEnd - ctx->readPos;
+        if (ctx->parseState == kEndOfHdrFtr) {
+            *percent = 100;
+            return finish(ctx, result, size);
+        }
+        *percent = ctx->parseState == kEndOfFlow ? 100 : progressPercent(ctx, unread);
+
+        if ((ctx->parseState != kEndOfInput && ctx->parseState != kEndOfFlow) || result == AW_FAILED) {
+            if (ctx->parseState == kReadFailed) {
+                result = AW_FAILED;
+            }
+            return finish(ctx, result, size);
+        }
+
+        // The main flow has ended.
+        if (ctx->pendingFootnotes == 0) {
+            *percent = 100;
+            return finish(ctx, AW_OK, size);
+        }
+        ctx->parseState = kRunning;
+        if (locateFootnotes(ctx) == 0) {
+            result = AW_FAILED;
+        }
+        writeFootnoteSeparator(ctx);
+        ctx->appendixInProgress = 1;
+        updateOutUsed(ctx);
+        if (ctx->outUsed >= kOutputThreshold || result == AW_FAILED) {
+            return finish(ctx, result, size);
+        }
+    }
+
+    if (writeFootnoteAppendix(ctx) == 0) {
+        result = AW_FAILED;
+    }
+    if (ctx->parseState == kEndOfFlow) {
+        ctx->appendixInProgress = 0;
+        ctx->pendingFootnotes = 0;
+    }
+    return finish(ctx, result, size);
+}
+
+} // namespace aw

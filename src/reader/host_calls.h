@@ -1,0 +1,58 @@
+// The module's only ways out to the host: its allocator, its request
+// callback and the document's input stream.  Every allocation of the module
+// goes through here.
+#pragma once
+
+#include <cstdint>
+
+#include "reader/context.h"
+
+namespace aw {
+
+// Allocator entries of HostServices.  A missing entry counts as a refusal.
+void *allocateBlock(HostServices *services, uint32_t size);
+void releaseBlock(HostServices *services, void *block);
+void *reallocateBlock(HostServices *services, void *block, uint32_t newSize);
+
+void *allocateBlock(ReaderContext *ctx, uint32_t size);
+void releaseBlock(ReaderContext *ctx, void *block);
+void *reallocateBlock(ReaderContext *ctx, void *block, uint32_t newSize);
+
+// Releases *block if it is held and sets it to null.
+template <typename T> void releaseAndClear(ReaderContext *ctx, T *&block) {
+    if (block != nullptr) {
+        releaseBlock(ctx, static_cast<void *>(block));
+        block = nullptr;
+    }
+}
+
+// Grows a host-allocated array of T from *capacity to *capacity + step
+// entries (or creates it with step entries when it is null).  On refusal the
+// array and *capacity stay as they were and false is returned.
+template <typename T> bool growArray(ReaderContext *ctx, T *&array, int32_t &capacity, int32_t step) {
+    int64_t wanted = (array == nullptr ? 0 : static_cast<int64_t>(capacity)) + step;
+    int64_t bytes = wanted * static_cast<int64_t>(sizeof(T));
+    if (step <= 0 || bytes > INT32_MAX) {
+        return false;
+    }
+    void *block = array == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(bytes))
+                                   : reallocateBlock(ctx, array, static_cast<uint32_t>(bytes));
+    if (block == nullptr) {
+        return false;
+    }
+    array = static_cast<T *>(block);
+    capacity = static_cast<int32_t>(wanted);
+    return true;
+}
+
+// HostRequest with the context's host handle.  0 when the host gave none.
+int32_t hostRequest(ReaderContext *ctx, int32_t code, void *payload);
+
+// The input stream.  read: 1..count bytes, 0 at the end, -1 on failure;
+// seek (absolute): -1 on failure; tell: the offset or -1.  A stream without
+// an entry fails.
+int32_t streamRead(ReaderContext *ctx, void *buffer, int32_t count);
+int32_t streamSeek(ReaderContext *ctx, int32_t offset);
+int32_t streamTell(ReaderContext *ctx);
+
+} // namespace aw

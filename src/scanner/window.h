@@ -1,0 +1,76 @@
+// The input window: 4096 bytes of document text at the start of the
+// context, filled line by line from the host's stream.
+//
+// A refill keeps everything from readPos on, moves it to the window start,
+// reads in bulk up to windowLimit (3072) and then one byte at a time to the
+// end of the current line, so a tag line is normally whole in the window.
+// A scan that runs out of data refills and resumes at readPos.
+//
+// Look-ahead: a part that must read beyond the window and come back saves
+// the window (saveWindow), notes the stream's offset in lookAheadPos, reads
+// blocks on its own, then restores the window and seeks back.  The helpers
+// at the end of this header do the bookkeeping.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "reader/context.h"
+
+namespace aw {
+
+// Empties the window (all positions at its start) and sets windowLimit.
+void resetWindow(ReaderContext *ctx);
+
+// Compacts, reads more input and completes the last line.  Returns the
+// window start (0), or kNoPosition when nothing more could be read
+// (parseState 0 at the end of input, -1 on a read failure).
+int32_t refillWindow(ReaderContext *ctx);
+
+// The position just past the first line feed at or after p, or kNoPosition
+// when the input ends first.  p may move with a refill: callers pass readPos
+// or a position on readPos's line.
+int32_t skipLine(ReaderContext *ctx, int32_t p);
+
+// The line skip: moves readPos past the rest of its line and every further
+// line that does not begin with "<".  1 when a line was skipped and
+// parseState is still 1; 0 otherwise (also when readPos is already on "<").
+int32_t skipToTagLine(ReaderContext *ctx);
+
+// Zeroes the window and reads up to 4096 bytes from the stream's current
+// offset.  Returns the stream's result; sets parseState on 0 or -1.  Does
+// not touch the positions.
+int32_t readBlock(ReaderContext *ctx);
+
+// readBlock, then on success sets readPos and valuePos to 0 and dataEnd to
+// the bytes read.  Returns the stream's result.
+int32_t readBlockAndPosition(ReaderContext *ctx);
+
+// Reads the next bytes of the stream after keeping the last `keep` bytes of
+// the window's data at its start, so that a marker that straddles two
+// blocks is found whole.  Positions: readPos and valuePos 0, dataEnd behind
+// the data.  Returns the stream's result (parseState as readBlock).
+int32_t readNextBlockKeeping(ReaderContext *ctx, int32_t keep);
+
+void saveWindow(ReaderContext *ctx);
+void restoreWindow(ReaderContext *ctx);
+
+// Stream offset of window position p, given the stream's offset at dataEnd.
+inline int32_t streamOffsetOf(const ReaderContext *ctx, int32_t p, int32_t streamAtDataEnd) {
+    return streamAtDataEnd - (ctx->dataEnd - p);
+}
+
+// Look-ahead bookkeeping.  begin: saveWindow and tell into lookAheadPos
+// (false when tell fails).  rereadFrom: seek to the stream offset of window
+// position p (computed from lookAheadPos) and read a block there (false when
+// the seek fails; a read of nothing is not a failure: check parseState).
+// end: restoreWindow and seek back to lookAheadPos (false when that fails).
+bool beginLookAhead(ReaderContext *ctx);
+bool lookAheadFrom(ReaderContext *ctx, int32_t p);
+bool endLookAhead(ReaderContext *ctx);
+
+// First occurrence of text in the window's data at or after `from`, or
+// kNoPosition.  Never looks at or beyond dataEnd.
+int32_t findInWindow(const ReaderContext *ctx, int32_t from, std::string_view text);
+
+} // namespace aw
