@@ -1,8 +1,107 @@
 #include "scanner/tags.h"
 
+#include <cstring>
+
+#include "scanner/window.h"
+
 namespace aw {
-const std::string_view kTagKeywords[kTagCount] = {};
-int32_t matchTag(ReaderContext *ctx, int32_t *outPos) { *outPos = ctx->dataEnd; return kTagNone; }
-int32_t compactWindow(ReaderContext *) { return 0; }
-int32_t matchKeyword(std::string_view) { return kTagNone; }
+
+const std::string_view kTagKeywords[kTagCount] = {
+    "##",          "*BEGIN",       "*START",        "Applix",        "asc",           "Globals",
+    "start_styles", "style",       "series",        "staq_glossary", "S_G",           "end_glossary",
+    "E_G",         "text",         "T",             "para",          "P",             "start_field",
+    "S_F",         "field_value",  "FV",            "end_field",     "E_F",           "color",
+    "end_styles",  "start_flow",   "WP400",         "section",       "end_flow",      "start_vars",
+    "V",           "end_vars",     "end_documents", "*END",          "page_break",    "column_break",
+    "start_hdrftr", "end_hdrftr",  "start_eval_value", "end_eval_value", "picture",   "start_footnote",
+    "end_footnote", "RS",          "CE",
+};
+
+int32_t matchKeyword(std::string_view keyword) {
+    if (keyword.empty()) {
+        return kTagNone;
+    }
+    for (int32_t i = 0; i < kTagCount; ++i) {
+        if (kTagKeywords[i] == keyword) {
+            return i;
+        }
+    }
+    return kTagNone;
+}
+
+int32_t compactWindow(ReaderContext *ctx) {
+    if (ctx->readPos <= 0) {
+        return 0;
+    }
+    int32_t kept = ctx->dataEnd - ctx->readPos;
+    if (kept < 0) {
+        kept = 0;
+    }
+    int32_t value = ctx->valuePos - ctx->readPos;
+    if (kept > 0) {
+        std::memmove(ctx->window, ctx->window + ctx->readPos, static_cast<size_t>(kept));
+    }
+    ctx->readPos = 0;
+    ctx->dataEnd = kept;
+    ctx->valuePos = value < 0 ? 0 : value;
+    return 0;
+}
+
+int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
+    // Blanks before the tag; a refill resumes the scan at readPos.
+    int32_t p = ctx->readPos < 0 ? 0 : ctx->readPos;
+    for (;;) {
+        if (p >= ctx->dataEnd) {
+            int32_t before = ctx->readPos;
+            if (refillWindow(ctx) == kNoPosition) {
+                *outPos = ctx->dataEnd;
+                return kTagNone;
+            }
+            p = p - before < 0 ? 0 : p - before;
+            continue;
+        }
+        if (ctx->window[p] != ' ') {
+            break;
+        }
+        ++p;
+    }
+
+    char first = ctx->window[p];
+    if (first != '<' && first != '*') {
+        *outPos = p;
+        return kTagNone;
+    }
+
+    // The tag moves to the window start, so that the refills of the keyword
+    // scan append to it without moving it.
+    ctx->valuePos = p;
+    compactWindow(ctx);
+    if (first == '<') {
+        ctx->valuePos += 1;
+    }
+
+    int32_t q = ctx->valuePos;
+    for (;;) {
+        if (q >= ctx->dataEnd) {
+            if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+                // A "keyword" as long as the window is no keyword of ours.
+                *outPos = q;
+                return kTagNone;
+            }
+            if (refillWindow(ctx) == kNoPosition) {
+                *outPos = ctx->dataEnd;
+                return kTagComment; // the input ended inside the keyword
+            }
+            continue;
+        }
+        char c = ctx->window[q];
+        if (c == ' ' || c == '>' || c == '\n') {
+            break;
+        }
+        ++q;
+    }
+    *outPos = q;
+    return matchKeyword(std::string_view(ctx->window + ctx->valuePos, static_cast<size_t>(q - ctx->valuePos)));
+}
+
 } // namespace aw

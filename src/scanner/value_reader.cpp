@@ -1,5 +1,146 @@
 #include "scanner/value_reader.h"
 
+#include <cstring>
+
+#include "scanner/window.h"
+
 namespace aw {
-int32_t readValue(ReaderContext *, char *, char, int32_t) { return 0; }
+
+namespace {
+
+// The reader's positions, which move with the window when a refill
+// compacts it.
+struct ValueScan {
+    int32_t start; // the value's first collected character
+    int32_t out;   // where the next collected character goes
+    int32_t scan;  // the next markup character to look at
+    bool tooLong;  // the value outgrew the window: read past it, deliver nothing
+
+    void shift(int32_t by) {
+        start = start - by < 0 ? 0 : start - by;
+        out = out - by < start ? start : out - by;
+        scan = scan - by < 0 ? 0 : scan - by;
+    }
+};
+
+// Makes sure the markup character at scan + ahead is in the window,
+// refilling when it is not.  False when the input ended first.
+bool haveAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
+    while (v.scan + ahead >= ctx->dataEnd) {
+        if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+            // The value fills the window: it is too long to deliver in any
+            // case, so give up what was collected and read on to its end.
+            v.tooLong = true;
+            ctx->readPos = v.scan < ctx->dataEnd ? v.scan : ctx->dataEnd;
+            v.start = v.out = ctx->readPos;
+        }
+        int32_t before = ctx->readPos;
+        if (refillWindow(ctx) == kNoPosition) {
+            return false;
+        }
+        v.shift(before);
+    }
+    return true;
+}
+
+bool holdsEnd(const ReaderContext *ctx, int32_t from, char terminator) {
+    for (int32_t i = from < 0 ? 0 : from; i < ctx->dataEnd; ++i) {
+        char c = ctx->window[i];
+        if (c == terminator || c == '>' || c == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_t keepGreater) {
+    ValueScan v{ctx->valuePos, ctx->valuePos, ctx->valuePos, false};
+    int32_t result = 1;
+
+    // The value's end is not in the window: refill before reading, so that
+    // the value starts at the window start.
+    if (!holdsEnd(ctx, ctx->valuePos, terminator)) {
+        if (refillWindow(ctx) == kNoPosition) {
+            return 0;
+        }
+        v = ValueScan{0, 0, 0, false};
+        ctx->valuePos = 0;
+    }
+
+    bool quoted = false;
+    bool endedAtGreater = false;
+    for (;;) {
+        if (!haveAhead(ctx, v, 0)) {
+            result = 0;
+            break;
+        }
+        char c = ctx->window[v.scan];
+        if (c == terminator && !quoted) {
+            break;
+        }
+        if (c == '>' && keepGreater == 0) {
+            endedAtGreater = true;
+            break;
+        }
+        if (c == '\\') {
+            if (!haveAhead(ctx, v, 1)) {
+                result = 0;
+                break;
+            }
+            char d = ctx->window[v.scan + 1];
+            if (d == '\n') {
+                v.scan += 3; // a continuation line drops its first character
+                continue;
+            }
+            if (d == '\r') {
+                if (!haveAhead(ctx, v, 2)) {
+                    result = 0;
+                    break;
+                }
+                v.scan += ctx->window[v.scan + 2] == '\n' ? 4 : 3;
+                continue;
+            }
+            if (d == '"') {
+                ctx->window[v.out++] = '"';
+                v.scan += 2;
+                continue;
+            }
+            v.scan += 1; // the next character is read as it stands
+            continue;
+        }
+        if (c == '"' && terminator != '"') {
+            quoted = !quoted;
+        } else if (c == '>' && v.out == v.start) {
+            endedAtGreater = true;
+            break;
+        }
+        ctx->window[v.out++] = c;
+        v.scan += 1;
+    }
+
+    if (result == 1) {
+        // A quoted value directly before the tag's end loses its closing
+        // quote: drop the last collected character unless the markup has a
+        // blank or a digit before the ">".
+        if (endedAtGreater && v.scan > 0 && v.out > v.start) {
+            char before = ctx->window[v.scan - 1];
+            if (before != ' ' && !(before >= '0' && before <= '9')) {
+                v.out -= 1;
+                v.scan -= 1;
+            }
+        }
+        ctx->readPos = v.scan;
+        ctx->valuePos = v.scan;
+    }
+
+    int32_t length = v.out - v.start;
+    if (length > 0 && !v.tooLong && destination != nullptr && length < kValueCapacity) {
+        std::memcpy(destination, ctx->window + v.start, static_cast<size_t>(length));
+        destination[length] = 0;
+    }
+    return result;
+}
+
 } // namespace aw

@@ -1,17 +1,260 @@
 #include "scanner/window.h"
 
+#include <cstring>
+
+#include "reader/host_calls.h"
+
 namespace aw {
-void resetWindow(ReaderContext *ctx) { ctx->readPos = ctx->dataEnd = ctx->valuePos = 0; ctx->windowLimit = kBulkReadLimit; }
-int32_t refillWindow(ReaderContext *) { return kNoPosition; }
-int32_t skipLine(ReaderContext *, int32_t) { return kNoPosition; }
-int32_t skipToTagLine(ReaderContext *) { return 0; }
-int32_t readBlock(ReaderContext *) { return 0; }
-int32_t readBlockAndPosition(ReaderContext *) { return 0; }
-int32_t readNextBlockKeeping(ReaderContext *, int32_t) { return 0; }
-void saveWindow(ReaderContext *) {}
-void restoreWindow(ReaderContext *) {}
-bool beginLookAhead(ReaderContext *) { return false; }
-bool lookAheadFrom(ReaderContext *, int32_t) { return false; }
-bool endLookAhead(ReaderContext *) { return false; }
-int32_t findInWindow(const ReaderContext *, int32_t, std::string_view) { return kNoPosition; }
+
+namespace {
+
+// Moves the unconsumed data (readPos to dataEnd) to the window start.
+// Returns how far readPos moved.
+int32_t compact(ReaderContext *ctx) {
+    int32_t shift = ctx->readPos;
+    if (shift <= 0) {
+        return 0;
+    }
+    int32_t kept = ctx->dataEnd - ctx->readPos;
+    if (kept < 0) {
+        kept = 0;
+    }
+    int32_t value = ctx->valuePos - ctx->readPos;
+    if (value < 0) {
+        value = 0;
+    }
+    if (kept > 0) {
+        std::memmove(ctx->window, ctx->window + ctx->readPos, static_cast<size_t>(kept));
+    }
+    ctx->readPos = 0;
+    ctx->dataEnd = kept;
+    ctx->valuePos = value > kWindowSize ? kWindowSize : value;
+    return shift;
+}
+
+int32_t readOneByte(ReaderContext *ctx) {
+    return streamRead(ctx, ctx->window + ctx->dataEnd, 1);
+}
+
+} // namespace
+
+void resetWindow(ReaderContext *ctx) {
+    ctx->readPos = 0;
+    ctx->dataEnd = 0;
+    ctx->valuePos = 0;
+    ctx->windowLimit = kBulkReadLimit;
+}
+
+int32_t refillWindow(ReaderContext *ctx) {
+    compact(ctx);
+
+    // The data kept from readPos fills the whole window: a line or value that
+    // cannot fit.  Reading stops here as a failure rather than going round
+    // for ever; the scans that can do without the kept bytes (skipping a
+    // line, reading past an over-long value, an unknown keyword) make room
+    // themselves before they get here.
+    if (ctx->dataEnd >= kWindowSize) {
+        ctx->parseState = kReadFailed;
+        return kNoPosition;
+    }
+
+    int32_t room = ctx->windowLimit - ctx->dataEnd;
+    if (room > 0) {
+        int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
+        if (got == 0) {
+            ctx->parseState = kEndOfInput;
+            return kNoPosition;
+        }
+        if (got < 0) {
+            ctx->parseState = kReadFailed;
+            return kNoPosition;
+        }
+        ctx->dataEnd += got;
+    } else {
+        // No room for a bulk read: the first byte of the line completion
+        // stands in for it and reports the end or a failure.
+        int32_t got = readOneByte(ctx);
+        if (got == 0) {
+            ctx->parseState = kEndOfInput;
+            return kNoPosition;
+        }
+        if (got < 0) {
+            ctx->parseState = kReadFailed;
+            return kNoPosition;
+        }
+        ctx->dataEnd += 1;
+        if (ctx->window[ctx->dataEnd - 1] == '\n') {
+            return 0;
+        }
+    }
+
+    // Complete the last line one byte at a time, up to the window's end: a
+    // line longer than that is cut, and its rest comes with the next refill.
+    while (ctx->dataEnd < kWindowSize) {
+        if (readOneByte(ctx) != 1) {
+            break; // the next refill's bulk read reports the end or the failure
+        }
+        ctx->dataEnd += 1;
+        if (ctx->window[ctx->dataEnd - 1] == '\n') {
+            break;
+        }
+    }
+    return 0;
+}
+
+int32_t skipLine(ReaderContext *ctx, int32_t p) {
+    if (p < 0) {
+        p = 0;
+    }
+    for (;;) {
+        if (p >= ctx->dataEnd) {
+            // A line that fills the whole window: what was scanned of it is
+            // not needed, so give it up to make room.
+            if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+                ctx->readPos = ctx->dataEnd;
+            }
+            int32_t before = ctx->readPos;
+            if (refillWindow(ctx) == kNoPosition) {
+                return kNoPosition;
+            }
+            p -= before;
+            if (p < 0) {
+                p = 0;
+            }
+            continue;
+        }
+        const void *lf = std::memchr(ctx->window + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
+        if (lf != nullptr) {
+            return static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+        }
+        p = ctx->dataEnd;
+    }
+}
+
+int32_t skipToTagLine(ReaderContext *ctx) {
+    bool skipped = false;
+    for (;;) {
+        if (ctx->parseState != kRunning) {
+            return 0;
+        }
+        if (ctx->readPos >= ctx->dataEnd) {
+            if (refillWindow(ctx) == kNoPosition) {
+                break;
+            }
+            ctx->readPos = 0;
+        }
+        if (ctx->window[ctx->readPos] == '<') {
+            break;
+        }
+        int32_t next = skipLine(ctx, ctx->readPos);
+        if (next == kNoPosition) {
+            skipped = false;
+        } else {
+            ctx->readPos = next;
+            skipped = true;
+        }
+    }
+    return ctx->parseState == kRunning && skipped ? 1 : 0;
+}
+
+int32_t readBlock(ReaderContext *ctx) {
+    std::memset(ctx->window, 0, sizeof ctx->window);
+    int32_t got = streamRead(ctx, ctx->window, kWindowSize);
+    if (got < 0) {
+        ctx->parseState = kReadFailed;
+    } else if (got == 0) {
+        ctx->parseState = kEndOfInput;
+    }
+    return got;
+}
+
+int32_t readBlockAndPosition(ReaderContext *ctx) {
+    int32_t got = readBlock(ctx);
+    if (got > 0) {
+        ctx->readPos = 0;
+        ctx->valuePos = 0;
+        ctx->dataEnd = got;
+    }
+    return got;
+}
+
+int32_t readNextBlockKeeping(ReaderContext *ctx, int32_t keep) {
+    int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd);
+    if (keep < 0) {
+        keep = 0;
+    }
+    if (keep > end) {
+        keep = end;
+    }
+    if (keep >= kWindowSize) {
+        keep = kWindowSize - 1;
+    }
+    if (keep > 0) {
+        std::memmove(ctx->window, ctx->window + end - keep, static_cast<size_t>(keep));
+    }
+    std::memset(ctx->window + keep, 0, static_cast<size_t>(kWindowSize - keep));
+    ctx->readPos = 0;
+    ctx->valuePos = 0;
+    ctx->dataEnd = keep;
+    int32_t got = streamRead(ctx, ctx->window + keep, kWindowSize - keep);
+    if (got < 0) {
+        ctx->parseState = kReadFailed;
+    } else if (got == 0) {
+        ctx->parseState = kEndOfInput;
+    } else {
+        ctx->dataEnd = keep + got;
+    }
+    return got;
+}
+
+void saveWindow(ReaderContext *ctx) {
+    std::memcpy(ctx->savedWindow.bytes, ctx->window, sizeof ctx->window);
+    ctx->savedWindow.readPos = ctx->readPos;
+    ctx->savedWindow.dataEnd = ctx->dataEnd;
+    ctx->savedWindow.valuePos = ctx->valuePos;
+}
+
+void restoreWindow(ReaderContext *ctx) {
+    std::memcpy(ctx->window, ctx->savedWindow.bytes, sizeof ctx->window);
+    ctx->readPos = ctx->savedWindow.readPos;
+    ctx->dataEnd = ctx->savedWindow.dataEnd;
+    ctx->valuePos = ctx->savedWindow.valuePos;
+}
+
+bool beginLookAhead(ReaderContext *ctx) {
+    saveWindow(ctx);
+    int32_t at = streamTell(ctx);
+    if (at == -1) {
+        return false;
+    }
+    ctx->lookAheadPos = at;
+    return true;
+}
+
+bool lookAheadFrom(ReaderContext *ctx, int32_t p) {
+    if (streamSeek(ctx, streamOffsetOf(ctx, p, ctx->lookAheadPos)) == -1) {
+        return false;
+    }
+    readBlockAndPosition(ctx);
+    return true;
+}
+
+bool endLookAhead(ReaderContext *ctx) {
+    restoreWindow(ctx);
+    return streamSeek(ctx, ctx->lookAheadPos) != -1;
+}
+
+int32_t findInWindow(const ReaderContext *ctx, int32_t from, std::string_view text) {
+    int32_t end = ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd;
+    if (from < 0) {
+        from = 0;
+    }
+    if (from >= end || text.empty()) {
+        return kNoPosition;
+    }
+    std::string_view data(ctx->window + from, static_cast<size_t>(end - from));
+    size_t at = data.find(text);
+    return at == std::string_view::npos ? kNoPosition : from + static_cast<int32_t>(at);
+}
+
 } // namespace aw
