@@ -47,6 +47,7 @@ void TrackingAllocator::reset() {
     failedCalls_ = 0;
     failNothing();
     errors_.clear();
+    releases_.clear();
     peakBlocks_ = blocks_.size();
     peakBytes_ = liveBytes_;
 }
@@ -138,6 +139,7 @@ void TrackingAllocator::release(void *block) {
         return;
     }
     forget(block);
+    releases_.push_back(block);
     std::free(block);
 }
 

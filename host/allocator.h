@@ -59,6 +59,10 @@ public:
     // Size of a live block, or 0 when the block is not live.
     size_t blockSize(const void *block) const;
 
+    // The blocks released, in the order of their release (since the last
+    // reset()).
+    const std::vector<const void *> &releases() const { return releases_; }
+
     const std::vector<std::string> &errors() const { return errors_; }
 
 private:
@@ -86,6 +90,7 @@ private:
     uint64_t failAt_ = 0;    // 0: none
     bool failOnwards_ = false;
     uint8_t fillByte_ = 0xA5;
+    std::vector<const void *> releases_;
     std::vector<std::string> errors_;
 };
 

@@ -28,7 +28,8 @@ const ReaderInterface &Session::entryPoints() {
 Session::Session() : Session(SessionOptions{}) {}
 
 Session::Session(SessionOptions options)
-    : services_(&allocator, options.window ? &window : nullptr, options.jump ? &jumps : nullptr),
+    : reader_(options.reader != nullptr ? *options.reader : entryPoints()),
+      services_(&allocator, options.window ? &window : nullptr, options.jump ? &jumps : nullptr),
       buffer_(AW_MAX_FILL_BYTES + kGuardBytes) {}
 
 Session::~Session() { close(); }
@@ -37,7 +38,7 @@ int32_t Session::close() {
     if (context_ == nullptr) {
         return AW_OK;
     }
-    int32_t result = entryPoints().freeContext(context_);
+    int32_t result = reader_.freeContext(context_);
     context_ = nullptr;
     return result;
 }
@@ -45,8 +46,7 @@ int32_t Session::close() {
 bool Session::allocate(uint32_t openFlags) {
     if (context_ == nullptr) {
         flag_ = 0;
-        context_ = entryPoints().allocateContext(registry.handle(), Registry::callback(), &flag_, services_.get(),
-                                                 openFlags);
+        context_ = reader_.allocateContext(registry.handle(), Registry::callback(), &flag_, services_.get(), openFlags);
     }
     return context_ != nullptr;
 }
@@ -60,7 +60,7 @@ int32_t Session::open(std::string_view document, uint32_t openFlags) {
     if (!allocate(openFlags)) {
         return AW_FAILED;
     }
-    return entryPoints().initDoc(context_, nullptr, stream->size(), stream->stream());
+    return reader_.initDoc(context_, nullptr, stream->size(), stream->stream());
 }
 
 int32_t Session::open(InputStream *stream, int32_t documentSize, uint32_t openFlags) {
@@ -70,14 +70,14 @@ int32_t Session::open(InputStream *stream, int32_t documentSize, uint32_t openFl
     if (!allocate(openFlags)) {
         return AW_FAILED;
     }
-    return entryPoints().initDoc(context_, nullptr, documentSize, stream);
+    return reader_.initDoc(context_, nullptr, documentSize, stream);
 }
 
 FillResult Session::fill(int32_t startSize) {
     FillResult out;
     std::fill(buffer_.begin(), buffer_.end(), kGuardByte);
     out.size = startSize;
-    out.result = entryPoints().fillBuffer(context_, buffer_.data(), &out.size, &out.percent, nullptr);
+    out.result = reader_.fillBuffer(context_, buffer_.data(), &out.size, &out.percent, nullptr);
     out.sizeInRange = out.size >= 0 && out.size <= AW_MAX_FILL_BYTES;
     size_t reported = out.sizeInRange ? static_cast<size_t>(out.size) : 0;
     auto stray = std::find_if(buffer_.begin() + static_cast<std::ptrdiff_t>(reported), buffer_.end(),
@@ -102,9 +102,9 @@ ReadResult Session::readAll(ReadRule rule) {
     return out;
 }
 
-int32_t Session::openStream(int32_t kind, int32_t number) { return entryPoints().openStream(context_, kind, number); }
+int32_t Session::openStream(int32_t kind, int32_t number) { return reader_.openStream(context_, kind, number); }
 
-int32_t Session::closeStream(int32_t kind) { return entryPoints().closeStream(context_, kind); }
+int32_t Session::closeStream(int32_t kind) { return reader_.closeStream(context_, kind); }
 
 StreamRead Session::readStream(int32_t kind, int32_t number, ReadRule rule) {
     StreamRead out;
@@ -119,6 +119,6 @@ StreamRead Session::readStream(int32_t kind, int32_t number, ReadRule rule) {
     return out;
 }
 
-int32_t Session::hotspot(int32_t linkNumber) { return entryPoints().hotspotHit(context_, linkNumber, nullptr); }
+int32_t Session::hotspot(int32_t linkNumber) { return reader_.hotspotHit(context_, linkNumber, nullptr); }
 
 } // namespace awhost

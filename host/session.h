@@ -68,6 +68,9 @@ struct StreamRead {
 struct SessionOptions {
     bool window = true; // a null window in HostServices when false
     bool jump = true;   // a null jump entry when false
+    // The entry points to drive; null: the module's own, from
+    // awGetReaderInterface.  (Tests of the session put a stand-in here.)
+    const ReaderInterface *reader = nullptr;
 };
 
 // When reading stops: after a failing call or one that wrote nothing, after
@@ -120,11 +123,13 @@ public:
     // long as the session, since the context may still hold them.
     MemoryStream *memoryStream() { return memory_.empty() ? nullptr : memory_.back().get(); }
     int32_t flag() const { return flag_; }
+    // The module's entry-point table, as awGetReaderInterface fills it.
     static const ReaderInterface &entryPoints();
 
 private:
     void connectStream(std::function<uint64_t()> readCount);
 
+    const ReaderInterface &reader_;
     Services services_;
     std::vector<std::unique_ptr<MemoryStream>> memory_;
     ReaderContext *context_ = nullptr;
