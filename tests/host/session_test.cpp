@@ -7,7 +7,10 @@
 #include <deque>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
+
 #include "awreader.h"
+#include "read_document.h"
 #include "session.h"
 
 namespace {
@@ -19,11 +22,12 @@ using awhost::SessionOptions;
 
 // What the stand-in's next fill call does.
 struct PlannedFill {
-    int32_t write;              // bytes written, value 0x42
+    int32_t write;              // bytes written: value 0x42, or those of `bytes`
     int32_t report;             // stored through size
     int32_t percent;            // stored through percent unless untouched
     int32_t result = AW_OK;
     bool untouched = false;
+    std::vector<uint8_t> bytes = {};
 };
 
 struct StandIn {
@@ -68,6 +72,7 @@ struct StandIn {
         PlannedFill f = fills.front();
         fills.pop_front();
         std::memset(buffer, 0x42, static_cast<size_t>(f.write));
+        std::memcpy(buffer, f.bytes.data(), f.bytes.size());
         *size = f.report;
         if (!f.untouched) {
             *percent = f.percent;
@@ -210,6 +215,30 @@ TEST_F(SessionTest, ReadStreamReadsTheBlockToItsEndAndCloses) {
     EXPECT_EQ(failed.openResult, AW_FAILED);
     EXPECT_TRUE(failed.read.calls.empty());
     EXPECT_EQ(StandIn::closes, 2); // closed all the same
+}
+
+// readDocument on the stand-in, its one fill call writing `write` bytes
+// that begin with `bytes` and reporting `report`.
+awtest::DocumentOutput readPlanned(std::vector<uint8_t> bytes, int32_t write, int32_t report) {
+    StandIn::reset();
+    SessionOptions options;
+    options.reader = StandIn::table();
+    Session s(options);
+    StandIn::fills = {{write, report, 100, AW_OK, false, std::move(bytes)}};
+    return awtest::readDocument(s, "doc");
+}
+
+const std::vector<uint8_t> kEnd = {AW_RECORD_PARAGRAPH_END, 5, 0, 0, 0};
+
+void readStrayWrite() { readPlanned(kEnd, 6, 5); }
+void readUnknownOpcode() { readPlanned({0x09}, 1, 1); }
+
+TEST_F(SessionTest, ReadDocumentDecodesAndChecksTheOutput) {
+    awtest::DocumentOutput out = readPlanned(kEnd, 5, 5);
+    EXPECT_EQ(out.lines(), std::vector<std::string>{"ParagraphEnd"});
+    EXPECT_EQ(StandIn::frees, 1);
+    EXPECT_NONFATAL_FAILURE(readStrayWrite(), "wrote beyond");
+    EXPECT_NONFATAL_FAILURE(readUnknownOpcode(), "UnknownOpcode");
 }
 
 // The same session drives the module itself.
