@@ -72,7 +72,9 @@ struct StandIn {
         PlannedFill f = fills.front();
         fills.pop_front();
         std::memset(buffer, 0x42, static_cast<size_t>(f.write));
-        std::memcpy(buffer, f.bytes.data(), f.bytes.size());
+        if (!f.bytes.empty()) {
+            std::memcpy(buffer, f.bytes.data(), f.bytes.size());
+        }
         *size = f.report;
         if (!f.untouched) {
             *percent = f.percent;
