@@ -288,9 +288,11 @@ AW_API int32_t awCharSet(void *first, void *second);
 #else
 #define AW_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
 #endif
-#if !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ < 201112L
+#if !defined(__cplusplus) && (!defined(__STDC_VERSION__) || __STDC_VERSION__ < 201112L)
+/* Before C11: an array whose size is negative when the condition fails.
+ * Every check declares the same array, so the declarations agree. */
 #undef AW_STATIC_ASSERT
-#define AW_STATIC_ASSERT(cond, msg)
+#define AW_STATIC_ASSERT(cond, msg) extern int awLayoutCheck[(cond) ? 1 : -1]
 #endif
 
 AW_STATIC_ASSERT(offsetof(HostWindow, messageBox) == AW_SLOT(1), "HostWindow slot 1");
