@@ -8,7 +8,9 @@
  *   ctx = awAllocateContext(handle, request, &flag, &services, openFlags);
  *   awInitDoc(ctx, NULL, documentSize, &stream);
  *   repeat awFillBuffer(ctx, buffer, &size, &percent, NULL)
- *       until a call writes nothing or reports 100 percent,
+ *       until a call writes nothing (size 0) or fails; a call reports 100
+ *       percent once the main text has been read, and the footnotes that
+ *       follow it may still take further calls,
  *       opening header/footer blocks (awOpenStream/awCloseStream) and
  *       activating hyperlinks (awHotspotHit) in between;
  *   awFreeContext(ctx);
