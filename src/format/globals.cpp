@@ -30,6 +30,7 @@ int32_t readGlobals(ReaderContext *ctx) {
                 break;
             }
             p -= before;
+            continue;
         }
         if (ctx->window[p] == '>') {
             ctx->readPos = p;
