@@ -19,6 +19,7 @@ namespace awtest {
 struct Walk {
     std::string log;
     bool finished = false; // reading stopped within the step bound
+    bool intact = true;    // the window's positions and its neighbour held after every step
     int32_t parseState = aw::kRunning;
 };
 
@@ -34,6 +35,10 @@ public:
                 break;
             }
             oneTag();
+            if (!ctx_.intact()) {
+                walk.intact = false;
+                break;
+            }
         }
         walk.log = log_;
         walk.parseState = ctx_->parseState;

@@ -31,6 +31,7 @@ void expectCleanEnd(const std::string &text, int32_t perRead, int32_t failAt, in
     s.failAt = failAt;
     awtest::Walk walk = walkDocument(s, 10000);
     EXPECT_TRUE(walk.finished) << walk.log;
+    EXPECT_TRUE(walk.intact) << walk.log;
     EXPECT_FALSE(s.budgetExceeded);
     EXPECT_EQ(walk.parseState, parseState) << walk.log;
 }
@@ -70,6 +71,7 @@ TEST(Hardening, LinesAroundTheWindowsSizesArePassedOver) {
                 StringStream s(text, perRead);
                 awtest::Walk walk = walkDocument(s, 100);
                 EXPECT_TRUE(walk.finished);
+                EXPECT_TRUE(walk.intact);
                 EXPECT_FALSE(s.budgetExceeded);
                 EXPECT_EQ(walk.parseState, kEndOfInput);
                 EXPECT_NE(walk.log.find("tag 16"), std::string::npos) << walk.log.substr(0, 300);
@@ -160,6 +162,15 @@ TEST(Hardening, KeptDataAtTheWindowLimitNeverLoopsWithoutReading) {
     }
     EXPECT_EQ(ctx->parseState, kEndOfInput);
     EXPECT_EQ(ctx->dataEnd, static_cast<int32_t>(text.size()));
+}
+
+TEST(Hardening, ABulkLimitBeyondTheWindowReadsNoFurtherThanItsEnd) {
+    StringStream s(std::string(10000, 'l'));
+    ScanContext ctx(s);
+    ctx->windowLimit = 100000;
+    ASSERT_EQ(refillWindow(ctx), 0);
+    EXPECT_EQ(ctx->dataEnd, kWindowSize);
+    EXPECT_TRUE(ctx.intact());
 }
 
 TEST(Hardening, AStreamThatClaimsTooMuchIsAFailure) {

@@ -2,6 +2,7 @@
 // give, step for step, what whole reads give.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -43,6 +44,7 @@ const Document kDocuments[] = {
      "*END\n"},
     {"StartLineEndingWithTheVersion",
      "*BEGIN WORDS VERSION=412/2\n<start_styles>\n<end_styles>\n"},
+    {"StartLineWithoutWords", "*BEGIN\n<Globals levelindent:250>\n<P>\n"},
     {"CarriageReturns",
      "*START WORDS VERSION=400\r\n<T \"a\\\r\nbc\">\r\n<P>\r\n*END\r\n<P x:1>\r\n"},
     {"NoFinalLineFeed", "<T \"one\">\n<P>\n<T \"unfinished"},
@@ -57,6 +59,8 @@ const Document kDocuments[] = {
      "<T \"\\\\\\\"\\\n\\\r\n\\\rX\\q\" a:\\\"b\\ c>\n<start_hdrftr \"Foot\\\"er\">\n<P \"q\">\n"},
 };
 
+void PrintTo(const Document &c, std::ostream *os) { *os << c.name; }
+
 const int32_t kShortReadSizes[] = {1, 2, 3, 7, 64, 1023, 3071, 3073, 4097};
 
 class ShortReads : public testing::TestWithParam<std::tuple<Document, int32_t>> {};
@@ -66,11 +70,13 @@ TEST_P(ShortReads, GiveWhatWholeReadsGive) {
     StringStream whole(doc.text);
     awtest::Walk expected = walkDocument(whole);
     ASSERT_TRUE(expected.finished);
+    ASSERT_TRUE(expected.intact);
     ASSERT_FALSE(whole.budgetExceeded);
 
     StringStream pieces(doc.text, perRead);
     awtest::Walk got = walkDocument(pieces);
     EXPECT_TRUE(got.finished);
+    EXPECT_TRUE(got.intact);
     EXPECT_FALSE(pieces.budgetExceeded);
     EXPECT_EQ(got.parseState, expected.parseState);
     EXPECT_EQ(got.log, expected.log);

@@ -93,9 +93,19 @@ struct ScanContext {
     explicit ScanContext(StringStream &stream)
         : ctx(static_cast<ReaderContext *>(std::calloc(1, sizeof(ReaderContext)))) {
         ctx->inputStream = &stream.base;
+        ctx->hostHandle = kSentinel; // the field right behind the window
         ctx->parseState = aw::kRunning;
         aw::resetWindow(ctx);
     }
+
+    // Nothing was written behind the window and the positions lie in it.
+    bool intact() const {
+        return ctx->hostHandle == kSentinel && ctx->inputStream != nullptr && 0 <= ctx->readPos &&
+               ctx->readPos <= ctx->dataEnd && ctx->dataEnd <= aw::kWindowSize && 0 <= ctx->valuePos &&
+               ctx->valuePos <= aw::kWindowSize;
+    }
+
+    static inline void *const kSentinel = reinterpret_cast<void *>(static_cast<uintptr_t>(0x5eed5eed));
     ~ScanContext() { std::free(ctx); }
     ScanContext(const ScanContext &) = delete;
     ScanContext &operator=(const ScanContext &) = delete;

@@ -2,6 +2,7 @@
 // keyword ends, and what happens when the line or the input does not fit.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -23,6 +24,8 @@ struct TagCase {
     int32_t endAt;      // document offset of the out position; -1: not checked
     int32_t parseState;
 };
+
+void PrintTo(const TagCase &c, std::ostream *os) { *os << c.name; }
 
 class MatchTag : public testing::TestWithParam<std::tuple<TagCase, int32_t>> {};
 

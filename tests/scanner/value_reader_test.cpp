@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -29,6 +30,8 @@ struct ValueCase {
     const char *value; // what the destination holds afterwards
     int32_t stopAt;    // document offset of readPos and valuePos; -1: not checked
 };
+
+void PrintTo(const ValueCase &c, std::ostream *os) { *os << c.name; }
 
 class ReadValue : public testing::TestWithParam<std::tuple<ValueCase, int32_t>> {};
 
@@ -200,6 +203,19 @@ TEST(ReadValue, AValueLongerThanTheWindowIsReadPastAndNotDelivered) {
     EXPECT_STREQ(value, kUntouched);
     EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), 5004);
     EXPECT_EQ(ctx->parseState, kRunning);
+}
+
+TEST(ReadValue, KeepingGreaterSignsHoldsAlsoPastTheWindowsEnd) {
+    // With the keep-">" flag a ">" ends only an empty value; a value that
+    // outgrew the window has collected plenty before the one at its 4097th byte.
+    std::string text = std::string(kWindowSize, 'g') + ">b c>\n";
+    StringStream s(text);
+    ScanContext ctx(s);
+    char value[kValueCapacity];
+    std::strcpy(value, kUntouched);
+    EXPECT_EQ(readValue(ctx, value, ' ', 1), 1);
+    EXPECT_STREQ(value, kUntouched);
+    EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), kWindowSize + 2);
 }
 
 TEST(ReadValue, AValueBehindALongHeldReadPosKeepsItsStart) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -237,6 +238,8 @@ struct LineSkipCase {
     int32_t readPosAt;     // document offset of readPos afterwards
     int32_t parseState;
 };
+
+void PrintTo(const LineSkipCase &c, std::ostream *os) { *os << c.name; }
 
 class LineSkip : public testing::TestWithParam<std::tuple<LineSkipCase, int32_t>> {};
 
