@@ -103,12 +103,20 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd) {
     return endLookAhead(ctx) && !failed;
 }
 
+// A decimal integer as the C library reads one: blanks, a sign, digits.
 int32_t parseDecimal(const char *p) {
+    while (*p == ' ' || *p == '\t') {
+        ++p;
+    }
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') {
+        ++p;
+    }
     uint32_t value = 0;
     for (; isDigit(*p); ++p) {
         value = value * 10u + static_cast<uint32_t>(*p - '0');
     }
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
 int32_t mapDateFormat(int32_t n) {
