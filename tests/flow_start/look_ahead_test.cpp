@@ -2,7 +2,10 @@
 // document, short reads, and the state it leaves behind.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,11 @@ using testhost::Session;
 // somewhere in the range.
 constexpr size_t kFirstOffset = 4080;
 constexpr size_t kLastOffset = 4230;
+
+// Field by field, without the padding at the record's end.
+bool sameSection(const aw::SectionRecord &a, const aw::SectionRecord &b) {
+    return std::memcmp(&a, &b, offsetof(aw::SectionRecord, pageNumberFormat) + 1) == 0;
+}
 
 std::string flowHead() { return std::string(testhost::kStartLine) + "<start_flow>\n<WP400>\n"; }
 
@@ -135,7 +143,7 @@ TEST(LookAhead, ShortReadsGiveTheSameListsAndTable) {
         ASSERT_EQ(s.open(), AW_OK) << chunk;
         ASSERT_EQ(s.ctx->sectionCount, whole.ctx->sectionCount) << chunk;
         for (int32_t i = 0; i < s.ctx->sectionCount; ++i) {
-            EXPECT_EQ(std::memcmp(&s.ctx->sections[i], &whole.ctx->sections[i], sizeof(aw::SectionRecord)), 0)
+            EXPECT_TRUE(sameSection(s.ctx->sections[i], whole.ctx->sections[i]))
                 << "section " << i << " chunk " << chunk;
         }
         ASSERT_EQ(s.ctx->hdrFtrCapacity, whole.ctx->hdrFtrCapacity) << chunk;
@@ -147,7 +155,7 @@ TEST(LookAhead, ShortReadsGiveTheSameListsAndTable) {
             EXPECT_EQ(std::memcmp(&s.ctx->objects[i], &whole.ctx->objects[i], sizeof(aw::EmbeddedObject)), 0)
                 << "object " << i << " chunk " << chunk;
         }
-        EXPECT_EQ(std::memcmp(&s.ctx->currentSection, &whole.ctx->currentSection, sizeof(aw::SectionRecord)), 0);
+        EXPECT_TRUE(sameSection(s.ctx->currentSection, whole.ctx->currentSection));
         EXPECT_TRUE(s.atReadPos().starts_with("<section")) << chunk;
     }
 
@@ -228,5 +236,95 @@ TEST_P(FlowStartState, TheLookAheadPutsEverythingBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LookAhead, FlowStartState, testing::Values(0, 1, 3));
+
+} // namespace
+
+namespace {
+
+// Documents made of pieces of section tags, blocks, objects and stray
+// markup characters, cut anywhere: whatever the reads deliver at a time, the
+// open must read the same, and never outside its buffers.
+std::string randomDocument(std::mt19937 &random) {
+    static const char *const pieces[] = {
+        "<section  pagewidth:250>\n",
+        "<section  landscape oddheader:Normal \"A\" leftmargin:-99>\n",
+        "<section  evenheader:Inherit evenfooter:Normal \"B\" firstheader:Normal \"A\"\n",
+        "<section>\n",
+        "<section \\\n>\n",
+        "<section  oddfooter:Normal \"B\">",
+        "<end_flow>\n",
+        "<start_hdrftr \"A\">\n",
+        "<start_hdrftr \"B\"\n",
+        "<start_hdrftr>\n",
+        "<end_hdrftr>\n",
+        "<object \"p\":201 x>\n",
+        "<object \"q\":200 x>\n",
+        "<object \"r\">",
+        "<end_data>\n",
+        "<T \"text with blanks\">\n",
+        "<P>\n",
+        "plain line\n",
+        "\"",
+        ">",
+        "<",
+        "\\",
+        " ",
+        "\n",
+        "columns:2 ",
+        "Normal \"",
+    };
+    std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> count(1, 400);
+    std::string doc = std::string(testhost::kStartLine) + "<start_flow>\n<WP400>\n";
+    for (int n = count(random); n > 0; --n) {
+        doc += pieces[pick(random)];
+    }
+    std::uniform_int_distribution<size_t> cut(doc.size() / 2, doc.size());
+    doc.resize(cut(random));
+    return doc;
+}
+
+struct Outcome {
+    int32_t result;
+    std::vector<aw::SectionRecord> sections;
+    std::vector<int32_t> blocks;
+    std::vector<aw::EmbeddedObject> objects;
+};
+
+Outcome openWith(const std::string &doc, int32_t chunk) {
+    Session s(doc, chunk);
+    Outcome o{s.open(), {}, {}, {}};
+    if (s.ctx != nullptr) {
+        o.sections.assign(s.ctx->sections, s.ctx->sections + s.ctx->sectionCount);
+        if (s.ctx->hdrFtrBlocks != nullptr) {
+            o.blocks.assign(s.ctx->hdrFtrBlocks, s.ctx->hdrFtrBlocks + s.ctx->hdrFtrCapacity);
+        }
+        o.objects.assign(s.ctx->objects, s.ctx->objects + s.ctx->objectCount);
+    }
+    return o;
+}
+
+TEST(LookAhead, RandomDocumentsReadTheSameWhateverTheReads) {
+    std::mt19937 random(20240611);
+    for (int i = 0; i < 300; ++i) {
+        std::string doc = randomDocument(random);
+        Outcome whole = openWith(doc, 0);
+        for (int32_t chunk : {1, 5}) {
+            Outcome part = openWith(doc, chunk);
+            ASSERT_EQ(part.result, whole.result) << i << " chunk " << chunk;
+            ASSERT_EQ(part.sections.size(), whole.sections.size()) << i << " chunk " << chunk;
+            for (size_t k = 0; k < part.sections.size(); ++k) {
+                EXPECT_TRUE(sameSection(part.sections[k], whole.sections[k]))
+                    << i << " section " << k << " chunk " << chunk;
+            }
+            EXPECT_EQ(part.blocks, whole.blocks) << i << " chunk " << chunk;
+            ASSERT_EQ(part.objects.size(), whole.objects.size()) << i << " chunk " << chunk;
+            for (size_t k = 0; k < part.objects.size(); ++k) {
+                EXPECT_EQ(std::memcmp(&part.objects[k], &whole.objects[k], sizeof(aw::EmbeddedObject)), 0)
+                    << i << " object " << k << " chunk " << chunk;
+            }
+        }
+    }
+}
 
 } // namespace
