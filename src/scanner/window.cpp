@@ -36,6 +36,28 @@ int32_t readOneByte(ReaderContext *ctx) {
     return streamRead(ctx, ctx->window + ctx->dataEnd, 1);
 }
 
+// Reads into the window at `at` until the window is full or the stream has
+// nothing more to give: a stream may hand out fewer bytes per read than were
+// asked for, and a block must hold what a single read of a whole block would
+// have given.  Returns the bytes read, or the stream's 0 or -1 when the first
+// read gave nothing; sets parseState then.  An end or failure after some
+// bytes shows with the next block.
+int32_t readWholeBlock(ReaderContext *ctx, int32_t at) {
+    int32_t total = 0;
+    while (at + total < kWindowSize) {
+        int32_t got = streamRead(ctx, ctx->window + at + total, kWindowSize - at - total);
+        if (got <= 0) {
+            if (total > 0) {
+                break;
+            }
+            ctx->parseState = got < 0 ? kReadFailed : kEndOfInput;
+            return got < 0 ? -1 : 0;
+        }
+        total += got;
+    }
+    return total;
+}
+
 } // namespace
 
 void resetWindow(ReaderContext *ctx) {
@@ -58,7 +80,8 @@ int32_t refillWindow(ReaderContext *ctx) {
         return kNoPosition;
     }
 
-    int32_t room = ctx->windowLimit - ctx->dataEnd;
+    int32_t limit = ctx->windowLimit < kWindowSize ? ctx->windowLimit : kWindowSize;
+    int32_t room = limit - ctx->dataEnd;
     if (room > 0) {
         int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
         if (got == 0) {
@@ -159,13 +182,7 @@ int32_t skipToTagLine(ReaderContext *ctx) {
 
 int32_t readBlock(ReaderContext *ctx) {
     std::memset(ctx->window, 0, sizeof ctx->window);
-    int32_t got = streamRead(ctx, ctx->window, kWindowSize);
-    if (got < 0) {
-        ctx->parseState = kReadFailed;
-    } else if (got == 0) {
-        ctx->parseState = kEndOfInput;
-    }
-    return got;
+    return readWholeBlock(ctx, 0);
 }
 
 int32_t readBlockAndPosition(ReaderContext *ctx) {
@@ -196,12 +213,8 @@ int32_t readNextBlockKeeping(ReaderContext *ctx, int32_t keep) {
     ctx->readPos = 0;
     ctx->valuePos = 0;
     ctx->dataEnd = keep;
-    int32_t got = streamRead(ctx, ctx->window + keep, kWindowSize - keep);
-    if (got < 0) {
-        ctx->parseState = kReadFailed;
-    } else if (got == 0) {
-        ctx->parseState = kEndOfInput;
-    } else {
+    int32_t got = readWholeBlock(ctx, keep);
+    if (got > 0) {
         ctx->dataEnd = keep + got;
     }
     return got;
@@ -232,7 +245,9 @@ bool beginLookAhead(ReaderContext *ctx) {
 }
 
 bool lookAheadFrom(ReaderContext *ctx, int32_t p) {
-    if (streamSeek(ctx, streamOffsetOf(ctx, p, ctx->lookAheadPos)) == -1) {
+    // lookAheadPos is the stream's offset at the saved window's dataEnd.
+    int32_t offset = ctx->lookAheadPos - (ctx->savedWindow.dataEnd - p);
+    if (streamSeek(ctx, offset) == -1) {
         return false;
     }
     readBlockAndPosition(ctx);

@@ -38,8 +38,9 @@ int32_t skipLine(ReaderContext *ctx, int32_t p);
 int32_t skipToTagLine(ReaderContext *ctx);
 
 // Zeroes the window and reads up to 4096 bytes from the stream's current
-// offset.  Returns the stream's result; sets parseState on 0 or -1.  Does
-// not touch the positions.
+// offset, reading on while the stream hands out less than asked.  Returns
+// the bytes read, or the stream's 0 or -1 (and sets parseState) when it gave
+// nothing.  Does not touch the positions.
 int32_t readBlock(ReaderContext *ctx);
 
 // readBlock, then on success sets readPos and valuePos to 0 and dataEnd to
@@ -61,10 +62,12 @@ inline int32_t streamOffsetOf(const ReaderContext *ctx, int32_t p, int32_t strea
 }
 
 // Look-ahead bookkeeping.  begin: saveWindow and tell into lookAheadPos
-// (false when tell fails).  rereadFrom: seek to the stream offset of window
-// position p (computed from lookAheadPos) and read a block there (false when
-// the seek fails; a read of nothing is not a failure: check parseState).
-// end: restoreWindow and seek back to lookAheadPos (false when that fails).
+// (false when tell fails).  lookAheadFrom: seek to the stream offset of
+// position p of the saved window (computed from lookAheadPos, so it may be
+// called again after other blocks were read) and read a block there (false
+// when the seek fails; a read of nothing is not a failure: check
+// parseState).  end: restoreWindow and seek back to lookAheadPos (false when
+// that fails).
 bool beginLookAhead(ReaderContext *ctx);
 bool lookAheadFrom(ReaderContext *ctx, int32_t p);
 bool endLookAhead(ReaderContext *ctx);
