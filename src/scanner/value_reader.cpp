@@ -145,11 +145,11 @@ int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_
 
     if (result == 1) {
         // A quoted value directly before the tag's end loses its closing
-        // quote: drop the last collected character unless the markup has a
-        // blank or a digit before the ">".
+        // quote, and the positions stand on that quote.  A bare word there
+        // keeps its last letter: `<T "x" bold>` is bold.
         if (endedAtGreater && v.collected && v.scan > 0) {
             char before = ctx->window[v.scan - 1];
-            if (before != ' ' && !(before >= '0' && before <= '9')) {
+            if (before == '"') {
                 if (v.out > v.start) {
                     v.out -= 1;
                 }

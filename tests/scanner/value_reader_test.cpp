@@ -60,7 +60,7 @@ const ValueCase kQuotingCases[] = {
         ValueCase{"QuotedBlanksStayInside", "face:\"Times New Roman\" size:12>\n", 0, ' ', 0, 1,
                   "face:\"Times New Roman\"", 22},
         ValueCase{"QuoteTerminatorEndsAString", "a b c\" rest>\n", 0, '"', 0, 1, "a b c", 5},
-        ValueCase{"GreaterEndsEvenInsideQuotes", "\"a>b\" c\n", 0, ' ', 0, 1, "\"", 1},
+        ValueCase{"GreaterEndsEvenInsideQuotes", "\"a>b\" c\n", 0, ' ', 0, 1, "\"a", 2},
         ValueCase{"KeepGreaterCollectsIt", "a>b c\n", 0, ' ', 1, 1, "a>b", 3},
         ValueCase{"KeepGreaterEndsAnEmptyValue", ">abc d\n", 0, ' ', 1, 1, kUntouched, 0},
         ValueCase{"EmptyValueDeliversNothing", " x>\n", 0, ' ', 0, 1, kUntouched, 0},
@@ -92,7 +92,7 @@ const ValueCase kBeforeTheEndCases[] = {
         // <start_hdrftr "Header 1">: read from after the opening quote.
         ValueCase{"QuotedNameLosesItsClosingQuote", "<start_hdrftr \"Header 1\">\n", 15, '>', 0, 1, "Header 1", 23},
         ValueCase{"DigitBeforeTheEndIsKept", "<P size:12>\n", 3, ' ', 0, 1, "size:12", 10},
-        ValueCase{"WordBeforeTheEndLosesItsLastLetter", "<P bold>\n", 3, ' ', 0, 1, "bol", 6},
+        ValueCase{"WordBeforeTheEndKeepsItsLastLetter", "<P bold>\n", 3, ' ', 0, 1, "bold", 7},
         ValueCase{"BlankBeforeTheEndKeepsAll", "<x a >\n", 3, '>', 0, 1, "a ", 5},
         ValueCase{"QuotedBlankValueBeforeTheEnd", "<T \"a b\">\n", 3, ' ', 0, 1, "\"a b", 7},
 };
@@ -179,7 +179,7 @@ TEST(ReadValue, ReadsTheWordsOfAStartLineOneByOne) {
         int32_t out = 0;
         ASSERT_EQ(matchTag(ctx, &out), kTagBegin);
         ctx->readPos = out;
-        const char *expected[] = {"*BEGIN", "WORDS", "VERSION=430\n<start_style"};
+        const char *expected[] = {"*BEGIN", "WORDS", "VERSION=430\n<start_styles"};
         for (int i = 0; i < 3; ++i) {
             if (i > 0) {
                 ctx->valuePos += 1;
@@ -229,8 +229,8 @@ TEST(ReadValue, AValueBehindALongHeldReadPosKeepsItsStart) {
     ctx->valuePos = 4081;
     char value[kValueCapacity] = {};
     EXPECT_EQ(readValue(ctx, value, ' ', 0), 1);
-    EXPECT_STREQ(value, "value:part\ntwelve_letter");
-    EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), 4080 + 12 + 13);
+    EXPECT_STREQ(value, "value:part\ntwelve_letters");
+    EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), 4080 + 12 + 14); // on the ">"
 }
 
 } // namespace
