@@ -175,6 +175,7 @@ struct TableRowState {
     int32_t cellIsLast[kMaxRowCells];
     int32_t cellShading[kMaxRowCells]; // -1 none
     int32_t cellBorder[kMaxRowCells];  // -1 none
+    int32_t endsTable;           // the row's final collected cell carries "last" (also beyond the 64 kept)
 };
 
 // One copy of the input window and its three positions.
