@@ -260,13 +260,4 @@ public:
     }
 };
 
-// Cell and paragraph borders and shading come from the style sheet's
-// routines; until they are built on this branch the tests that need them
-// are skipped.
-inline bool stylingRoutinesBuilt() {
-    ReaderFixture probe;
-    BorderSide side{};
-    return aw::setBorderSide(probe.ctx, &side, 20, "", '0') == 1 && aw::registerShading(probe.ctx, 3, "", "") != -1;
-}
-
 } // namespace awtest

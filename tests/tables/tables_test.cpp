@@ -188,9 +188,6 @@ TEST_P(Tables, CellTagsAfterTheLastCellBelongToNoRow) {
 // ---- Borders and shading -------------------------------------------------------------
 
 TEST_P(Tables, BorderSidesDecideRegistration) {
-    if (!awtest::stylingRoutinesBuilt()) {
-        GTEST_SKIP() << "border sides and shading are not built on this branch";
-    }
     atRowTag("<RS>\n" + cell("lb:20:0:Black") + cell("lb:20:0:Black rb:0:0:Black") +
              cell("bb:40:1:Black tb:0:0:Black shading:3") + cell("tb:60:0:Black last"));
     ASSERT_EQ(aw::collectRowCells(f.ctx), 1);
@@ -220,9 +217,6 @@ TEST_P(Tables, BorderSidesDecideRegistration) {
 }
 
 TEST_P(Tables, RecordsAroundCellEnds) {
-    if (!awtest::stylingRoutinesBuilt()) {
-        GTEST_SKIP() << "border sides and shading are not built on this branch";
-    }
     // Three cells, only the second shaded, the third with a border; then a
     // row whose first cell is shaded and bordered.
     BodyRun body = run("<RS>\n" + text("a") + cell("width:100") + text("b") + cell("width:100 shading:3") +
@@ -376,14 +370,12 @@ TEST_P(Tables, MoreThanSixtyFourCells) {
     EXPECT_EQ(cellEnds, 69);
     EXPECT_EQ(awtest::describeRecord(records.back()), "End");
     EXPECT_EQ(f.ctx->flow.inTableRow, 0);
-    if (awtest::stylingRoutinesBuilt()) {
-        // Each kept cell is opened and closed; a cell that is not kept makes
-        // no host request and writes nothing.
-        EXPECT_EQ(f.host.shadings.size(), 64u);
-        EXPECT_EQ(f.host.borders.size(), 64u);
-        EXPECT_EQ(shadings, 128);
-        EXPECT_EQ(borders, 128);
-    }
+    // Each kept cell is opened and closed; a cell that is not kept makes no
+    // host request and writes nothing.
+    EXPECT_EQ(f.host.shadings.size(), 64u);
+    EXPECT_EQ(f.host.borders.size(), 64u);
+    EXPECT_EQ(shadings, 128);
+    EXPECT_EQ(borders, 128);
 }
 
 // ---- Failures ----------------------------------------------------------------------------
