@@ -262,10 +262,8 @@ int32_t registerObject(ReaderContext *ctx, const char *tagText, int32_t index) {
     if (index < 0) {
         return kObjectListFull;
     }
-    while (ctx->objects == nullptr || index >= ctx->objectCapacity) {
-        if (!growArray(ctx, ctx->objects, ctx->objectCapacity, kListStep)) {
-            return kObjectListFull;
-        }
+    if (!makeRoom(ctx, ctx->objects, ctx->objectCapacity, index)) {
+        return kObjectListFull;
     }
 
     int32_t dataOffset = 0;

@@ -115,10 +115,7 @@ bool readReferenceName(ReaderContext *ctx, Reference ref, int32_t &cur) {
 } // namespace
 
 int32_t reserveSection(ReaderContext *ctx) {
-    if (ctx->sections != nullptr && ctx->sectionCount < ctx->sectionCapacity) {
-        return 1;
-    }
-    return growArray(ctx, ctx->sections, ctx->sectionCapacity, kListStep) ? 1 : 0;
+    return makeRoom(ctx, ctx->sections, ctx->sectionCapacity, ctx->sectionCount) ? 1 : 0;
 }
 
 int32_t readSectionAttributes(ReaderContext *ctx) {

@@ -340,10 +340,7 @@ void readStyleAttributes(ReaderContext *ctx, Definition &def) {
 } // namespace
 
 int32_t reserveStyleRecord(ReaderContext *ctx) {
-    if (ctx->styles != nullptr && ctx->styleCount < ctx->styleCapacity) {
-        return 1;
-    }
-    return growArray(ctx, ctx->styles, ctx->styleCapacity, kListStep) ? 1 : 0;
+    return makeRoom(ctx, ctx->styles, ctx->styleCapacity, ctx->styleCount) ? 1 : 0;
 }
 
 int32_t startStyles(ReaderContext *ctx) {
