@@ -88,9 +88,10 @@ std::optional<std::uint64_t> parseSize(std::string_view text);
 // 0x7F) written as they stand inside the double quotes of a text tag, without
 // line wrapping.  A double quote and a backslash get a backslash before them,
 // "^" is doubled, a tab becomes ^aj, a line feed the paragraph end \n, and
-// bytes from 0x80 (and the controls 0x10 to 0x1F and 0x7F) become "^" and two
-// letters a to p, the high hex digit first.  Other control bytes cannot be
-// written and are left out.
+// bytes from 0x80, the controls 0x10 to 0x1F and 0x7F, and "<" and ">" become
+// "^" and two letters a to p, the high hex digit first (so that no string
+// holds a raw angle bracket).  Other control bytes cannot be written and are
+// left out.
 std::string encodeText(std::string_view text);
 
 // Appends a whole text tag line, keyword ("T" or "text"), string and attributes

@@ -28,7 +28,9 @@ std::size_t appendUnit(std::string& out, unsigned char c) {
     default:
       break;
   }
-  if (c >= 0x20 && c < 0x7F) {
+  // Angle brackets take the caret form too: a raw "<" in a string could stop
+  // one of the reader's searches for a tag ("<P", "<CE", "<section"...).
+  if (c >= 0x20 && c < 0x7F && c != '<' && c != '>') {
     out += static_cast<char>(c);
     return 1;
   }

@@ -356,6 +356,10 @@ class Checker {
       ++result_.summary.pageNumberFields;
       return;
     }
+    if (fieldKind_ == "fieldtype:19") {
+      ++result_.summary.pageNumberFields;
+      return;
+    }
     if (fieldKind_ == "outdated" && lower(text.substr(0, 5)) == "date ") {
       ++result_.summary.dateFields;
       return;
@@ -528,6 +532,10 @@ class Checker {
 
   // Tags of the body and of the blocks after it.
   void bodyTag(int number, const std::string& keyword, std::string_view line, std::string_view inside) {
+    const bool firstTag = bodyTags_++ == 0;
+    if (keyword == "WP400" && firstTag && startKeyword_ == "*START" && region_ == Region::Body) {
+      return;  // after a *START start line the body begins at start_flow; WP400 is passed over
+    }
     if (keyword == "P" || keyword == "para") {
       paragraphTag(number, keyword, inside);
     } else if (keyword == "S_F" || keyword == "start_field") {
@@ -786,6 +794,7 @@ class Checker {
   int instructionTags_ = 0;
   int pictureDoctype_ = -1;
   bool inTable_ = false;
+  int bodyTags_ = 0;
   int objectDataLines_ = 0;
   bool objectHasPageSize_ = false;
 };
