@@ -59,29 +59,24 @@ void appendGraphics(std::string& out, Random& random) {
   out += "AG_UNITS 1000\n";
   int lines = random.between(4, 90);
   for (int i = 0; i < lines; ++i) {
-    int x = random.between(50, 800);
-    int y = random.between(50, 940);
-    switch (random.below(5)) {
-      case 0:
-        out += "AG_LINE " + std::to_string(x) + ' ' + std::to_string(y) + ' ' +
-               std::to_string(random.between(50, 800)) + ' ' + std::to_string(random.between(50, 940)) + '\n';
-        break;
-      case 1:
-        out += "AG_BOX " + std::to_string(x) + ' ' + std::to_string(y) + ' ' +
-               std::to_string(random.between(10, 300)) + ' ' + std::to_string(random.between(10, 300)) + '\n';
-        break;
-      case 2:
-        out += "AG_ELLIPSE " + std::to_string(x) + ' ' + std::to_string(y) + ' ' +
-               std::to_string(random.between(10, 200)) + ' ' + std::to_string(random.between(10, 200)) + '\n';
-        break;
-      case 3:
-        out += "AG_PEN " + std::to_string(random.between(1, 40)) + " Black\n";
-        break;
-      default:
-        out += "AG_LABEL " + std::to_string(x) + ' ' + std::to_string(y) + " \"" + phrase(random, 1, 3, {0, 0}) +
-               "\"\n";
-        break;
+    // One random number per statement: the order in which the operands of
+    // an expression are evaluated differs between compilers.
+    const int kind = static_cast<int>(random.below(5));
+    const int x = random.between(50, 800);
+    const int y = random.between(50, 940);
+    if (kind == 3) {
+      out += "AG_PEN " + std::to_string(random.between(1, 40)) + " Black\n";
+      continue;
     }
+    if (kind == 4) {
+      std::string label = phrase(random, 1, 3, {0, 0});
+      out += "AG_LABEL " + std::to_string(x) + ' ' + std::to_string(y) + " \"" + label + "\"\n";
+      continue;
+    }
+    const int a = kind == 0 ? random.between(50, 800) : random.between(10, 300);
+    const int b = kind == 0 ? random.between(50, 940) : random.between(10, 300);
+    out += kind == 0 ? "AG_LINE " : kind == 1 ? "AG_BOX " : "AG_ELLIPSE ";
+    out += std::to_string(x) + ' ' + std::to_string(y) + ' ' + std::to_string(a) + ' ' + std::to_string(b) + '\n';
   }
   out += "*END GRAPHICS\n";
 }

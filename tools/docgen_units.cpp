@@ -160,9 +160,22 @@ void appendRuns(std::string& out, UnitContext& context, std::string_view text, i
   }
 }
 
+// Random numbers are drawn one per statement throughout: the order in which
+// the operands of one expression (or the arguments of one call) are
+// evaluated differs between compilers, and the documents must not.
+
+std::string number(Random& random, int lo, int hi) { return std::to_string(random.between(lo, hi)); }
+
+// Digits, a full stop and two decimals.
+std::string decimal(Random& random, int hi) {
+  std::string whole = number(random, 0, hi);
+  return whole + '.' + number(random, 10, 99);
+}
+
 std::string shownDate(Random& random) {
-  return std::to_string(random.between(1, 28)) + ' ' + std::string(random.pick(std::span<const std::string_view>(kMonths))) +
-         ' ' + std::to_string(random.between(1990, 2030));
+  std::string day = number(random, 1, 28);
+  std::string month(random.pick(std::span<const std::string_view>(kMonths)));
+  return day + ' ' + month + ' ' + number(random, 1990, 2030);
 }
 
 std::string targetWord(Random& random) {
@@ -210,9 +223,10 @@ void appendField(std::string& out, UnitContext& context) {
           appendShownField(out, "fieldtype:5", "author", std::string(random.pick(properNames())), width);
           break;
         case 1:
-          appendShownField(out, "outdated", "time 1",
-                           std::to_string(random.between(0, 23)) + ":" + std::to_string(random.between(10, 59)),
-                           width);
+        {
+          std::string hour = number(random, 0, 23);
+          appendShownField(out, "outdated", "time 1", hour + ":" + number(random, 10, 59), width);
+        }
           break;
         default:
           appendShownField(out, "", "filename", targetWord(random) + ".aw", width);
@@ -239,21 +253,23 @@ void appendParagraph(std::string& out, UnitContext& context) {
 void appendHeading(std::string& out, UnitContext& context) {
   Random& random = context.random;
   int level = random.between(1, 3);
-  appendTextTag(out, "T", title(random), random.chance(10) ? "italic" : "", context.lineWidth);
+  std::string text = title(random);
+  appendTextTag(out, "T", text, random.chance(10) ? "italic" : "", context.lineWidth);
   appendParagraphTag(out, "Heading " + std::to_string(level));
 }
 
 void appendListItem(std::string& out, UnitContext& context) {
   Random& random = context.random;
   int level = random.between(1, 3);
-  appendRuns(out, context, "- " + sentence(random, 3, 16), random.between(1, 2), false);
+  std::string text = "- " + sentence(random, 3, 16);
+  appendRuns(out, context, text, random.between(1, 2), false);
   appendParagraphTag(out, "List " + std::to_string(level));
 }
 
 void appendQuote(std::string& out, UnitContext& context) {
   Random& random = context.random;
-  appendRuns(out, context, sentences(random, static_cast<std::size_t>(random.between(80, 500))), random.between(1, 2),
-             false, 15);
+  std::string text = sentences(random, static_cast<std::size_t>(random.between(80, 500)));
+  appendRuns(out, context, text, random.between(1, 2), false, 15);
   appendParagraphTag(out, "Quote", random.chance(30) ? "justifycenter" : "");
 }
 
@@ -265,11 +281,15 @@ void appendTabParagraph(std::string& out, UnitContext& context) {
   std::string text;
   if (random.chance(50)) {
     stops += " lt:500 rt:6000:.";
-    text = std::to_string(random.between(1, 20)) + '\t' + title(random) + '\t' + std::to_string(random.between(1, 300));
+    text = number(random, 1, 20) + '\t';
+    text += title(random) + '\t';
+    text += number(random, 1, 300);
   } else {
     stops += " lt:1500 ct:3000 dt:4500 rt:6000:-";
-    text = title(random) + '\t' + phrase(random, 1, 2) + '\t' + std::to_string(random.between(1, 9999)) + '.' +
-           std::to_string(random.between(10, 99)) + '\t' + std::to_string(random.between(1, 99));
+    text = title(random) + '\t';
+    text += phrase(random, 1, 2) + '\t';
+    text += decimal(random, 9999) + '\t';
+    text += number(random, 1, 99);
   }
   appendTextTag(out, "T", text, "", context.lineWidth);
   appendParagraphTag(out, "Contents", stops);
@@ -277,8 +297,8 @@ void appendTabParagraph(std::string& out, UnitContext& context) {
 
 void appendBoxedParagraph(std::string& out, UnitContext& context) {
   Random& random = context.random;
-  appendRuns(out, context, sentences(random, static_cast<std::size_t>(random.between(60, 600))), random.between(1, 3),
-             false);
+  std::string text = sentences(random, static_cast<std::size_t>(random.between(60, 600)));
+  appendRuns(out, context, text, random.between(1, 3), false);
   if (random.chance(50)) {
     appendParagraphTag(out, "Boxed");
   } else {
@@ -314,9 +334,9 @@ void appendLongRun(std::string& out, UnitContext& context, std::uint64_t budget)
     while (text.size() + 40 < length) {
       text += random.pick(commonWords());
       text += '\t';
-      text += std::to_string(random.between(1, 99999));
+      text += number(random, 1, 99999);
       text += '\t';
-      text += std::to_string(random.between(1, 999)) + "." + std::to_string(random.between(10, 99));
+      text += decimal(random, 999);
       text += ' ';
     }
   } else {
@@ -328,7 +348,7 @@ void appendLongRun(std::string& out, UnitContext& context, std::uint64_t budget)
 }
 
 std::string cellText(Random& random, bool numeric) {
-  if (numeric) return std::to_string(random.between(0, 99999)) + "." + std::to_string(random.between(10, 99));
+  if (numeric) return decimal(random, 99999);
   return random.chance(60) ? phrase(random, 1, 5) : sentence(random, 3, 14);
 }
 
@@ -389,16 +409,16 @@ void appendFieldParagraph(std::string& out, UnitContext& context) {
   int fields = random.between(1, 3);
   for (int i = 0; i < fields; ++i) {
     appendField(out, context);
-    appendRuns(out, context, " " + sentences(random, static_cast<std::size_t>(random.between(20, 200))) + " ",
-               random.between(1, 2), false);
+    std::string text = " " + sentences(random, static_cast<std::size_t>(random.between(20, 200))) + " ";
+    appendRuns(out, context, text, random.between(1, 2), false);
   }
   appendParagraphTag(out, random.chance(50) ? "Body" : "Normal");
 }
 
 void appendFootnoteParagraph(std::string& out, UnitContext& context) {
   Random& random = context.random;
-  appendRuns(out, context, sentences(random, static_cast<std::size_t>(random.between(40, 600))), random.between(1, 3),
-             false);
+  std::string text = sentences(random, static_cast<std::size_t>(random.between(40, 600)));
+  appendRuns(out, context, text, random.between(1, 3), false);
   int references = random.chance(25) ? 2 : 1;
   for (int i = 0; i < references; ++i) {
     int number = ++context.counters.footnotes;
@@ -415,8 +435,8 @@ void appendPictureParagraph(std::string& out, UnitContext& context) {
   int figure = ++context.counters.figures;
   appendTextTag(out, "T", "Figure " + std::to_string(figure) + ". ", random.chance(50) ? "bold" : "",
                 context.lineWidth);
-  std::string attributes = "width:" + std::to_string(250 * random.between(2, 24)) +
-                           " height:" + std::to_string(250 * random.between(2, 30));
+  std::string attributes = "width:" + std::to_string(250 * random.between(2, 24));
+  attributes += " height:" + std::to_string(250 * random.between(2, 30));
   if (random.chance(70)) {
     int number = ++context.counters.objects;
     std::string name = "obj" + std::to_string(number);

@@ -140,4 +140,41 @@ TEST(ParseShape, KnowsEveryShapeByItsNameAndNothingElse) {
   EXPECT_EQ(awdocgen::parseShape(""), std::nullopt);
 }
 
+// FNV-1a, 64 bits.
+std::uint64_t fingerprint(std::string_view bytes) {
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001B3ull;
+  }
+  return hash;
+}
+
+// The bytes of a document must not depend on the compiler, the standard
+// library or the machine: these fingerprints were taken with g++ and agree
+// with clang++.  A deliberate change of the generator changes them; update
+// them then, and say so in the commit, since recorded results of the reader
+// on generated documents change with them.
+TEST(Generator, DocumentsKeepTheirFingerprints) {
+  struct Fingerprint {
+    awdocgen::Shape shape;
+    std::uint64_t seed;
+    std::uint64_t bytes;
+    std::uint64_t hash;
+  };
+  const Fingerprint expected[] = {
+      {awdocgen::Shape::Prose, 1, 262112, 0x396877852f5ef015ull},
+      {awdocgen::Shape::Tables, 2, 262144, 0x4bda696e1fc47e5dull},
+      {awdocgen::Shape::Fields, 3, 262144, 0xc1183342727a30f9ull},
+      {awdocgen::Shape::Sections, 4, 262144, 0x83ea04216d4caa95ull},
+      {awdocgen::Shape::Objects, 5, 262144, 0xe2b90148561d31b5ull},
+      {awdocgen::Shape::Mixed, 6, 262144, 0xdfe153f82b98aa8full},
+  };
+  for (const Fingerprint& f : expected) {
+    const std::string document = awdocgen::generateDocument(optionsFor(f.shape, f.seed, 256 * 1024));
+    EXPECT_EQ(document.size(), f.bytes) << awdocgen::shapeName(f.shape);
+    EXPECT_EQ(fingerprint(document), f.hash) << awdocgen::shapeName(f.shape) << std::hex << " 0x" << fingerprint(document);
+  }
+}
+
 }  // namespace
