@@ -13,6 +13,10 @@ namespace awdocgen::detail {
 
 namespace {
 
+// Random numbers are drawn one per statement throughout: the order in which
+// the operands of one expression, or the arguments of one call, are
+// evaluated differs between compilers, and the documents must not.
+
 // Weights indexed by UnitKind: Paragraph, Heading, ListItem, Quote,
 // TabParagraph, BoxedParagraph, ShortParagraph, EmptyParagraph, LongRun,
 // Table, FieldParagraph, FootnoteParagraph, PictureParagraph, PageBreak,
@@ -160,10 +164,6 @@ void appendRuns(std::string& out, UnitContext& context, std::string_view text, i
   }
 }
 
-// Random numbers are drawn one per statement throughout: the order in which
-// the operands of one expression (or the arguments of one call) are
-// evaluated differs between compilers, and the documents must not.
-
 std::string number(Random& random, int lo, int hi) { return std::to_string(random.between(lo, hi)); }
 
 // Digits, a full stop and two decimals.
@@ -222,12 +222,11 @@ void appendField(std::string& out, UnitContext& context) {
         case 0:
           appendShownField(out, "fieldtype:5", "author", std::string(random.pick(properNames())), width);
           break;
-        case 1:
-        {
+        case 1: {
           std::string hour = number(random, 0, 23);
           appendShownField(out, "outdated", "time 1", hour + ":" + number(random, 10, 59), width);
-        }
           break;
+        }
         default:
           appendShownField(out, "", "filename", targetWord(random) + ".aw", width);
           break;
