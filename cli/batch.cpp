@@ -278,6 +278,11 @@ private:
                 document.warnings.push_back("embedded graphic " + graphic.name + " could not be read");
                 continue;
             }
+            std::error_code made;
+            fs::create_directories(directory, made);
+            if (made) {
+                return "cannot create the directory " + directory.string() + ": " + made.message();
+            }
             fs::path file = directory / (safeFileName(document.stem) + "-graphic-" + safeFileName(graphic.name) + ".graphics");
             std::string_view bytes(reinterpret_cast<const char *>(graphic.bytes.data()), graphic.bytes.size());
             if (std::string problem = writeFileAtomically(file.string(), bytes); !problem.empty()) {

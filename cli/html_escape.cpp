@@ -1,5 +1,6 @@
 #include "html_escape.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace awconvert {
@@ -70,6 +71,23 @@ std::string percentEncode(std::string_view utf8, bool keepSlash) {
         }
     }
     return out;
+}
+
+std::string fileUrl(std::string_view utf8Path) {
+    std::string path(utf8Path);
+    for (char &c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    bool drive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '/';
+    if (drive) {
+        return "file:///" + path.substr(0, 2) + percentEncode(path.substr(2), true);
+    }
+    if (path.starts_with("/")) {
+        return "file://" + percentEncode(path, true);
+    }
+    return percentEncode(path, true);
 }
 
 } // namespace awconvert

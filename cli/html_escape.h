@@ -20,4 +20,9 @@ std::string escapeHtml(std::string_view utf8);
 // says so, "/") percent-encoded.
 std::string percentEncode(std::string_view utf8, bool keepSlash);
 
+// A file path as a URL: backslashes become slashes; an absolute path
+// (/..., or a drive letter C:\...) becomes a file: URL, any other stays
+// relative.
+std::string fileUrl(std::string_view utf8Path);
+
 } // namespace awconvert

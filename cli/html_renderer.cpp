@@ -28,7 +28,6 @@ hr.aw-page-break{break-after:page;border:0;border-top:1px dashed #aaa;margin:1em
 .aw-picture{display:inline-block;box-sizing:border-box;vertical-align:bottom;overflow:hidden;border:1px solid #999;background:#f4f4f4;color:#555;font:0.75em sans-serif;padding:2px}
 img.aw-picture{padding:0;background:none}
 .aw-footnotes hr{width:30%;margin:1em 0 0.5em 0;border:0;border-top:1px solid #000}
-a.aw-missing{text-decoration:line-through}
 @media print{body{background:none;padding:0}.aw-page{box-shadow:none;margin:0}hr.aw-page-break{border:0}}
 )";
 
@@ -51,13 +50,6 @@ bool hasImageExtension(std::string_view name) {
     return ext == "png" || ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "svg" || ext == "bmp" || ext == "webp";
 }
 
-// Formatting that a run shares with its neighbours, the link aside.
-bool sameLook(const CharFormat &a, const CharFormat &b) {
-    CharFormat x = a, y = b;
-    x.link = y.link = 0;
-    return x == y;
-}
-
 class HtmlWriter {
 public:
     HtmlWriter(const ConvertedDocument &document, const DocumentModel &model, const RenderOptions &options)
@@ -74,7 +66,7 @@ public:
             writeSection(section);
         }
         if (model_.hasFootnotes) {
-            out_ += "<div class=\"aw-page aw-footnotes\" role=\"note\"" + pageStyle(lastPage()) + ">\n<hr>\n";
+            out_ += "<div class=\"aw-page aw-footnotes\" role=\"note\"" + pageStyle(lastPage(), false) + ">\n<hr>\n";
             writeBlocks(model_.footnotes);
             out_ += "</div>\n";
         }
@@ -87,12 +79,14 @@ private:
 
     PageSetup lastPage() const { return model_.sections.empty() ? PageSetup{} : model_.sections.back().page; }
 
-    static std::string pageStyle(const PageSetup &page) {
+    // A page box: the page's width and margins, and (for a page of the
+    // document, not the footnotes after it) its height.
+    static std::string pageStyle(const PageSetup &page, bool fullPage) {
         std::string style;
         if (page.width > 0) {
             style += "width:" + twipsToPt(page.width) + ";";
         }
-        if (page.height > 0) {
+        if (fullPage && page.height > 0) {
             style += "min-height:" + twipsToPt(page.height) + ";";
         }
         if (page.width > 0 || page.leftMargin != 0 || page.topMargin != 0) {
@@ -103,7 +97,7 @@ private:
     }
 
     void writeSection(const Section &section) {
-        out_ += "<div class=\"aw-page\"" + pageStyle(section.page) + ">\n";
+        out_ += "<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n";
         writeHeadersOrFooters(section, true);
         out_ += "<div class=\"aw-body\">\n";
         writeBlocks(section.blocks);
@@ -325,36 +319,55 @@ private:
 
     // ---- Inline pieces ---------------------------------------------------------
 
+    // Pieces are grouped three levels deep: by link (an <a>), by face (a
+    // <span> with font, size and colour), by emphasis (<b>, <i>, ...), so
+    // that neighbours sharing a look share its markup.
     void writeInlines(const Paragraph &p) {
         const std::vector<Inline> &pieces = p.inlines;
         TabState tabs{&p.format, 0};
-        size_t i = 0;
-        while (i < pieces.size()) {
-            int32_t link = pieces[i].format.link;
-            size_t linkEnd = i;
-            while (linkEnd < pieces.size() && pieces[linkEnd].format.link == link) {
-                ++linkEnd;
-            }
+        forEachRun(pieces, 0, pieces.size(), sameLink, [&](size_t from, size_t to) {
+            int32_t link = pieces[from].format.link;
             if (link != 0) {
                 openLink(link);
             }
-            size_t k = i;
-            while (k < linkEnd) {
-                size_t lookEnd = k;
-                while (lookEnd < linkEnd && sameLook(pieces[lookEnd].format, pieces[k].format)) {
-                    ++lookEnd;
-                }
-                std::string close = openLook(pieces[k].format);
-                for (size_t m = k; m < lookEnd; ++m) {
-                    writePiece(pieces[m], tabs);
-                }
-                out_ += close;
-                k = lookEnd;
-            }
+            forEachRun(pieces, from, to, sameFace, [&](size_t faceFrom, size_t faceTo) {
+                std::string closeFace = openFace(pieces[faceFrom].format);
+                forEachRun(pieces, faceFrom, faceTo, sameEmphasis, [&](size_t emFrom, size_t emTo) {
+                    std::string closeEmphasis = openEmphasis(pieces[emFrom].format);
+                    for (size_t m = emFrom; m < emTo; ++m) {
+                        writePiece(pieces[m], tabs);
+                    }
+                    out_ += closeEmphasis;
+                });
+                out_ += closeFace;
+            });
             if (link != 0) {
                 out_ += "</a>";
             }
-            i = linkEnd;
+        });
+    }
+
+    static bool sameLink(const CharFormat &a, const CharFormat &b) { return a.link == b.link; }
+    static bool sameFace(const CharFormat &a, const CharFormat &b) {
+        return a.font == b.font && a.size == b.size && a.colour == b.colour;
+    }
+    static bool sameEmphasis(const CharFormat &a, const CharFormat &b) {
+        return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.strike == b.strike &&
+               a.position == b.position;
+    }
+
+    // Calls run(from, to) for each stretch of [begin, end) whose pieces are
+    // alike by the test.
+    template <typename Alike, typename Run>
+    static void forEachRun(const std::vector<Inline> &pieces, size_t begin, size_t end, Alike alike, Run run) {
+        size_t i = begin;
+        while (i < end) {
+            size_t j = i + 1;
+            while (j < end && alike(pieces[j].format, pieces[i].format)) {
+                ++j;
+            }
+            run(i, j);
+            i = j;
         }
     }
 
@@ -377,8 +390,8 @@ private:
         out_ += ">";
     }
 
-    // Opens the elements of a run's look; returns what closes them.
-    std::string openLook(const CharFormat &f) {
+    // Opens a span for the run's font, size and colour; returns what closes it.
+    std::string openFace(const CharFormat &f) {
         std::string style;
         if (const std::string *name = document_.fontName(f.font)) {
             style += "font-family:" + cssFontFamily(toUtf8(*name, options_.encoding)) + ";";
@@ -389,11 +402,15 @@ private:
         if (f.colour) {
             style += "color:" + cssColour(*f.colour) + ";";
         }
-        std::string close;
-        if (!style.empty()) {
-            out_ += "<span style=\"" + escapeHtml(style) + "\">";
-            close = "</span>";
+        if (style.empty()) {
+            return {};
         }
+        out_ += "<span style=\"" + escapeHtml(style) + "\">";
+        return "</span>";
+    }
+
+    std::string openEmphasis(const CharFormat &f) {
+        std::string close;
         auto wrap = [&](bool on, const char *tag) {
             if (on) {
                 out_ += std::string("<") + tag + ">";
@@ -474,9 +491,7 @@ private:
         }
         std::string sizeAttribute = size.empty() ? std::string() : " style=\"" + escapeHtml(size) + "\"";
         if (!picture.embedded && hasImageExtension(name)) {
-            std::string src = name;
-            std::replace(src.begin(), src.end(), '\\', '/');
-            out_ += "<img class=\"aw-picture\" src=\"" + escapeHtml(percentEncode(src, true)) + "\" alt=\"" +
+            out_ += "<img class=\"aw-picture\" src=\"" + escapeHtml(fileUrl(name)) + "\" alt=\"" +
                     escapeHtml(name) + "\"" + sizeAttribute + ">";
             return;
         }
@@ -510,15 +525,15 @@ std::string linkHref(const LinkTargets &link, Encoding encoding) {
     }
     std::string href;
     if (!file.empty()) {
-        if (looksLikeUrl(file)) {
-            href = file;
-        } else {
-            std::replace(file.begin(), file.end(), '\\', '/');
-            href = (file.starts_with("/") ? "file://" : "") + percentEncode(file, true);
-        }
+        href = looksLikeUrl(file) ? file : fileUrl(file);
     }
-    if (!jump.empty()) {
-        href += "#" + percentEncode(jump, false);
+    // A jump target names a place; written with its "#" or without.
+    std::string_view place = jump;
+    if (place.starts_with("#")) {
+        place.remove_prefix(1);
+    }
+    if (!place.empty()) {
+        href += "#" + percentEncode(place, false);
     }
     return href;
 }

@@ -202,11 +202,10 @@ int main(int argc, char **argv) {
         options.format = singleFile ? formatFromPath(cl.output) : OutputFormat::Text;
     }
     if (!cl.extract.empty()) {
+        // Made when the first graphic is written.
         std::error_code error;
-        fs::create_directories(cl.extract, error);
-        if (error || !fs::is_directory(cl.extract)) {
-            return usageError("--extract " + cl.extract + ": cannot create the directory" +
-                              (error ? ": " + error.message() : std::string()));
+        if (fs::exists(cl.extract, error) && !fs::is_directory(cl.extract, error)) {
+            return usageError("--extract " + cl.extract + ": not a directory");
         }
         options.extractDirectory = cl.extract;
     }
