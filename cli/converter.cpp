@@ -72,8 +72,10 @@ public:
         : options_(options), document_(document) {}
 
     // The whole conversion once the stream is ready; an error text or empty.
-    std::string run(InputStream *stream, int32_t size, awhost::FileStream *file) {
+    // folder: where the document lies, the answer to the window's folder query.
+    std::string run(InputStream *stream, int32_t size, awhost::FileStream *file, const std::string &folder) {
         file_ = file;
+        session_.window.setFolderAnswer(folder);
         int32_t opened = session_.open(stream, size);
         if (opened == AW_FAILED) {
             return "not a document of this format (awInitDoc result 6)";
@@ -409,7 +411,9 @@ ConvertResult convertFile(const std::string &path, const ConvertOptions &options
     document.stem = stemOf(path);
     document.inputBytes = file.size();
     DocumentReader reader(options, document);
-    if (std::string problem = reader.run(file.stream(), file.size(), &file); !problem.empty()) {
+    std::error_code ignored;
+    std::string folder = std::filesystem::absolute(path, ignored).parent_path().string();
+    if (std::string problem = reader.run(file.stream(), file.size(), &file, folder); !problem.empty()) {
         return failure(problem);
     }
     return result;
@@ -437,7 +441,9 @@ ConvertResult convertBytes(const std::string &bytes, const std::string &displayN
     document.stem = "stdin";
     document.inputBytes = static_cast<int64_t>(bytes.size());
     DocumentReader reader(options, document);
-    if (std::string problem = reader.run(stream.stream(), stream.size(), nullptr); !problem.empty()) {
+    std::error_code ignored;
+    std::string folder = std::filesystem::current_path(ignored).string();
+    if (std::string problem = reader.run(stream.stream(), stream.size(), nullptr, folder); !problem.empty()) {
         return failure(problem);
     }
     return result;

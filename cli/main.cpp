@@ -157,6 +157,7 @@ int planJobs(const CommandLine &cl, OutputFormat format, std::vector<Job> &jobs)
 int main(int argc, char **argv) {
     std::signal(SIGPIPE, SIG_IGN); // a closed standard output is reported, not fatal
     rememberCreationMask();
+    removeTemporariesOnInterrupt();
 
     CLI::App app{"awconvert converts Applix Words 4.x documents into text, HTML, JSON Lines or a readable listing "
                  "of the reader's output records.",

@@ -12,6 +12,11 @@ namespace awconvert {
 // so that finished files get the permissions the user expects.
 void rememberCreationMask();
 
+// Blocks the interrupting signals (SIGINT, SIGTERM, SIGHUP) and leaves them
+// to a thread that removes the temporary files still being written before
+// the process ends as the signal asks.  Call before other threads start.
+void removeTemporariesOnInterrupt();
+
 // Empty on success, otherwise a one-line reason.
 std::string writeFileAtomically(const std::string &path, std::string_view content);
 
