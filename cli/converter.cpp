@@ -77,6 +77,9 @@ public:
         file_ = file;
         session_.window.setFolderAnswer(folder);
         int32_t opened = session_.open(stream, size);
+        if (opened != AW_OK && file_ != nullptr && !file_->error().empty()) {
+            return "read failure while opening (awInitDoc result " + std::to_string(opened) + "): " + file_->error();
+        }
         if (opened == AW_FAILED) {
             return "not a document of this format (awInitDoc result 6)";
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "css_values.h"
 #include "html_escape.h"
@@ -31,13 +32,14 @@ img.aw-picture{padding:0;background:none}
 @media print{body{background:none;padding:0}.aw-page{box-shadow:none;margin:0}hr.aw-page-break{border:0}}
 )";
 
+// A target that is a URL of a kind a page may link to; anything else (a
+// script URL among them) is taken for the name of a place.
 bool looksLikeUrl(std::string_view target) {
-    size_t colon = target.find("://");
-    if (colon != std::string_view::npos && colon > 0) {
-        return std::all_of(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(colon),
-                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; });
-    }
-    return target.starts_with("mailto:");
+    static constexpr std::string_view schemes[] = {"http://", "https://", "ftp://", "ftps://", "file://", "mailto:", "news:"};
+    std::string lower(target.substr(0, 8));
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return std::any_of(std::begin(schemes), std::end(schemes),
+                       [&](std::string_view scheme) { return std::string_view(lower).starts_with(scheme); });
 }
 
 bool hasImageExtension(std::string_view name) {
@@ -120,7 +122,7 @@ private:
             }
         };
         add("first", section.first);
-        add(section.even ? "odd" : "all", section.odd);
+        add(section.even ? "odd" : section.first ? "other" : "all", section.odd);
         add("even", section.even);
         int32_t shown = headers ? section.leadingHeader() : section.trailingFooter();
         bool shownDone = false;

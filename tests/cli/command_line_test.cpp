@@ -64,7 +64,8 @@ TEST(CommandLine, UnreadableDocumentsAreReportedByNameAndReason) {
     fs::path dir = workDirectory();
     fs::create_directory(dir / "folder.aw");
     writeFile(dir / "empty.aw", "");
-    writeFile(dir / "garbage.aw", std::string("\x7f" "ELF\x02\x01\x01\0\0\0binary\xff\xfe", 20));
+    static constexpr char garbage[] = "\x7f" "ELF\x02\x01\x01\0\0\0binary\xff\xfe";
+    writeFile(dir / "garbage.aw", std::string(garbage, sizeof garbage - 1));
     std::string letter = readFile(fixture("letter.aw"));
     writeFile(dir / "cut.aw", letter.substr(0, letter.size() / 2));
     struct Case {

@@ -156,6 +156,9 @@ TEST(HtmlOutput, LinksLeadToTheirUrlFileOrPlace) {
         {"winter", "notes/timetable.aw", "notes/timetable.aw#winter"},
         {"", "/srv/docs/caf\xe9.aw", "file:///srv/docs/caf%C3%A9.aw"},
         {"", "C:\\Reports\\1998 report.aw", "file:///C:/Reports/1998%20report.aw"},
+        {"MAILTO:harbour@example.org", "", "MAILTO:harbour@example.org"},
+        {"javascript://%0aalert(1)", "", "#javascript%3A%2F%2F%250aalert%281%29"},
+        {"", "javascript:alert(1)", "javascript%3Aalert%281%29"},
         {"", "", ""},
     };
     for (const Case &c : cases) {
