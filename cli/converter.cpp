@@ -121,11 +121,10 @@ private:
             out.calls.push_back({out.bytes.size(), fill.size, fill.percent});
             out.bytes.insert(out.bytes.end(), fill.bytes.begin(), fill.bytes.end());
             if (fill.result != AW_OK) {
-                out.error = "read failure at fill call " + std::to_string(call) + " (awFillBuffer result " +
-                            std::to_string(fill.result) + ")";
-                if (file_ != nullptr && !file_->error().empty()) {
-                    out.error += ": " + file_->error();
-                }
+                std::string where = " at fill call " + std::to_string(call) + " (awFillBuffer result " +
+                                    std::to_string(fill.result) + ")";
+                bool readFailed = file_ != nullptr && !file_->error().empty();
+                out.error = readFailed ? "read failure" + where + ": " + file_->error() : "the reader failed" + where;
                 return out;
             }
             if (fill.size == 0) {
