@@ -15,6 +15,9 @@ public:
     std::string run() {
         for (const Section &section : model_.sections) {
             if (const auto *header = block(section.leadingHeader())) {
+                if (!out_.empty()) {
+                    out_ += '\n'; // set off from the section before, as a footer is
+                }
                 blocks(*header);
                 out_ += '\n';
             }

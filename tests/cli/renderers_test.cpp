@@ -83,6 +83,21 @@ TEST(TextOutput, ReadingOrderWithHeaderFooterTableFieldsAndFootnotes) {
               "A note.\n");
 }
 
+// Each section's header before its body and its footer after it, each set
+// off by an empty line; the first page's header where a section has one.
+TEST(TextOutput, EverySectionHasItsOwnHeaderAndFooter) {
+    ConvertedDocument d;
+    d.main = stream({announce(1, 2, -1), text("one"), announce(2, 0, 1), paragraphEnd(), announce(2, 3, 1),
+                     text("two"), paragraphEnd()});
+    d.blocks[0] = stream({text("odd head"), paragraphEnd()});
+    d.blocks[1] = stream({text("foot"), paragraphEnd()});
+    d.blocks[2] = stream({text("first head"), paragraphEnd()});
+    d.blocks[3] = stream({text("second head"), paragraphEnd()});
+    auto model = awconvert::buildModel(d);
+    EXPECT_EQ(awconvert::renderText(d, model, options()),
+              "first head\n\none\n\nfoot\n\nsecond head\n\ntwo\n\nfoot\n");
+}
+
 TEST(TextOutput, TableCellsStayOnTheirRow) {
     ConvertedDocument d;
     d.main = stream({announce(2, -1, -1), row({1000, 1000}), text("one"), paragraphEnd(), text("two\tthree"),
