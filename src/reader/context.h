@@ -177,6 +177,25 @@ struct TableRowState {
     int32_t cellBorder[kMaxRowCells];  // -1 none
 };
 
+// A text element whose string is too long for one fill call.  Its
+// attributes stand after the string but their records come first, so the
+// attributes are read ahead and applied, and the string is then translated
+// window by window straight from the stream; when a call's output is full,
+// the translation stops and the next call's body loop takes it up again.
+// Everything it needs lives here (the open text segment included), so a
+// header or footer block read in between can set it aside whole.
+inline constexpr int32_t kMaxTextSegment = kWindowSize; // longest TextRun of one string piece
+
+struct TextContinuation {
+    int32_t active;          // 1 while the string is still being delivered
+    int32_t scanState;       // where the translator stands inside an escape or caret form
+    int32_t caretFirst;      // first character of a caret pair awaiting its second
+    int32_t attributeBytes;  // markup from the closing quote's next byte to the tag's end
+    int32_t result;          // 0 when the tag could not be read to its end
+    int32_t segmentLength;   // bytes of the open text segment, 0 for none
+    uint8_t segment[kMaxTextSegment];
+};
+
 // One copy of the input window and its three positions.
 struct SavedWindow {
     char bytes[kWindowSize];
@@ -203,6 +222,7 @@ struct SavedFlowState {
     StyleRecord previousStyle;
     FlowState flow;
     int32_t currentCell;
+    TextContinuation textContinuation;
     int32_t streamPos;           // the input stream's position at open
 };
 
@@ -317,6 +337,7 @@ struct ReaderContext {
     int32_t tabIndex;
     aw::TabSet paragraphTabs;
     aw::TabSet tabsInForce;
+    aw::TextContinuation textContinuation;
 
     // opening records
     int32_t openingRecordsPending;
