@@ -70,7 +70,7 @@ Records expectedRecords(const std::string &s) {
 std::string longParagraph(size_t size) {
     static const char *const pieces[] = {"Lorem ipsum dolor sit amet, ", "consectetur \\\"adipiscing\\\" elit, ",
                                          "sed do caf^oj eiusmod ", "tempor^ajincididunt ", "ut labore\\nnew line ",
-                                         "et dolore 50^^ magna ", "aliqua \\\\ back "};
+                                         "et dolore 50^^ magna ", "aliqua \\\\ back ", "raw\nline feed "};
     std::string text;
     size_t line = 0;
     for (size_t i = 0; text.size() < size; ++i) {
@@ -142,12 +142,28 @@ TEST(LongStrings, ParagraphInOneStringIsDeliveredWholeOverSeveralCalls) {
 TEST(LongStrings, StringThatFitsGivesTheSameRecordsWhenTheWindowHoldsOnlyALine) {
     // With whole reads the tag's lines are all in the window; read a byte at
     // a time, the window holds one line and the string is read ahead.
-    std::string markup = longParagraph(1500);
+    // Tabs whose stops alternate with and without leaders: each tab must be
+    // counted once, however often the string is looked at.
+    std::string markup = "^ajfirst^aj" + longParagraph(1500);
     std::string document = "<T \"" + markup + "\" italic size:9>\n<P>\n";
     Reader whole(document);
-    Delivery a = deliverFirstTag(whole);
     Reader bytes(document, 1);
+    for (int32_t i = 0; i < aw::kMaxTabStops; ++i) {
+        whole.ctx->paragraphTabs.leaders[i] = i % 2;
+        bytes.ctx->paragraphTabs.leaders[i] = i % 2;
+    }
+    Delivery a = deliverFirstTag(whole);
     Delivery b = deliverFirstTag(bytes);
+    Records tabs;
+    for (const std::string &record : b.records) {
+        if (record.rfind("Tab(", 0) == 0) {
+            tabs.push_back(record);
+        }
+    }
+    ASSERT_GE(tabs.size(), 5u);
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        EXPECT_EQ(tabs[i], i % 2 == 0 ? "Tab(0)" : "Tab(1)") << "tab " << i;
+    }
     EXPECT_EQ(whole.stream.seeks, 0);
     EXPECT_GT(bytes.stream.seeks, 0);
     EXPECT_EQ(a.calls, 1);
