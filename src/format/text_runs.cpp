@@ -490,7 +490,7 @@ void restoreCutLetter(const ReaderContext *ctx, char *item, int32_t stop) {
         return;
     }
     size_t n = std::strlen(item);
-    if (n > 0 && n + 1 < kValueCapacity) {
+    if (n + 1 < kValueCapacity) {
         item[n] = cut;
         item[n + 1] = 0;
     }
