@@ -8,7 +8,9 @@
  *   ctx = awAllocateContext(handle, request, &flag, &services, openFlags);
  *   awInitDoc(ctx, NULL, documentSize, &stream);
  *   repeat awFillBuffer(ctx, buffer, &size, &percent, NULL)
- *       until a call writes nothing or reports 100 percent,
+ *       until a call writes nothing (size 0) or fails; a call reports 100
+ *       percent once the main text has been read, and the footnotes that
+ *       follow it may still take further calls,
  *       opening header/footer blocks (awOpenStream/awCloseStream) and
  *       activating hyperlinks (awHotspotHit) in between;
  *   awFreeContext(ctx);
@@ -288,9 +290,11 @@ AW_API int32_t awCharSet(void *first, void *second);
 #else
 #define AW_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
 #endif
-#if !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ < 201112L
+#if !defined(__cplusplus) && (!defined(__STDC_VERSION__) || __STDC_VERSION__ < 201112L)
+/* Before C11: an array whose size is negative when the condition fails.
+ * Every check declares the same array, so the declarations agree. */
 #undef AW_STATIC_ASSERT
-#define AW_STATIC_ASSERT(cond, msg)
+#define AW_STATIC_ASSERT(cond, msg) extern int awLayoutCheck[(cond) ? 1 : -1]
 #endif
 
 AW_STATIC_ASSERT(offsetof(HostWindow, messageBox) == AW_SLOT(1), "HostWindow slot 1");

@@ -1,13 +1,459 @@
 #include "flow/fields.h"
 
+#include <cstring>
+#include <string_view>
+
+#include "reader/host_calls.h"
+#include "reader/output.h"
+#include "scanner/keywords.h"
+#include "scanner/value_reader.h"
+#include "scanner/window.h"
+
 namespace aw {
 
-int32_t readFieldAttributes(ReaderContext *) { return 0; }
-int32_t checkPageNumberInstruction(ReaderContext *) { return 1; }
-int32_t emitFieldValue(ReaderContext *) { return 0; }
-int32_t examineFieldInstruction(ReaderContext *) { return 0; }
-int32_t beginHyperlink(ReaderContext *) { return 0; }
-int32_t skipToFieldEnd(ReaderContext *) { return 0; }
-int32_t reserveFootnoteEntry(ReaderContext *) { return 0; }
+namespace {
+
+inline constexpr uint8_t kDateFieldKind = 5;
+inline constexpr uint8_t kPageNumberFieldKind = 3;
+inline constexpr int32_t kDateFiller = 80;
+inline constexpr int32_t kPageNumberFiller = 20;
+inline constexpr int32_t kPageNumberFieldType = 19;
+inline constexpr int32_t kDateCandidate = 1;
+inline constexpr int32_t kTypedField = 2;
+inline constexpr std::string_view kHyperlinkMacro = "macro \"WP_HYPERLINK@\" ";
+inline constexpr std::string_view kPassArgument = "-pass";
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Makes sure the line from p to its line feed is in the window, refilling
+// (readPos is kept) while it is not.  Returns p as it stands after the
+// refills, or kNoPosition when the input ended first with nothing of the
+// line left.
+int32_t holdLine(ReaderContext *ctx, int32_t p) {
+    for (;;) {
+        int32_t from = p < ctx->dataEnd ? p : ctx->dataEnd;
+        if (from < ctx->dataEnd && std::memchr(ctx->window + from, '\n', static_cast<size_t>(ctx->dataEnd - from))) {
+            return p;
+        }
+        int32_t before = ctx->readPos;
+        if (ctx->dataEnd - ctx->readPos >= kWindowSize || refillWindow(ctx) == kNoPosition) {
+            return p < ctx->dataEnd ? p : kNoPosition; // the line as far as it goes
+        }
+        p -= before;
+    }
+}
+
+// Where the attribute loop goes on after the value reader stopped: past the
+// blank that ended the value, but never past the tag's ">".
+int32_t nextItem(const ReaderContext *ctx) {
+    int32_t p = ctx->readPos;
+    return p < ctx->dataEnd && ctx->window[p] == '>' ? p : p + 1;
+}
+
+// The start tag spans lines when its brackets do not balance on its first
+// line.  Counts from p (just past the keyword, depth 1) to the line end;
+// returns the depth left and sets *end to where the count stopped.
+int32_t bracketDepth(const ReaderContext *ctx, int32_t p, int32_t depth, int32_t *end) {
+    for (; p < ctx->dataEnd && ctx->window[p] != '\n' && depth != 0; ++p) {
+        char c = ctx->window[p];
+        bool escaped = p > 0 && ctx->window[p - 1] == '\\';
+        if (!escaped && c == '<') {
+            ++depth;
+        } else if (!escaped && c == '>') {
+            --depth;
+        }
+    }
+    *end = p;
+    return depth;
+}
+
+// Reads on from window position p, across lines and blocks, until the
+// brackets balance; the stream offset just after the closing ">" goes to
+// *tagEnd, or -1 when the input ends first.  The window, the stream and
+// parseState are put back.  False when the stream fails.
+bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd) {
+    *tagEnd = -1;
+    if (!beginLookAhead(ctx)) {
+        return false;
+    }
+    int32_t blockStart = streamOffsetOf(ctx, p, ctx->lookAheadPos);
+    bool ok = lookAheadFrom(ctx, p);
+    char previous = p > 0 ? ctx->savedWindow.bytes[p - 1] : 0;
+    while (ok && *tagEnd < 0 && ctx->parseState == kRunning) {
+        for (int32_t i = 0; i < ctx->dataEnd; ++i) {
+            char c = ctx->window[i];
+            if (previous != '\\') {
+                depth += c == '<' ? 1 : (c == '>' ? -1 : 0);
+            }
+            previous = c;
+            if (depth == 0) {
+                *tagEnd = blockStart + i + 1;
+                break;
+            }
+        }
+        if (*tagEnd < 0) {
+            blockStart += ctx->dataEnd;
+            readBlockAndPosition(ctx);
+        }
+    }
+    bool failed = !ok || ctx->parseState == kReadFailed;
+    ctx->parseState = kRunning;
+    return endLookAhead(ctx) && !failed;
+}
+
+// A decimal integer as the C library reads one: blanks, a sign, digits.
+int32_t parseDecimal(const char *p) {
+    while (*p == ' ' || *p == '\t') {
+        ++p;
+    }
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') {
+        ++p;
+    }
+    uint32_t value = 0;
+    for (; isDigit(*p); ++p) {
+        value = value * 10u + static_cast<uint32_t>(*p - '0');
+    }
+    return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+int32_t mapDateFormat(int32_t n) {
+    switch (n) {
+    case 0: return 9;
+    case 1: return 6;
+    case 2: return 2;
+    case 3: return 0;
+    case 4: return 4;
+    default: return n;
+    }
+}
+
+// A footnote reference: the attribute "footnote", a blank and a quoted name.
+// readPos stands on the blank that ended the attribute.  Returns 0 when the
+// name cannot be read.
+int32_t recordFootnoteReference(ReaderContext *ctx) {
+    bool reserved = reserveFootnoteEntry(ctx) != 0;
+    ctx->readPos += 2; // past the blank and the opening quote
+    ctx->valuePos = ctx->readPos;
+    char name[kValueCapacity] = {};
+    int32_t read = readValue(ctx, name, '"', 0);
+    if (!reserved) {
+        // The list cannot grow: the reference is dropped, the list stays usable.
+        return read;
+    }
+    FootnoteEntry &entry = ctx->footnotes[ctx->footnoteCount];
+    std::memset(&entry, 0, sizeof entry);
+    size_t length = std::strlen(name);
+    length = length < sizeof entry.name - 1 ? length : sizeof entry.name - 1; // names keep 15 characters
+    std::memcpy(entry.name, name, length);
+    ctx->footnoteCount += 1;
+    ctx->pendingFootnotes += 1;
+    return read;
+}
+
+void applyFieldAttribute(ReaderContext *ctx, const AttributeParts &parts, int32_t code) {
+    switch (code) {
+    case kFieldDocType:
+        ctx->pictureEnabled = (parts.number == 200 || parts.number == 203) ? 0 : 1;
+        if (parts.number == 201) {
+            ctx->pictureIsObject = 1;
+        }
+        break;
+    case kFieldFieldType:
+        ctx->fieldKind = kTypedField;
+        ctx->fieldType = parts.number;
+        break;
+    case kFieldOutdated:
+        ctx->fieldKind = kDateCandidate;
+        break;
+    default:
+        break;
+    }
+}
+
+// One "-pass" argument of the hyperlink macro: the raw text between the
+// first two double quotes after "-pass ", up to the tag's end.  Returns the
+// position after the argument's "-pass" start, or kNoPosition.
+int32_t passArgument(const ReaderContext *ctx, int32_t from, int32_t limit, int32_t *rawStart, int32_t *rawLength) {
+    *rawStart = 0;
+    *rawLength = 0;
+    int32_t pass = findInWindow(ctx, from, kPassArgument);
+    if (pass == kNoPosition) {
+        return kNoPosition;
+    }
+    int32_t open = -1;
+    for (int32_t i = pass + 6; i < limit; ++i) {
+        if (ctx->window[i] != '"') {
+            continue;
+        }
+        if (open < 0) {
+            open = i;
+        } else {
+            *rawStart = open + 1;
+            *rawLength = i - open - 1;
+            break;
+        }
+    }
+    return pass;
+}
+
+// Copies a raw argument with its escapes undone: a backslash after a copied
+// character is dropped and the character after it copied, whatever it is.
+// Null for an empty argument or a lone backslash; false when the host
+// refuses the block.
+bool copyTarget(ReaderContext *ctx, const char *raw, int32_t length, char **target) {
+    *target = nullptr;
+    if (length <= 0 || (length == 1 && raw[0] == '\\')) {
+        return true;
+    }
+    auto *text = static_cast<char *>(allocateBlock(ctx, static_cast<uint32_t>(length) + 1));
+    if (text == nullptr) {
+        return false;
+    }
+    std::memset(text, 0, static_cast<size_t>(length) + 1);
+    int32_t out = 0;
+    int32_t i = 0;
+    text[out++] = raw[i++];
+    while (i < length) {
+        if (raw[i] == '\\') {
+            ++i;
+            if (i >= length) {
+                break;
+            }
+        }
+        text[out++] = raw[i++];
+    }
+    *target = text;
+    return true;
+}
+
+} // namespace
+
+int32_t reserveFootnoteEntry(ReaderContext *ctx) {
+    return makeRoom(ctx, ctx->footnotes, ctx->footnoteCapacity, ctx->footnoteCount) ? 1 : 0;
+}
+
+int32_t readFieldAttributes(ReaderContext *ctx) {
+    ctx->fieldType = -1;
+    ctx->fieldKind = 0;
+
+    int32_t start = holdLine(ctx, ctx->readPos);
+    if (start == kNoPosition) {
+        return 0;
+    }
+    ctx->readPos = start;
+
+    // Does the tag end on its first line?
+    int32_t countEnd = 0;
+    int32_t depth = bracketDepth(ctx, ctx->readPos, 1, &countEnd);
+    int32_t tagEnd = -1;
+    bool spansLines = depth != 0;
+    if (spansLines && !findTagEnd(ctx, countEnd, depth, &tagEnd)) {
+        return 0;
+    }
+
+    // The attributes that begin on the first line.
+    int32_t p = ctx->readPos;
+    int32_t result = 1;
+    while (p < ctx->dataEnd && ctx->window[p] != '>' && ctx->window[p] != '\n') {
+        char item[kValueCapacity] = {};
+        ctx->readPos = p;
+        ctx->valuePos = p;
+        int32_t read = readValue(ctx, item, ' ', 0);
+        bool crossedLine = false;
+        if (char *lf = std::strchr(item, '\n'); lf != nullptr) {
+            *lf = 0;
+            crossedLine = true;
+        }
+        AttributeParts parts{};
+        splitAttribute(item, &parts);
+        int32_t code = lookupCode(kFieldKeywords, parts.name);
+        if (code == kFieldFootnote) {
+            if (read == 1 && ctx->readPos + 1 < ctx->dataEnd && ctx->window[ctx->readPos + 1] == '"') {
+                read = recordFootnoteReference(ctx);
+            }
+        } else if (code >= 0) {
+            applyFieldAttribute(ctx, parts, code);
+        }
+        if (read == 0) {
+            result = 0;
+            break;
+        }
+        if (crossedLine) {
+            break;
+        }
+        p = nextItem(ctx);
+    }
+
+    if (spansLines && result == 1) {
+        if (tagEnd < 0) {
+            // The tag never closes: nothing after it is left to read.
+            ctx->readPos = ctx->dataEnd;
+            ctx->valuePos = ctx->dataEnd;
+            ctx->parseState = kEndOfInput;
+            return 1;
+        }
+        if (streamSeek(ctx, tagEnd) == -1) {
+            return 0;
+        }
+        ctx->readPos = ctx->dataEnd;
+        ctx->valuePos = ctx->dataEnd;
+    }
+    return result;
+}
+
+int32_t checkPageNumberInstruction(ReaderContext *ctx) {
+    // The line at readPos is looked at as a text tag: <T "page_number" ...
+    int32_t start = holdLine(ctx, ctx->readPos);
+    if (start == kNoPosition) {
+        return 1;
+    }
+    ctx->readPos = start;
+    int32_t p = start + 1;
+    int32_t end = ctx->dataEnd;
+    if (p < end && ctx->window[p] == 'T' && p + 2 < end && ctx->window[p + 2] == '"') {
+        int32_t word = p + 3;
+        int32_t q = word;
+        while (q < end && ctx->window[q] != ' ' && ctx->window[q] != '"' && q - word < kValueCapacity - 1) {
+            ++q;
+        }
+        if (std::string_view(ctx->window + word, static_cast<size_t>(q - word)) == "page_number") {
+            ctx->pageNumberPending = 1;
+        }
+        p = q;
+    }
+    ctx->readPos = p < end ? p : end;
+    return 1;
+}
+
+int32_t examineFieldInstruction(ReaderContext *ctx) {
+    // The instruction is the quoted text of the tag, which may start on a
+    // later line.
+    int32_t quote = kNoPosition;
+    for (;;) {
+        quote = findInWindow(ctx, ctx->readPos, "\"");
+        if (quote != kNoPosition) {
+            break;
+        }
+        ctx->readPos = ctx->dataEnd;
+        if (refillWindow(ctx) == kNoPosition) {
+            return 1; // the input ended: the loop stops on parseState
+        }
+    }
+    ctx->readPos = quote + 1;
+    ctx->valuePos = quote + 1;
+
+    int32_t result = 1;
+    char text[kValueCapacity] = {};
+    int32_t read = readValue(ctx, text, '-', 0);
+    if (ctx->fieldKind == kDateCandidate) {
+        bool isDate = std::strlen(text) >= 5 && lowerAscii(text[0]) == 'd' && lowerAscii(text[1]) == 'a' &&
+                      lowerAscii(text[2]) == 't' && lowerAscii(text[3]) == 'e' && text[4] == ' ';
+        if (isDate) {
+            ctx->dateFormat = mapDateFormat(parseDecimal(text + 5));
+        } else {
+            ctx->fieldKind = 0;
+        }
+    } else if (ctx->fieldKind == kTypedField) {
+        if (read == 1 && std::string_view(text) == kHyperlinkMacro) {
+            result = beginHyperlink(ctx);
+        }
+    }
+
+    int32_t next = skipLine(ctx, ctx->readPos);
+    if (next != kNoPosition) {
+        ctx->readPos = next;
+    }
+    return result;
+}
+
+int32_t beginHyperlink(ReaderContext *ctx) {
+    HyperlinkEntry *links = ctx->links;
+    int64_t bytes = (static_cast<int64_t>(ctx->linkCount) + 1) * static_cast<int64_t>(sizeof(HyperlinkEntry));
+    if (bytes > INT32_MAX) {
+        return 0;
+    }
+    void *grown = links == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(bytes))
+                                   : reallocateBlock(ctx, links, static_cast<uint32_t>(bytes));
+    if (grown == nullptr) {
+        return 0;
+    }
+    ctx->links = static_cast<HyperlinkEntry *>(grown);
+    HyperlinkEntry &entry = ctx->links[ctx->linkCount];
+    entry.jumpTarget = nullptr;
+    entry.fileTarget = nullptr;
+
+    // The targets stand in the raw instruction, escapes and all, up to the
+    // tag's ">".
+    int32_t limit = findInWindow(ctx, ctx->readPos, ">");
+    if (limit == kNoPosition) {
+        limit = ctx->dataEnd;
+    }
+    int32_t jumpStart = 0;
+    int32_t jumpLength = 0;
+    int32_t fileStart = 0;
+    int32_t fileLength = 0;
+    int32_t first = passArgument(ctx, ctx->readPos, limit, &jumpStart, &jumpLength);
+    if (first != kNoPosition && first < limit) {
+        passArgument(ctx, first + 6, limit, &fileStart, &fileLength);
+    } else {
+        jumpLength = 0;
+    }
+
+    if (!copyTarget(ctx, ctx->window + jumpStart, jumpLength, &entry.jumpTarget) ||
+        !copyTarget(ctx, ctx->window + fileStart, fileLength, &entry.fileTarget)) {
+        // Nothing of this link is kept: its entry lies beyond linkCount.
+        releaseAndClear(ctx, entry.jumpTarget);
+        releaseAndClear(ctx, entry.fileTarget);
+        return 0;
+    }
+
+    writeHyperlinkStart(ctx, ctx->linkCount + 1, ctx->hyperlinkColour, ctx->hyperlinkStyle);
+    ctx->linkCount += 1;
+    ctx->linkOpen = 1;
+    return 1;
+}
+
+int32_t emitFieldValue(ReaderContext *ctx) {
+    int32_t result;
+    if (ctx->fieldKind == kDateCandidate) {
+        writeField(ctx, kDateFieldKind, static_cast<uint8_t>(ctx->dateFormat));
+        writeFiller(ctx, kDateFiller);
+        result = skipToFieldEnd(ctx);
+    } else if (ctx->fieldKind == kTypedField && ctx->fieldType == kPageNumberFieldType) {
+        writeField(ctx, kPageNumberFieldKind, 0);
+        writeFiller(ctx, kPageNumberFiller);
+        result = skipToFieldEnd(ctx);
+    } else {
+        result = skipToTagLine(ctx);
+    }
+    ctx->fieldKind = 0;
+    return result;
+}
+
+int32_t skipToFieldEnd(ReaderContext *ctx) {
+    // Only the short end tag ends the shown value, which is not translated.
+    // What the search has passed is given up as it goes, so a shown value of
+    // any length fits.
+    static constexpr std::string_view kEnds[] = {"<E_F>\n", "<E_F>\r\n", "<E_F>\r"};
+    for (;;) {
+        for (std::string_view end : kEnds) {
+            int32_t at = findInWindow(ctx, ctx->readPos, end);
+            if (at != kNoPosition) {
+                ctx->readPos = at + 6;
+                return 1;
+            }
+        }
+        int32_t keep = static_cast<int32_t>(kEnds[1].size()) - 1;
+        if (ctx->dataEnd - ctx->readPos > keep) {
+            ctx->readPos = ctx->dataEnd - keep;
+        }
+        if (refillWindow(ctx) == kNoPosition) {
+            return 0;
+        }
+    }
+}
 
 } // namespace aw

@@ -1,8 +1,137 @@
 #include "flow/footnotes.h"
 
+#include <cstring>
+#include <string_view>
+
+#include "flow/body_loop.h"
+#include "reader/host_calls.h"
+#include "scanner/value_reader.h"
+#include "scanner/window.h"
+
 namespace aw {
 
-int32_t locateFootnotes(ReaderContext *) { return 0; }
-int32_t writeFootnoteAppendix(ReaderContext *) { return 0; }
+namespace {
+
+inline constexpr std::string_view kFootnoteMarker = "start_footnote";
+
+// Finds text from readPos on, reading further blocks; its window position,
+// or kNoPosition at the end of the input.
+int32_t findText(ReaderContext *ctx, std::string_view text) {
+    const std::string_view markers[] = {text};
+    return aw::findAhead(ctx, ctx->readPos, markers).pos;
+}
+
+// Moves readPos on to the next "<", refilling as the window runs out.
+bool moveToNextTag(ReaderContext *ctx) {
+    for (;;) {
+        int32_t at = findInWindow(ctx, ctx->readPos, "<");
+        if (at != kNoPosition) {
+            ctx->readPos = at;
+            return true;
+        }
+        ctx->readPos = ctx->dataEnd;
+        if (refillWindow(ctx) == kNoPosition) {
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+int32_t locateFootnotes(ReaderContext *ctx) {
+    if (!beginLookAhead(ctx)) {
+        return 0;
+    }
+
+    char name[kValueCapacity] = {};
+    bool nameRead = true;
+    for (int32_t n = 0; n < ctx->footnoteCount; ++n) {
+        int32_t marker = findText(ctx, kFootnoteMarker);
+        if (marker == kNoPosition) {
+            break;
+        }
+        ctx->readPos = marker + static_cast<int32_t>(kFootnoteMarker.size());
+        int32_t quote = findText(ctx, "\"");
+        if (quote == kNoPosition) {
+            break;
+        }
+        ctx->readPos = quote + 1;
+        ctx->valuePos = quote + 1;
+        if (nameRead) {
+            std::memset(name, 0, sizeof name);
+            if (readValue(ctx, name, '"', 0) == 0) {
+                nameRead = false; // later blocks are matched with the name last read
+            }
+        }
+        // References keep at most 15 characters of a name; so does the match.
+        char key[sizeof(FootnoteEntry::name)] = {};
+        size_t length = std::strlen(name);
+        std::memcpy(key, name, length < sizeof key - 1 ? length : sizeof key - 1);
+        if (!moveToNextTag(ctx)) {
+            break;
+        }
+        int32_t at = streamTell(ctx);
+        if (at == -1) {
+            break;
+        }
+        for (int32_t i = 0; i < ctx->footnoteCount; ++i) {
+            if (std::strcmp(ctx->footnotes[i].name, key) == 0) {
+                ctx->footnotes[i].bodyOffset = streamOffsetOf(ctx, ctx->readPos, at);
+                break;
+            }
+        }
+    }
+
+    ctx->parseState = kRunning;
+    bool restored = endLookAhead(ctx);
+    return restored && nameRead ? 1 : 0;
+}
+
+int32_t writeFootnoteAppendix(ReaderContext *ctx) {
+    int32_t result = 1;
+    bool resume = false;
+    if (ctx->parseState == kAppendixInside) {
+        ctx->parseState = kRunning;
+        resume = true;
+    } else if (ctx->parseState == kAppendixBetween) {
+        ctx->parseState = kRunning;
+    }
+
+    while (ctx->nextFootnote < ctx->footnoteCount && result == 1 && ctx->outUsed < kOutputThreshold) {
+        if (!resume) {
+            int32_t offset = ctx->footnotes[ctx->nextFootnote].bodyOffset;
+            if (offset <= 0) {
+                // No body was found for this reference: nothing to write, and
+                // reading from offset 0 would translate the document again.
+                ctx->nextFootnote += 1;
+                ctx->parseState = kEndOfFlow;
+                continue;
+            }
+            if (streamSeek(ctx, offset) == -1) {
+                return 0;
+            }
+            int32_t got = readBlockAndPosition(ctx);
+            if (got <= 0) {
+                result = 0;
+            }
+            ctx->parseState = kRunning;
+            ctx->flow = FlowState{};
+        }
+        resume = false;
+        if (result == 1) {
+            result = runBodyLoop(ctx);
+        }
+        if (ctx->parseState == kRunning) {
+            ctx->parseState = kAppendixInside; // the buffer filled inside this body
+            return result;
+        }
+        ctx->nextFootnote += 1;
+    }
+
+    if (ctx->parseState == kEndOfFlow && ctx->nextFootnote < ctx->footnoteCount) {
+        ctx->parseState = kAppendixBetween;
+    }
+    return result;
+}
 
 } // namespace aw

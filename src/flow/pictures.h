@@ -8,6 +8,10 @@
 
 namespace aw {
 
+// "picture", with readPos just past the keyword (the body loop calls it
+// while pictureEnabled is set).  Leaves readPos on the tag's ">".  1; 0 when
+// the input ended inside the tag (the record is still written) or when a
+// picture named "object" has no object (no record).
 int32_t handlePicture(ReaderContext *ctx);
 
 // Index of the first object whose name equals name without regard to case, or -1.

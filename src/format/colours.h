@@ -22,7 +22,9 @@ int32_t readColourDefinition(ReaderContext *ctx);
 // 1 when colours has a free entry at colourCount, 0 when the host refused.
 int32_t reserveColourEntry(ReaderContext *ctx);
 
-// The first entry of that name (exact), or null.
+// The first entry of that name (exact), or null; an empty name is never
+// found.  The document's own list when it has one, else the built-in list.
+// A name longer than an entry's 19 characters is kept cut and compared as cut.
 const ColourEntry *findColour(const ReaderContext *ctx, const char *name);
 
 // Emits the colour as a TextColour record and makes it the colour in

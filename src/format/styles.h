@@ -24,7 +24,9 @@ int32_t reserveStyleRecord(ReaderContext *ctx);
 inline constexpr int32_t kCopyToDefinition = 0;   // over styles[styleCount], keeping its name
 inline constexpr int32_t kCopyToCurrentStyle = 1; // whole, into *currentStyle
 
-// Copies the first committed style of that name; 1 when found.
+// Copies the first committed style of that name; 1 when found.  Names are
+// compared exactly; a name longer than the record's 29 characters is kept
+// cut and compared as cut.
 int32_t copyNamedStyle(ReaderContext *ctx, const char *name, int32_t target);
 
 // A shading handle from host request 10, or -1 when there is nothing to register.
@@ -41,9 +43,18 @@ void classifyLineSpacing(ReaderContext *ctx, int32_t n, int32_t target);
 // Sets paragraphTabs.leaders[index] when the leader text is not empty.
 void markTabLeader(ReaderContext *ctx, const char *leaderText, int32_t index);
 
-// Completes a quoted font name that the value reader cut at a blank.
-// readPos and valuePos stand after the blanks that follow the item.  name
-// has room for 256 bytes.  1, or 0 when the input ended.
+// Appends a stop of that kind at twips(number) to tabs and marks its leader
+// (markTabLeader at the stop's index).  A set that already holds 50 stops
+// drops further ones.
+void appendTabStop(ReaderContext *ctx, TabSet *tabs, uint8_t kind, int32_t number, const char *leaderText);
+
+// Completes a quoted font name that the value reader stopped inside (an
+// item whose quoted value it did not close): reads on to the closing quote
+// and appends a blank and the rest to name (256 bytes) when the rest is not
+// empty.  readPos and valuePos stand after the blanks that follow the item;
+// afterwards readPos is past the closing quote, or on the ">" that ended the
+// rest.  An item that is closed or not quoted changes nothing.  1, or 0 when
+// the input ended.
 int32_t completeQuotedName(ReaderContext *ctx, const char *item, char *scratch, char *name);
 
 } // namespace aw

@@ -284,26 +284,6 @@ struct TagReading {
     uint8_t *recordsStart; // where the tag's attribute records begin
 };
 
-// Passes over blanks from p.  What lies before p is done with, so a refill
-// may drop it.  kNoPosition when the input ends.
-int32_t passBlanks(ReaderContext *ctx, int32_t p) {
-    for (;;) {
-        if (p >= ctx->dataEnd) {
-            int32_t ahead = p - ctx->dataEnd;
-            ctx->readPos = ctx->dataEnd;
-            if (refillWindow(ctx) == kNoPosition) {
-                return kNoPosition;
-            }
-            p = ahead;
-            continue;
-        }
-        if (ctx->window[p] != ' ') {
-            return p;
-        }
-        ++p;
-    }
-}
-
 // The value of an attribute as it stands in the item, quotes removed: the
 // names of fonts and colours keep their digits, blanks and punctuation.
 void attributeValueText(const char *item, char *out, size_t capacity) {
@@ -478,24 +458,6 @@ void applyAttribute(ReaderContext *ctx, TagReading &tag, int32_t code, const cha
     }
 }
 
-// The value reader drops the last character of a value that stands
-// directly before ">" (meant for the closing quote of a quoted value); a
-// bare word there, such as bold, gets its letter back.
-void restoreCutLetter(const ReaderContext *ctx, char *item, int32_t stop) {
-    if (stop < 0 || stop + 1 >= ctx->dataEnd || ctx->window[stop + 1] != '>') {
-        return;
-    }
-    char cut = ctx->window[stop];
-    if (cut == '"' || cut == ' ' || cut == '>') {
-        return;
-    }
-    size_t n = std::strlen(item);
-    if (n + 1 < kValueCapacity) {
-        item[n] = cut;
-        item[n + 1] = 0;
-    }
-}
-
 // The attributes after the string, from tag.p up to the tag's ">".  Their
 // records are written at outPos, ahead of the text.
 void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
@@ -511,9 +473,6 @@ void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
         ctx->valuePos = tag.p;
         tag.ok = readValue(ctx, item, ' ', 0);
         int32_t stop = ctx->readPos;
-        if (tag.ok == 1) {
-            restoreCutLetter(ctx, item, stop);
-        }
         splitAttribute(item, &parts);
         // The next attribute starts after the blank that ended this one; a
         // value that ended on the tag's ">" leaves the position there.

@@ -142,7 +142,7 @@ struct EmbeddedObject {
     int32_t sourceHeight;      // thousandths of an inch
     int32_t sourceWidth;
     int32_t pageSizeFix;       // rewrite the graphics' page-size line
-    int32_t openedAt;          // the main stream's position when this object was opened
+    int32_t startLine;         // the data begins with the graphics start line: 0 not known yet, 1 yes, 2 no
 };
 
 // ---- Hyperlinks and footnotes ------------------------------------------------
@@ -175,6 +175,7 @@ struct TableRowState {
     int32_t cellIsLast[kMaxRowCells];
     int32_t cellShading[kMaxRowCells]; // -1 none
     int32_t cellBorder[kMaxRowCells];  // -1 none
+    int32_t endsTable;           // the row's final collected cell carries "last" (also beyond the 64 kept)
 };
 
 // A text element whose string is too long for one fill call.  Its
@@ -205,11 +206,14 @@ struct SavedWindow {
 };
 
 // The main flow's reading and formatting state, set aside while a header or
-// footer block is read as a secondary stream.
+// footer block is read as a secondary stream, so that the main flow goes on
+// exactly where it stopped.
 struct SavedFlowState {
     SavedWindow window;
+    int32_t streamPos;           // the input stream's position at open
     int32_t parseState;
     int32_t appendixInProgress;
+    int32_t openingRecordsPending;
     int32_t paragraphStarted;
     int32_t styleOverridden;
     uint32_t requestedAttributes;
@@ -223,7 +227,26 @@ struct SavedFlowState {
     FlowState flow;
     int32_t currentCell;
     TextContinuation textContinuation;
-    int32_t streamPos;           // the input stream's position at open
+    // What a block's own text could otherwise leave behind in the main flow.
+    int32_t oddAnnouncementPending;
+    int32_t evenAnnouncementPending;
+    int32_t textColourActive;
+    char activeColourName[kValueCapacity];
+    TabSet paragraphTabs;
+    TabSet tabsInForce;
+    int32_t tabIndex;
+    int32_t columnsOpen;
+    int32_t currentColumn;
+    TableRowState tableRow;
+    int32_t fieldKind;
+    int32_t fieldType;
+    int32_t dateFormat;
+    int32_t linkOpen;
+    int32_t pageNumberPending;
+    int32_t pictureEnabled;
+    int32_t pictureIsObject;
+    int32_t pictureWidth;
+    int32_t pictureHeight;
 };
 
 } // namespace aw

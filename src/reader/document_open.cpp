@@ -11,7 +11,6 @@
 #include "reader/host_calls.h"
 #include "reader/lifecycle.h"
 #include "scanner/tags.h"
-#include "scanner/value_reader.h"
 #include "scanner/window.h"
 #include "streams/graphics_substream.h"
 
@@ -75,20 +74,72 @@ bool parseVersionWord(const char *word, int32_t *version) {
     return true;
 }
 
+// The words of the start line, read the way the attribute value reader
+// reads a value that ends at a blank (a blank inside double quotes does not
+// end a word, a backslash takes the next character as it stands, ">" ends
+// the word) -- but never beyond the line: a start line with fewer words
+// must not take the next line, which holds the first tag, for its last.
+struct StartLineWords {
+    ReaderContext *ctx;
+    int32_t p;
+    bool done = false;
+
+    bool atLineEnd(int32_t at) const {
+        return at >= ctx->dataEnd || ctx->window[at] == '\n';
+    }
+
+    // Copies the next word into buffer (256 bytes) when it is neither empty
+    // nor too long.  False when the line has no further word.
+    bool next(char *buffer) {
+        if (done || atLineEnd(p)) {
+            return false;
+        }
+        char collected[kValueCapacity];
+        int32_t length = 0;
+        bool quoted = false;
+        while (!atLineEnd(p)) {
+            char c = ctx->window[p];
+            if ((c == ' ' && !quoted) || c == '>') {
+                break;
+            }
+            if (c == '\\' && !atLineEnd(p + 1)) {
+                p += 1;
+                c = ctx->window[p];
+            } else if (c == '"') {
+                quoted = !quoted;
+            }
+            if (length < kValueCapacity) {
+                collected[length] = c;
+            }
+            length += 1;
+            p += 1;
+        }
+        if (length > 0 && length < kValueCapacity) {
+            std::memcpy(buffer, collected, static_cast<size_t>(length));
+            buffer[length] = 0;
+        }
+        // On past the blank to the next word; a ">" or the line's end ends them.
+        if (atLineEnd(p) || ctx->window[p] == '>') {
+            done = true;
+        } else {
+            p += 1;
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 int32_t skipHandler(ReaderContext *ctx) { return skipToTagLine(ctx); }
 
 int32_t startLineHandler(ReaderContext *ctx) {
     // The keyword, then words separated by single blanks; the third word
-    // carries the version.  A word the value reader does not deliver leaves
-    // the buffer as the word before left it.
+    // carries the version.  A word that is empty or too long for the buffer
+    // leaves it as the word before left it.
     char word[kValueCapacity] = {};
+    StartLineWords words{ctx, ctx->valuePos < 0 ? 0 : ctx->valuePos};
     for (int i = 0; i < 3; ++i) {
-        if (i > 0) {
-            ctx->valuePos += 1;
-        }
-        if (readValue(ctx, word, ' ', 0) == 0) {
+        if (!words.next(word)) {
             break;
         }
     }

@@ -52,6 +52,11 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
     int32_t p = ctx->readPos < 0 ? 0 : ctx->readPos;
     for (;;) {
         if (p >= ctx->dataEnd) {
+            // Blanks that fill the whole window: they are not needed, so
+            // give them up to make room.
+            if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+                ctx->readPos = p;
+            }
             int32_t before = ctx->readPos;
             if (refillWindow(ctx) == kNoPosition) {
                 *outPos = ctx->dataEnd;
@@ -84,6 +89,14 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
     for (;;) {
         if (q >= ctx->dataEnd) {
             if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+                int32_t tagStart = first == '<' ? ctx->valuePos - 1 : ctx->valuePos;
+                if (ctx->readPos < tagStart) {
+                    // The blanks before the tag are not needed: make room there.
+                    ctx->readPos = tagStart;
+                    compactWindow(ctx);
+                    q -= tagStart;
+                    continue;
+                }
                 // A "keyword" as long as the window is no keyword of ours.
                 *outPos = q;
                 return kTagNone;

@@ -11,10 +11,11 @@ namespace {
 // The reader's positions, which move with the window when a refill
 // compacts it.
 struct ValueScan {
-    int32_t start; // the value's first collected character
-    int32_t out;   // where the next collected character goes
-    int32_t scan;  // the next markup character to look at
-    bool tooLong;  // the value outgrew the window: read past it, deliver nothing
+    int32_t start;  // the value's first collected character
+    int32_t out;    // where the next collected character goes
+    int32_t scan;   // the next markup character to look at
+    bool collected; // something was collected (also before a restart, below)
+    bool tooLong;   // the value outgrew the window: read past it, deliver nothing
 
     void shift(int32_t by) {
         start = start - by < 0 ? 0 : start - by;
@@ -23,22 +24,35 @@ struct ValueScan {
     }
 };
 
+// Refills and moves the reader's positions with the compaction, which
+// happens also when nothing more could be read.
+bool refillKeeping(ReaderContext *ctx, ValueScan &v) {
+    int32_t before = ctx->readPos;
+    int32_t got = refillWindow(ctx);
+    v.shift(before - ctx->readPos);
+    return got != kNoPosition;
+}
+
 // Makes sure the markup character at scan + ahead is in the window,
 // refilling when it is not.  False when the input ended first.
 bool haveAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
     while (v.scan + ahead >= ctx->dataEnd) {
         if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
-            // The value fills the window: it is too long to deliver in any
-            // case, so give up what was collected and read on to its end.
-            v.tooLong = true;
-            ctx->readPos = v.scan < ctx->dataEnd ? v.scan : ctx->dataEnd;
-            v.start = v.out = ctx->readPos;
+            if (ctx->readPos < v.start) {
+                // What lies before the value is not needed: make room there.
+                ctx->readPos = v.start;
+            } else {
+                // The value itself fills the window: it is too long to
+                // deliver in any case, so give up what was collected and
+                // read on to its end.
+                v.tooLong = true;
+                ctx->readPos = v.scan < ctx->dataEnd ? v.scan : ctx->dataEnd;
+                v.start = v.out = ctx->readPos;
+            }
         }
-        int32_t before = ctx->readPos;
-        if (refillWindow(ctx) == kNoPosition) {
+        if (!refillKeeping(ctx, v)) {
             return false;
         }
-        v.shift(before);
     }
     return true;
 }
@@ -56,17 +70,24 @@ bool holdsEnd(const ReaderContext *ctx, int32_t from, char terminator) {
 } // namespace
 
 int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_t keepGreater) {
-    ValueScan v{ctx->valuePos, ctx->valuePos, ctx->valuePos, false};
+    if (ctx->valuePos < 0) {
+        ctx->valuePos = 0;
+    }
+    // A refill keeps everything from readPos on: keep the value's start too.
+    if (ctx->readPos > ctx->valuePos) {
+        ctx->readPos = ctx->valuePos;
+    }
+    ValueScan v{ctx->valuePos, ctx->valuePos, ctx->valuePos, false, false};
     int32_t result = 1;
 
     // The value's end is not in the window: refill before reading, so that
-    // the value starts at the window start.
-    if (!holdsEnd(ctx, ctx->valuePos, terminator)) {
+    // the value moves towards the window start.  (A window already full from
+    // readPos has no room; the scan below makes room as it goes.)
+    if (!holdsEnd(ctx, ctx->valuePos, terminator) && ctx->dataEnd - ctx->readPos < kWindowSize) {
         if (refillWindow(ctx) == kNoPosition) {
             return 0;
         }
-        v = ValueScan{0, 0, 0, false};
-        ctx->valuePos = 0;
+        v = ValueScan{ctx->valuePos, ctx->valuePos, ctx->valuePos, false, false};
     }
 
     bool quoted = false;
@@ -104,6 +125,7 @@ int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_
             }
             if (d == '"') {
                 ctx->window[v.out++] = '"';
+                v.collected = true;
                 v.scan += 2;
                 continue;
             }
@@ -112,22 +134,25 @@ int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_
         }
         if (c == '"' && terminator != '"') {
             quoted = !quoted;
-        } else if (c == '>' && v.out == v.start) {
+        } else if (c == '>' && !v.collected) {
             endedAtGreater = true;
             break;
         }
         ctx->window[v.out++] = c;
+        v.collected = true;
         v.scan += 1;
     }
 
     if (result == 1) {
         // A quoted value directly before the tag's end loses its closing
-        // quote: drop the last collected character unless the markup has a
-        // blank or a digit before the ">".
-        if (endedAtGreater && v.scan > 0 && v.out > v.start) {
+        // quote, and the positions stand on that quote.  A bare word there
+        // keeps its last letter: `<T "x" bold>` is bold.
+        if (endedAtGreater && v.collected && v.scan > 0) {
             char before = ctx->window[v.scan - 1];
-            if (before != ' ' && !(before >= '0' && before <= '9')) {
-                v.out -= 1;
+            if (before == '"') {
+                if (v.out > v.start) {
+                    v.out -= 1;
+                }
                 v.scan -= 1;
             }
         }

@@ -1,11 +1,147 @@
 #include "streams/secondary_stream.h"
 
+#include <cstring>
+
+#include "reader/host_calls.h"
+#include "scanner/window.h"
+
 namespace aw {
 
-// Built in later: nothing can be opened yet.
-int32_t openSecondaryStream(ReaderContext *, int32_t kind, int32_t) { return (kind == 0 || kind == 1) ? AW_FAILED : AW_OK; }
-int32_t closeSecondaryStream(ReaderContext *, int32_t kind) { return (kind == 0 || kind == 1) ? AW_FAILED : AW_OK; }
-int32_t saveFlowState(ReaderContext *) { return 0; }
-int32_t restoreFlowState(ReaderContext *) { return 0; }
+namespace {
+
+bool isBlockKind(int32_t kind) { return kind == 0 || kind == 1; }
+
+// Every field of the main flow that a block's reading would disturb, with
+// its saved copy.  One list serves saving and restoring.
+template <typename Visit> void visitFlowState(ReaderContext *ctx, SavedFlowState *saved, Visit visit) {
+    visit(ctx->parseState, saved->parseState);
+    visit(ctx->appendixInProgress, saved->appendixInProgress);
+    visit(ctx->openingRecordsPending, saved->openingRecordsPending);
+    visit(ctx->paragraphStarted, saved->paragraphStarted);
+    visit(ctx->styleOverridden, saved->styleOverridden);
+    visit(ctx->requestedAttributes, saved->requestedAttributes);
+    visit(ctx->attributesInForce, saved->attributesInForce);
+    visit(ctx->positionState, saved->positionState);
+    visit(ctx->requestedFont, saved->requestedFont);
+    visit(ctx->fontInForce, saved->fontInForce);
+    visit(ctx->flow, saved->flow);
+    visit(ctx->currentCell, saved->currentCell);
+    visit(ctx->textContinuation, saved->textContinuation);
+    visit(ctx->oddAnnouncementPending, saved->oddAnnouncementPending);
+    visit(ctx->evenAnnouncementPending, saved->evenAnnouncementPending);
+    visit(ctx->textColourActive, saved->textColourActive);
+    visit(ctx->activeColourName, saved->activeColourName);
+    visit(ctx->paragraphTabs, saved->paragraphTabs);
+    visit(ctx->tabsInForce, saved->tabsInForce);
+    visit(ctx->tabIndex, saved->tabIndex);
+    visit(ctx->columnsOpen, saved->columnsOpen);
+    visit(ctx->currentColumn, saved->currentColumn);
+    visit(ctx->tableRow, saved->tableRow);
+    visit(ctx->fieldKind, saved->fieldKind);
+    visit(ctx->fieldType, saved->fieldType);
+    visit(ctx->dateFormat, saved->dateFormat);
+    visit(ctx->linkOpen, saved->linkOpen);
+    visit(ctx->pageNumberPending, saved->pageNumberPending);
+    visit(ctx->pictureEnabled, saved->pictureEnabled);
+    visit(ctx->pictureIsObject, saved->pictureIsObject);
+    visit(ctx->pictureWidth, saved->pictureWidth);
+    visit(ctx->pictureHeight, saved->pictureHeight);
+}
+
+template <typename T> void copyInto(T &to, const T &from) { std::memcpy(&to, &from, sizeof to); }
+
+// The stream offset of a header/footer block's content, or -1 when the
+// number names no block.
+int32_t blockOffset(const ReaderContext *ctx, int32_t number) {
+    if (ctx->hdrFtrBlocks == nullptr || number < 0 || number >= ctx->hdrFtrCapacity) {
+        return -1;
+    }
+    int32_t offset = ctx->hdrFtrBlocks[number];
+    return offset > 0 ? offset : -1;
+}
+
+} // namespace
+
+int32_t saveFlowState(ReaderContext *ctx) {
+    auto *saved = static_cast<SavedFlowState *>(allocateBlock(ctx, sizeof(SavedFlowState)));
+    if (saved == nullptr) {
+        return 0;
+    }
+    int32_t at = streamTell(ctx);
+    if (at == -1) {
+        releaseBlock(ctx, saved);
+        return 0;
+    }
+    std::memset(static_cast<void *>(saved), 0, sizeof *saved);
+    saved->streamPos = at;
+    std::memcpy(saved->window.bytes, ctx->window, sizeof ctx->window);
+    saved->window.readPos = ctx->readPos;
+    saved->window.dataEnd = ctx->dataEnd;
+    saved->window.valuePos = ctx->valuePos;
+    visitFlowState(ctx, saved, [](auto &live, auto &kept) { copyInto(kept, live); });
+    saved->hadCurrentStyle = ctx->currentStyle != nullptr ? 1 : 0;
+    if (ctx->currentStyle != nullptr) {
+        saved->currentStyle = *ctx->currentStyle;
+    }
+    saved->previousStyle = ctx->previousStyle;
+    ctx->savedFlow = saved;
+
+    // The block starts afresh, except for the paragraph styles, which it
+    // shares with the main flow.
+    visitFlowState(ctx, saved, [](auto &live, auto &) { std::memset(&live, 0, sizeof live); });
+    ctx->parseState = kRunning;
+    return 1;
+}
+
+int32_t restoreFlowState(ReaderContext *ctx) {
+    SavedFlowState *saved = ctx->savedFlow;
+    std::memcpy(ctx->window, saved->window.bytes, sizeof ctx->window);
+    ctx->readPos = saved->window.readPos;
+    ctx->dataEnd = saved->window.dataEnd;
+    ctx->valuePos = saved->window.valuePos;
+    visitFlowState(ctx, saved, [](auto &live, auto &kept) { copyInto(live, kept); });
+    if (saved->hadCurrentStyle != 0 && ctx->currentStyle != nullptr) {
+        *ctx->currentStyle = saved->currentStyle;
+    } else if (saved->hadCurrentStyle == 0) {
+        releaseAndClear(ctx, ctx->currentStyle); // the main flow had selected no style yet
+    }
+    ctx->previousStyle = saved->previousStyle;
+    if (streamSeek(ctx, saved->streamPos) == -1) {
+        return 0; // the state stays restored; the save block stays for another close
+    }
+    releaseAndClear(ctx, ctx->savedFlow);
+    return 1;
+}
+
+int32_t openSecondaryStream(ReaderContext *ctx, int32_t kind, int32_t number) {
+    if (!isBlockKind(kind)) {
+        return AW_OK;
+    }
+    // One block at a time, only on an opened document, only a block that exists.
+    int32_t offset = blockOffset(ctx, number);
+    if (ctx->documentState != kOpened || ctx->savedFlow != nullptr || offset < 0) {
+        return AW_FAILED;
+    }
+    if (saveFlowState(ctx) == 0) {
+        return AW_FAILED;
+    }
+    if (streamSeek(ctx, offset) == -1 || readBlockAndPosition(ctx) <= 0) {
+        // The main flow's state comes straight back.
+        restoreFlowState(ctx);
+        return AW_FAILED;
+    }
+    ctx->parseState = kRunning;
+    return AW_OK;
+}
+
+int32_t closeSecondaryStream(ReaderContext *ctx, int32_t kind) {
+    if (!isBlockKind(kind)) {
+        return AW_OK;
+    }
+    if (ctx->savedFlow == nullptr) {
+        return AW_FAILED;
+    }
+    return restoreFlowState(ctx) == 1 ? AW_OK : AW_FAILED;
+}
 
 } // namespace aw

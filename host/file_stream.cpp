@@ -1,0 +1,165 @@
+#include "file_stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace awhost {
+
+// The module sees only the InputStream at the start of the handle; its
+// second member leads the callbacks back to the object.  Nothing is thrown
+// across them.
+FileStream *FileStream::owner(InputStream *stream) {
+    static_assert(offsetof(Handle, stream) == 0);
+    return reinterpret_cast<Handle *>(stream)->owner;
+}
+
+int32_t FileStream::readEntry(InputStream *stream, void *buffer, int32_t count) {
+    try {
+        return owner(stream)->read(buffer, count);
+    } catch (...) {
+        return -1;
+    }
+}
+
+int32_t FileStream::seekEntry(InputStream *stream, int32_t offset, int32_t origin) {
+    try {
+        return owner(stream)->seek(offset, origin);
+    } catch (...) {
+        return -1;
+    }
+}
+
+int32_t FileStream::tellEntry(InputStream *stream) {
+    try {
+        return owner(stream)->tell();
+    } catch (...) {
+        return -1;
+    }
+}
+
+FileStream::FileStream(size_t bufferSize) : buffer_(std::max<size_t>(bufferSize, 1)) {
+    handle_.stream.read = readEntry;
+    handle_.stream.seek = seekEntry;
+    handle_.stream.tell = tellEntry;
+    handle_.owner = this;
+}
+
+FileStream::~FileStream() { close(); }
+
+void FileStream::close() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    size_ = 0;
+    position_ = 0;
+    bufferStart_ = 0;
+    bufferLength_ = 0;
+}
+
+bool FileStream::open(const std::string &path) {
+    close();
+    error_.clear();
+    path_ = path;
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error_ = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0) {
+        error_ = "cannot examine " + path + ": " + std::strerror(errno);
+        std::fclose(file);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error_ = path + " is not a regular file";
+        std::fclose(file);
+        return false;
+    }
+    if (info.st_size > INT32_MAX) {
+        error_ = path + " is too large (" + std::to_string(info.st_size) +
+                 " bytes): documents must be smaller than 2 GiB";
+        std::fclose(file);
+        return false;
+    }
+    // The buffer is ours; stdio's own would only copy twice.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    file_ = file;
+    size_ = static_cast<int32_t>(info.st_size);
+    return true;
+}
+
+bool FileStream::fillBuffer() {
+    ++fileReads_;
+    bufferStart_ = position_;
+    bufferLength_ = 0;
+    if (std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0) {
+        error_ = "cannot seek in " + path_ + ": " + std::strerror(errno);
+        return false;
+    }
+    bufferLength_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    if (bufferLength_ == 0 && std::ferror(file_)) {
+        error_ = "cannot read " + path_ + ": " + std::strerror(errno);
+        std::clearerr(file_);
+        return false;
+    }
+    return true;
+}
+
+int32_t FileStream::read(void *buffer, int32_t count) {
+    ++readCalls_;
+    if (file_ == nullptr || buffer == nullptr || count < 0) {
+        return -1;
+    }
+    auto *out = static_cast<uint8_t *>(buffer);
+    int32_t done = 0;
+    while (done < count && position_ < size_) {
+        bool inBuffer = position_ >= bufferStart_ &&
+                        position_ < bufferStart_ + static_cast<int64_t>(bufferLength_);
+        if (!inBuffer) {
+            if (!fillBuffer()) {
+                return done > 0 ? done : -1;
+            }
+            if (bufferLength_ == 0) {
+                break; // the file is shorter than it was when opened
+            }
+        }
+        size_t at = static_cast<size_t>(position_ - bufferStart_);
+        size_t n = std::min<size_t>(bufferLength_ - at, static_cast<size_t>(count - done));
+        std::memcpy(out + done, buffer_.data() + at, n);
+        done += static_cast<int32_t>(n);
+        position_ += static_cast<int64_t>(n);
+    }
+    return done;
+}
+
+int32_t FileStream::seek(int32_t offset, int32_t origin) {
+    ++seekCalls_;
+    if (file_ == nullptr) {
+        return -1;
+    }
+    int64_t base = 0;
+    switch (origin) {
+    case 0: base = 0; break;
+    case 1: base = position_; break;
+    case 2: base = size_; break;
+    default: return -1;
+    }
+    int64_t target = base + offset;
+    if (target < 0 || target > INT32_MAX) {
+        return -1;
+    }
+    position_ = target; // the buffer is consulted at the next read
+    return 0;
+}
+
+int32_t FileStream::tell() {
+    ++tellCalls_;
+    return file_ == nullptr ? -1 : static_cast<int32_t>(position_);
+}
+
+} // namespace awhost

@@ -1,0 +1,274 @@
+// Whole documents through the interface: the body loop with the real
+// paragraphs, tables, fields and footnotes around it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document_builder.h"
+#include "memory_stream.h"
+#include "read_document.h"
+#include "records.h"
+#include "session.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Output {
+    int32_t openResult = 0;
+    awhost::ReadResult read;
+    awhost::Decoded decoded;
+    Lines lines() const { return awtest::recordLines(decoded.records); }
+};
+
+// Reads the document to its end with reads of at most `chunk` bytes (0: as
+// many as asked for), with the checks every whole read wants.
+Output readWith(const std::string &document, int32_t chunk) {
+    Output out;
+    awhost::Session session;
+    awhost::MemoryStream stream(document);
+    stream.setMaxBytesPerRead(chunk);
+    out.openResult = session.open(stream.stream(), stream.size());
+    out.read = session.readAll();
+    out.decoded = awhost::decodeRecords(out.read.bytes);
+    session.close();
+    EXPECT_EQ(out.openResult, AW_OK);
+    EXPECT_TRUE(out.read.clean());
+    EXPECT_FALSE(out.read.failed());
+    for (const awhost::Problem &p : out.decoded.problems) {
+        ADD_FAILURE() << awhost::toString(p);
+    }
+    EXPECT_EQ(session.allocator.liveBlocks(), 0u);
+    return out;
+}
+
+Lines only(const Lines &lines, std::initializer_list<const char *> kinds) {
+    Lines kept;
+    for (const std::string &line : lines) {
+        for (const char *kind : kinds) {
+            if (line.rfind(kind, 0) == 0) {
+                kept.push_back(line);
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+std::string text(const awhost::Decoded &decoded) {
+    std::string all;
+    for (const awhost::Record &r : decoded.records) {
+        if (const auto *run = r.get<awhost::TextRun>()) {
+            all += run->text;
+        }
+    }
+    return all;
+}
+
+// A colour, two styles and the flow's start.  A section tag closes its
+// section, so each document adds its own after the body.
+awtest::DocumentBuilder header() {
+    awtest::DocumentBuilder b;
+    b.tag("color \"Red\":0:255:255:0")
+        .tag("start_styles")
+        .tag("style \"Normal\" face:Times size:12")
+        .tag("style \"Boxed\" face:Times size:12 lb:20:0:Red")
+        .tag("end_styles")
+        .flowStart();
+    return b;
+}
+
+TEST(WholeDocuments, TabsCountFromTheFirstStopInEveryParagraph) {
+    std::string doc = header()
+                          .text("x^ajy^ajz")
+                          .paragraph("\"Normal\" localtabs lt:500 lt:1000:.")
+                          .text("p^ajq^ajr")
+                          .paragraph("\"Normal\" localtabs lt:500 lt:1000:.")
+                          .section()
+                          .flowEnd()
+                          .build();
+    Output out = readWith(doc, 0);
+    EXPECT_EQ(only(out.lines(), {"Tab "}),
+              (Lines{"Tab leader=0", "Tab leader=1", "Tab leader=0", "Tab leader=1"}));
+}
+
+TEST(WholeDocuments, ParagraphsOfATableCell) {
+    std::string doc = header()
+                          .line("<RS>")
+                          .text("a")
+                          .paragraph("\"Normal\"")
+                          .text("b")
+                          .paragraph("\"Normal\"")
+                          .line("<CE width:500 last>")
+                          .text("after")
+                          .paragraph("\"Normal\"")
+                          .section()
+                          .flowEnd()
+                          .build();
+    Output out = readWith(doc, 0);
+    // The first paragraph ends when the second begins; the cell's last
+    // paragraph ends with the table.
+    EXPECT_EQ(only(out.lines(), {"TableRow", "TextRun", "ParagraphEnd"}),
+              (Lines{"TableRow cells=[720] margins=0,0,0,0", "TextRun \"a\"", "ParagraphEnd", "TextRun \"b\"",
+                     "TableRow end", "TextRun \"after\"", "ParagraphEnd"}));
+}
+
+TEST(WholeDocuments, BorderedParagraphEndsItsBorderInTheReservedBytes) {
+    std::string doc = header()
+                          .text("boxed")
+                          .paragraph("\"Boxed\" lb:20:0:Red")
+                          .text("plain")
+                          .paragraph("\"Normal\"")
+                          .section()
+                          .flowEnd()
+                          .build();
+    Lines lines = readWith(doc, 0).lines();
+    Lines kept = only(lines, {"TextRun", "ParagraphEnd", "Border", "Filler"});
+    ASSERT_GE(kept.size(), 5u);
+    // The ten bytes reserved before the first paragraph's end hold the
+    // record that ends its border.
+    EXPECT_EQ(Lines(kept.begin() + 1, kept.begin() + 4),
+              (Lines{"TextRun \"boxed\"", "Border paragraph handle=-1", "ParagraphEnd"}));
+}
+
+std::string longText(size_t size) {
+    std::string s;
+    for (int i = 0; s.size() < size; ++i) {
+        s += "sentence " + std::to_string(i) + " of a long paragraph, \\\"quoted\\\" and caf^oj;";
+        s += i % 3 == 2 ? "\\\n " : " ";
+    }
+    return s;
+}
+
+TEST(WholeDocuments, LongParagraphInOneTextTagComesWholeWithItsFormattingFirst) {
+    std::string markup = longText(20000);
+    std::string doc = header()
+                          .line("<T \"" + markup + "\" bold color:Red face:\"Helvetica Narrow\" size:14>")
+                          .paragraph("\"Normal\"")
+                          .text("next paragraph")
+                          .paragraph("\"Normal\"")
+                          .section()
+                          .flowEnd()
+                          .build();
+    Lines reference;
+    for (int32_t chunk : {0, 1, 9}) {
+        SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
+        Output out = readWith(doc, chunk);
+        EXPECT_GE(out.read.calls.size(), 6u);
+        for (const auto &call : out.read.calls) {
+            EXPECT_LE(call.size, AW_MAX_FILL_BYTES);
+        }
+        Lines lines = out.lines();
+        size_t firstText = 0;
+        while (firstText < lines.size() && lines[firstText].rfind("TextRun", 0) != 0) {
+            ++firstText;
+        }
+        Lines before(lines.begin(), lines.begin() + static_cast<long>(firstText));
+        EXPECT_EQ(only(before, {"CharAttribute", "TextColour"}),
+                  (Lines{"CharAttribute bold on", "TextColour 0x0000ff"}));
+        EXPECT_EQ(before.back(), "Font handle=1 size=14");
+        std::string expected;
+        for (size_t i = 0; i < markup.size(); ++i) {
+            if (markup.compare(i, 3, "\\\n ") == 0) {
+                i += 2;
+            } else if (markup.compare(i, 2, "\\\"") == 0) {
+                expected += '"';
+                i += 1;
+            } else if (markup.compare(i, 3, "^oj") == 0) {
+                expected += '\xe9';
+                i += 2;
+            } else {
+                expected += markup[i];
+            }
+        }
+        EXPECT_EQ(text(out.decoded), expected + "next paragraph");
+        if (reference.empty()) {
+            reference = lines;
+        } else {
+            EXPECT_EQ(lines, reference);
+        }
+    }
+}
+
+std::string repeat(const std::string &piece, size_t times) {
+    std::string s;
+    for (size_t i = 0; i < times; ++i) {
+        s += piece;
+    }
+    return s;
+}
+
+// A document with the records that make one call's output big: windows full
+// of escaped quotes, tags with thousands of attributes, fifty tab stops in
+// each paragraph, rows of many cells.
+std::string heavyDocument() {
+    awtest::DocumentBuilder b = header();
+    std::string tabs = "\"Normal\" localtabs";
+    for (int i = 0; i < 50; ++i) {
+        tabs += " lt:" + std::to_string(100 + i * 10 + (i % 2));
+    }
+    std::string row = "<RS>";
+    for (int i = 0; i < 70; ++i) {
+        b.line(i == 0 ? row : "<T \"cell\">").paragraph("\"Normal\"");
+        b.line(i == 69 ? "<CE width:10 shading:3 last>" : "<CE width:10 shading:3 lb:20:0:Red>");
+    }
+    for (int p = 0; p < 6; ++p) {
+        b.line("<T \"" + repeat("x\\\"", 1300) + "\">").paragraph(tabs);
+        b.line("<T \"y\"" + repeat(" bold italic", 600) + ">").paragraph("\"Boxed\" lb:20:0:Red");
+        b.line("<T \"" + repeat("a^^\\\n ", 8000) + "\" underline>").paragraph(tabs + " rt:9000");
+    }
+    return b.section().flowEnd().build();
+}
+
+TEST(WholeDocuments, NoCallWritesMoreThanTheLimit) {
+    std::string doc = heavyDocument();
+    for (int32_t chunk : {0, 1, 50}) {
+        SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
+        Output out = readWith(doc, chunk);
+        ASSERT_GE(out.read.calls.size(), 10u);
+        int32_t largest = 0;
+        for (const auto &call : out.read.calls) {
+            EXPECT_EQ(call.result, AW_OK);
+            EXPECT_LE(call.size, AW_MAX_FILL_BYTES);
+            largest = std::max(largest, call.size);
+        }
+        EXPECT_GT(largest, 20000); // the heavy tags did come through
+    }
+}
+
+std::string mixedDocument() {
+    awtest::DocumentBuilder b = header();
+    b.text("Title", "bold size:20").paragraph("\"Normal\" justifycenter");
+    b.line("<S_F outdated >").text("date 1").line("<FV>").text("22.12.2026").line("<E_F>").paragraph("\"Normal\"");
+    b.line("<S_F fieldtype:16 >")
+        .line("<T \"macro \\\"WP_HYPERLINK@\\\" -pass \\\"#top\\\" -pass \\\"\\\"\">")
+        .line("<FV>")
+        .text("a link")
+        .line("<E_F>")
+        .paragraph("\"Normal\"");
+    b.text("see note").line("<S_F footnote \"n1\" >").line("<FV>").text("1").line("<E_F>").paragraph("\"Normal\"");
+    b.line("<T \"" + longText(9000) + "\" italic>").paragraph("\"Boxed\" lb:20:0:Red");
+    b.line("<RS>").text("c1").paragraph("\"Normal\"").line("<CE width:500>");
+    b.text("c2").paragraph("\"Normal\"").line("<CE width:700 last>");
+    b.section(); // the first section ends, the second has two columns on a new page
+    b.text("left column").paragraph("\"Normal\"").tag("column_break").text("right column").paragraph("\"Normal\"");
+    b.tag("page_break").text("end").paragraph("\"Normal\"");
+    b.line("<section  columns:2 gutterwidth:500 next_page>");
+    b.flowEnd();
+    b.line("<start_footnote \"n1\">").text("the footnote's text").paragraph("\"Normal\"").tag("end_footnote");
+    return b.build();
+}
+
+TEST(WholeDocuments, RecordsDoNotDependOnHowTheStreamDeliversItsBytes) {
+    std::string doc = mixedDocument();
+    Lines reference = readWith(doc, 0).lines();
+    EXPECT_EQ(only(reference, {"Field", "Hyperlink", "Columns"}).size(), 5u);
+    EXPECT_NE(text(readWith(doc, 0).decoded).find("the footnote's text"), std::string::npos);
+    for (int32_t chunk : {1, 2, 7, 64, 1000}) {
+        SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
+        EXPECT_EQ(readWith(doc, chunk).lines(), reference);
+    }
+}
+
+} // namespace
