@@ -8,6 +8,7 @@
 #include "document_builder.h"
 #include "memory_stream.h"
 #include "read_document.h"
+#include "reader/context.h"
 #include "records.h"
 #include "session.h"
 
@@ -141,6 +142,25 @@ std::string longText(size_t size) {
     return s;
 }
 
+// The text that longText's markup stands for.
+std::string plainText(const std::string &markup) {
+    std::string plain;
+    for (size_t i = 0; i < markup.size(); ++i) {
+        if (markup.compare(i, 3, "\\\n ") == 0) {
+            i += 2;
+        } else if (markup.compare(i, 2, "\\\"") == 0) {
+            plain += '"';
+            i += 1;
+        } else if (markup.compare(i, 3, "^oj") == 0) {
+            plain += '\xe9';
+            i += 2;
+        } else {
+            plain += markup[i];
+        }
+    }
+    return plain;
+}
+
 TEST(WholeDocuments, LongParagraphInOneTextTagComesWholeWithItsFormattingFirst) {
     std::string markup = longText(20000);
     std::string doc = header()
@@ -168,27 +188,45 @@ TEST(WholeDocuments, LongParagraphInOneTextTagComesWholeWithItsFormattingFirst) 
         EXPECT_EQ(only(before, {"CharAttribute", "TextColour"}),
                   (Lines{"CharAttribute bold on", "TextColour 0x0000ff"}));
         EXPECT_EQ(before.back(), "Font handle=1 size=14");
-        std::string expected;
-        for (size_t i = 0; i < markup.size(); ++i) {
-            if (markup.compare(i, 3, "\\\n ") == 0) {
-                i += 2;
-            } else if (markup.compare(i, 2, "\\\"") == 0) {
-                expected += '"';
-                i += 1;
-            } else if (markup.compare(i, 3, "^oj") == 0) {
-                expected += '\xe9';
-                i += 2;
-            } else {
-                expected += markup[i];
-            }
-        }
-        EXPECT_EQ(text(out.decoded), expected + "next paragraph");
+        EXPECT_EQ(text(out.decoded), plainText(markup) + "next paragraph");
         if (reference.empty()) {
             reference = lines;
         } else {
             EXPECT_EQ(lines, reference);
         }
     }
+}
+
+TEST(WholeDocuments, HeaderBlockReadInTheMiddleOfALongTextLeavesItWhole) {
+    std::string doc = header()
+                          .line("<T \"" + longText(15000) + "\" bold face:Garamond>")
+                          .paragraph("\"Normal\"")
+                          .line("<section  oddheader:Normal \"H\">")
+                          .flowEnd()
+                          .line("<start_hdrftr \"H\">")
+                          .text("header text", "italic")
+                          .paragraph("\"Normal\"")
+                          .tag("end_hdrftr")
+                          .build();
+    Output plain = readWith(doc, 0);
+
+    awhost::Session session;
+    ASSERT_EQ(session.open(doc), AW_OK);
+    awhost::FillResult first = session.fill();
+    ASSERT_EQ(first.result, AW_OK);
+    ASSERT_EQ(session.context()->textContinuation.active, 1);
+    awhost::StreamRead block = session.readStream(0, 0);
+    EXPECT_EQ(block.openResult, AW_OK);
+    EXPECT_EQ(block.closeResult, AW_OK);
+    // The block's text starts afresh: its own font, its own attributes.
+    EXPECT_EQ(only(awtest::recordLines(awhost::decodeRecords(block.read.bytes).records),
+                   {"TextRun", "CharAttribute", "Font"}),
+              (Lines{"CharAttribute italic on", "Font handle=0 size=12", "TextRun \"header text\"",
+                     "CharAttribute italic off"}));
+    awhost::ReadResult rest = session.readAll();
+    std::vector<uint8_t> all = first.bytes;
+    all.insert(all.end(), rest.bytes.begin(), rest.bytes.end());
+    EXPECT_EQ(awtest::recordLines(awhost::decodeRecords(all).records), plain.lines());
 }
 
 std::string repeat(const std::string &piece, size_t times) {
@@ -237,6 +275,9 @@ TEST(WholeDocuments, NoCallWritesMoreThanTheLimit) {
     }
 }
 
+// A footnote long enough to span several calls of the appendix.
+std::string footnoteMarkup() { return "the footnote's text: " + longText(12000); }
+
 std::string mixedDocument() {
     awtest::DocumentBuilder b = header();
     b.text("Title", "bold size:20").paragraph("\"Normal\" justifycenter");
@@ -256,7 +297,8 @@ std::string mixedDocument() {
     b.tag("page_break").text("end").paragraph("\"Normal\"");
     b.line("<section  columns:2 gutterwidth:500 next_page>");
     b.flowEnd();
-    b.line("<start_footnote \"n1\">").text("the footnote's text").paragraph("\"Normal\"").tag("end_footnote");
+    b.line("<start_footnote \"n1\">").line("<T \"" + footnoteMarkup() + "\">").paragraph("\"Normal\"");
+    b.tag("end_footnote");
     return b.build();
 }
 
@@ -264,7 +306,10 @@ TEST(WholeDocuments, RecordsDoNotDependOnHowTheStreamDeliversItsBytes) {
     std::string doc = mixedDocument();
     Lines reference = readWith(doc, 0).lines();
     EXPECT_EQ(only(reference, {"Field", "Hyperlink", "Columns"}).size(), 5u);
-    EXPECT_NE(text(readWith(doc, 0).decoded).find("the footnote's text"), std::string::npos);
+    std::string all = text(readWith(doc, 0).decoded);
+    std::string note = plainText(footnoteMarkup());
+    ASSERT_GE(all.size(), note.size());
+    EXPECT_EQ(all.substr(all.size() - note.size()), note);
     for (int32_t chunk : {1, 2, 7, 64, 1000}) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         EXPECT_EQ(readWith(doc, chunk).lines(), reference);
