@@ -3,7 +3,6 @@
 // on what one call writes.
 #include <gtest/gtest.h>
 
-#include "format/colours.h"
 #include "flow_harness.h"
 
 namespace {
@@ -35,6 +34,8 @@ TEST(FillBuffer, FirstCallBeginsWithTheOpeningRecords) {
         Call c = f.fill();
         EXPECT_EQ(c.result, AW_OK);
         EXPECT_EQ(c.records, expected);
+        ASSERT_FALSE(c.records.empty());
+        EXPECT_EQ(c.records.front(), "HeaderFooter(2,-1,-1)");
         EXPECT_EQ(f.ctx->openingRecordsPending, 0);
         EXPECT_EQ(f.ctx->columnsOpen, columns > 1 ? 1 : 0);
         EXPECT_EQ(f.ctx->currentColumn, 0);
@@ -155,7 +156,6 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
         Flow f(document, chunk);
         f.ctx->openingRecordsPending = 1;
         f.ctx->oddAnnouncementPending = 1;
-        bool colours = aw::findColour(f.ctx, "Red") != nullptr;
         std::vector<Call> calls = f.fillToEnd();
         ASSERT_GE(calls.size(), 5u);
         for (const Call &c : calls) {
@@ -164,7 +164,7 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
         Records all = joined(calls);
         // The tag's formatting comes before its text.
         Records head = concat({flow_harness::announced(f.ctx->currentSection, 0), {"CharSet(7)", "Attr(8001)"},
-                               colours ? Records{"Colour(ff)"} : Records{}, {"Font(0,11)"}});
+                               {"Colour(ff)", "Font(0,11)"}});
         ASSERT_GT(all.size(), head.size());
         EXPECT_EQ(Records(all.begin(), all.begin() + static_cast<long>(head.size())), head);
         std::string expectedText;

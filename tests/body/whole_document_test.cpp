@@ -278,8 +278,9 @@ TEST(WholeDocuments, NoCallWritesMoreThanTheLimit) {
 // A footnote long enough to span several calls of the appendix.
 std::string footnoteMarkup() { return "the footnote's text: " + longText(12000); }
 
-std::string mixedDocument() {
+std::string mixedDocument(bool crlf = false) {
     awtest::DocumentBuilder b = header();
+    b.crlf(crlf);
     b.text("Title", "bold size:20").paragraph("\"Normal\" justifycenter");
     b.line("<S_F outdated >").text("date 1").line("<FV>").text("22.12.2026").line("<E_F>").paragraph("\"Normal\"");
     b.line("<S_F fieldtype:16 >")
@@ -313,6 +314,14 @@ TEST(WholeDocuments, RecordsDoNotDependOnHowTheStreamDeliversItsBytes) {
     for (int32_t chunk : {1, 2, 7, 64, 1000}) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         EXPECT_EQ(readWith(doc, chunk).lines(), reference);
+    }
+}
+
+TEST(WholeDocuments, LinesEndingInCarriageReturnAndLineFeedGiveTheSameRecords) {
+    Lines reference = readWith(mixedDocument(), 0).lines();
+    for (int32_t chunk : {0, 1}) {
+        SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
+        EXPECT_EQ(readWith(mixedDocument(true), chunk).lines(), reference);
     }
 }
 

@@ -2,7 +2,6 @@
 // text position, the font and the colour.
 #include <gtest/gtest.h>
 
-#include "format/colours.h"
 #include "format/text_runs.h"
 #include "reader_harness.h"
 
@@ -216,9 +215,6 @@ TEST(TextColours, UnknownColourFallsBackAndForgetsTheColourInForce) {
 
 TEST(TextColours, ColourCanBeSwitchedOnAgainAfterAnUnknownOne) {
     Reader r("<T \"a\" color:Red>\n<T \"b\" color:Nope>\n<T \"c\" color:Red>\n<T \"d\" color:\"Blue 87\">\n");
-    if (aw::findColour(r.ctx, "Red") == nullptr) {
-        GTEST_SKIP() << "the colour table is not part of this build";
-    }
     EXPECT_EQ(translateNext(r), (Records{"Colour(ff)", "T\"a\""}));
     EXPECT_EQ(translateNext(r), (Records{"DefaultColour", "T\"b\""}));
     EXPECT_EQ(translateNext(r), (Records{"Colour(ff)", "T\"c\""}));
