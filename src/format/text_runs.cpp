@@ -546,7 +546,11 @@ void bringTagIntoWindow(ReaderContext *ctx) {
     if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
         return; // the window is full already: a long string
     }
-    refillWindow(ctx);
+    if (refillWindow(ctx) == kNoPosition && ctx->parseState == kEndOfInput) {
+        // Nothing more to read, but what the window holds is still to be
+        // read: the end of the input comes when a scan runs out of it.
+        ctx->parseState = kRunning;
+    }
 }
 
 // The opening quote of the string, before the tag's ">", with readPos on

@@ -144,6 +144,13 @@ TEST(BodyLoop, AnnouncementsWaitForTheText) {
     EXPECT_EQ(f.ctx->oddAnnouncementPending, 0);
 }
 
+TEST(BodyLoop, TagsAfterATextTagAtTheEndOfTheInputAreRead) {
+    // No ">" at a line end after the text tag: the window already holds the
+    // rest of the input, and looking for more must not end the reading.
+    Flow f("<T \"a\">x\n<page_break>");
+    EXPECT_EQ(f.fill().records, (Records{"T\"a\"", "PageBreak"}));
+}
+
 TEST(BodyLoop, WritesNothingWhenTheCallsOutputIsFull) {
     Flow f("<T \"a\">\n<end_flow>\n");
     f.ctx->outUsed = aw::kOutputThreshold;
