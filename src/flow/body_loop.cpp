@@ -239,9 +239,7 @@ int32_t rowCase(ReaderContext *ctx) {
 }
 
 int32_t cellEndCase(ReaderContext *ctx) {
-    int32_t cell = ctx->currentCell;
-    bool lastOfTable = cell >= 0 && cell < kMaxRowCells && cell < ctx->tableRow.rowCellCount &&
-                       ctx->tableRow.cellIsLast[cell] != 0;
+    bool lastOfTable = cellEndsTable(ctx, ctx->currentCell) != 0;
     int32_t result = handleCellEnd(ctx);
     if (lastOfTable) {
         ctx->flow.inTableRow = 0;
