@@ -30,16 +30,20 @@ enum ScanState : int32_t {
     kAfterCaretFirst, // "^x": the second letter of the byte follows
 };
 
-enum TranslateResult { kStringEnded, kNeedMoreData, kScratchFailed };
+enum TranslateResult { kStringEnded, kNeedMoreData, kOutputFull, kScratchFailed };
 
 // Records are assembled in textScratch; `used` counts its finished bytes.
 // Ordinary characters collect in textContinuation.segment until something
 // else comes, and then become one TextRun.  When scanning only, nothing is
-// written at all.
+// written at all.  A translation that writes stops after the record that
+// carries the call's output to `fullAt` bytes of scratch (the threshold,
+// counted from what the call has already written), so where a call ends
+// depends on the text alone, never on how the window was filled.
 struct Translator {
     ReaderContext *ctx;
     bool writing;
     int32_t used;
+    int32_t fullAt;
 };
 
 bool isSpecial(char c) { return c == '"' || c == '\\' || c == '^'; }
@@ -88,28 +92,27 @@ bool closeSegment(Translator &t) {
     return true;
 }
 
-bool appendText(Translator &t, const char *text, int32_t n) {
+// Ordinary characters from pos up to the next special one, at most as many
+// as the open segment still takes; a full segment becomes a TextRun, so a
+// piece of text longer than any window comes in pieces whose length depends
+// on the text alone.
+bool takeOrdinary(Translator &t, int32_t &pos, int32_t end) {
+    const char *w = t.ctx->window;
+    int32_t run = pos + 1;
+    while (run < end && !isSpecial(w[run])) {
+        ++run;
+    }
     if (!t.writing) {
+        pos = run;
         return true;
     }
     TextContinuation &k = t.ctx->textContinuation;
-    while (n > 0) {
-        int32_t room = kMaxTextSegment - k.segmentLength;
-        if (room == 0) {
-            // A piece of text longer than any window: it comes in pieces
-            // whose length depends on the text alone.
-            if (!closeSegment(t)) {
-                return false;
-            }
-            continue;
-        }
-        int32_t take = n < room ? n : room;
-        std::memcpy(k.segment + k.segmentLength, text, static_cast<size_t>(take));
-        k.segmentLength += take;
-        text += take;
-        n -= take;
-    }
-    return true;
+    int32_t room = kMaxTextSegment - k.segmentLength;
+    int32_t take = run - pos < room ? run - pos : room;
+    std::memcpy(k.segment + k.segmentLength, w + pos, static_cast<size_t>(take));
+    k.segmentLength += take;
+    pos += take;
+    return k.segmentLength < kMaxTextSegment || closeSegment(t);
 }
 
 bool emitByte(Translator &t, uint8_t byte) {
@@ -160,7 +163,8 @@ bool emitTab(Translator &t) {
 
 // Translates the string from pos towards dataEnd.  kStringEnded leaves pos
 // on the closing quote; kNeedMoreData leaves it at dataEnd, the state
-// waiting for the next window.
+// waiting for the next window; kOutputFull leaves it after the sequence
+// whose record filled the call.
 TranslateResult translate(Translator &t, int32_t &pos) {
     ReaderContext *ctx = t.ctx;
     TextContinuation &k = ctx->textContinuation;
@@ -168,9 +172,10 @@ TranslateResult translate(Translator &t, int32_t &pos) {
     const int32_t end = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
     while (pos < end) {
         unsigned char c = static_cast<unsigned char>(w[pos]);
+        int32_t usedBefore = t.used;
         bool ok = true;
         switch (k.scanState) {
-        case kPlain: {
+        case kPlain:
             if (c == '"') {
                 return closeSegment(t) ? kStringEnded : kScratchFailed;
             }
@@ -178,16 +183,10 @@ TranslateResult translate(Translator &t, int32_t &pos) {
                 ok = closeSegment(t);
                 k.scanState = c == '\\' ? kAfterBackslash : kAfterCaret;
                 ++pos;
-                break;
+            } else {
+                ok = takeOrdinary(t, pos, end);
             }
-            int32_t run = pos + 1;
-            while (run < end && !isSpecial(w[run])) {
-                ++run;
-            }
-            ok = appendText(t, w + pos, run - pos);
-            pos = run;
             break;
-        }
         case kAfterBackslash:
             k.scanState = kPlain;
             if (c == '"' || c == '\\') {
@@ -261,6 +260,9 @@ TranslateResult translate(Translator &t, int32_t &pos) {
         if (!ok) {
             return kScratchFailed;
         }
+        if (t.writing && t.used > usedBefore && t.used >= t.fullAt) {
+            return kOutputFull;
+        }
     }
     return kNeedMoreData;
 }
@@ -271,6 +273,7 @@ void flushScratch(Translator &t) {
         appendBytes(t.ctx, t.ctx->textScratch, t.used);
     }
     t.used = 0;
+    t.fullAt = kOutputThreshold - outputWritten(t.ctx);
 }
 
 // ---- The tag around the string ------------------------------------------
@@ -598,12 +601,44 @@ void endContinuation(ReaderContext *ctx) {
     ctx->textContinuation.scanState = kPlain;
 }
 
-// Translates the string from readPos straight from the stream, handing the
-// records to the output window by window.  Suspends (returns 1 with the
-// continuation active) once the call's output has reached the threshold.
+// Scans the string from pos to its closing quote without writing.  With
+// `follow`, readPos goes along and the window is refilled as it runs out.
+// The quote's position, or kNoPosition when the window (or, following, the
+// input) ran out first.
+int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
+    Translator scan{ctx, false, 0, 0};
+    for (;;) {
+        if (translate(scan, pos) == kStringEnded) {
+            return pos;
+        }
+        if (!follow) {
+            return kNoPosition;
+        }
+        ctx->readPos = ctx->dataEnd;
+        if (refillWindow(ctx) == kNoPosition) {
+            return kNoPosition;
+        }
+        pos = 0;
+    }
+}
+
+// The attributes can be read without a refill when the tag's ">" is in the
+// window and no line continuation could carry a value past it.
+bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
+    int32_t end = findInWindow(ctx, from, ">");
+    if (end == kNoPosition) {
+        return false;
+    }
+    return std::memchr(ctx->window + from, '\\', static_cast<size_t>(end - from)) == nullptr;
+}
+
+// Translates the string from readPos, handing the records to the output
+// window by window.  Suspends (returns 1 with the continuation active) after
+// the record that fills the call; the next call's body loop goes on from
+// readPos.
 int32_t streamString(ReaderContext *ctx) {
     TextContinuation &k = ctx->textContinuation;
-    Translator t{ctx, true, 0};
+    Translator t{ctx, true, 0, kOutputThreshold - outputWritten(ctx)};
     for (;;) {
         int32_t pos = ctx->readPos;
         TranslateResult r = translate(t, pos);
@@ -614,8 +649,12 @@ int32_t streamString(ReaderContext *ctx) {
             updateOutUsed(ctx);
             return 0;
         }
+        flushScratch(t);
+        updateOutUsed(ctx);
+        if (r == kOutputFull) {
+            return 1;
+        }
         if (r == kStringEnded) {
-            flushScratch(t);
             int32_t result = k.result;
             ctx->readPos = pos + 1;
             passOver(ctx, k.attributeBytes); // the attributes were applied ahead of the text
@@ -624,13 +663,7 @@ int32_t streamString(ReaderContext *ctx) {
             updateOutUsed(ctx);
             return result;
         }
-        // The window is used up: the finished records go out, the open
-        // segment waits in the continuation.
-        flushScratch(t);
-        updateOutUsed(ctx);
-        if (ctx->outUsed >= kOutputThreshold) {
-            return 1;
-        }
+        // The window is used up; an open segment waits in the continuation.
         if (refillWindow(ctx) == kNoPosition) {
             // The input ends inside the string: the tag was not read to its
             // end, but its text so far is delivered.
@@ -644,80 +677,10 @@ int32_t streamString(ReaderContext *ctx) {
     }
 }
 
-// A string that goes on beyond the window: read ahead to its closing quote
-// and to the tag's attributes, apply them, settle font and colour, put the
-// window back, and translate the string from its start in the stream.
-int32_t translateLongString(ReaderContext *ctx, int32_t stringStart) {
-    TextContinuation &k = ctx->textContinuation;
-    if (!beginLookAhead(ctx)) {
-        return 0;
-    }
-    if (!lookAheadFrom(ctx, stringStart)) {
-        endLookAhead(ctx);
-        return 0;
-    }
-
-    // Scan to the closing quote with the same translator, writing nothing.
-    Translator scan{ctx, false, 0};
-    k.scanState = kPlain;
-    int32_t quote = kNoPosition;
-    while (ctx->parseState == kRunning) {
-        int32_t pos = ctx->readPos;
-        if (translate(scan, pos) == kStringEnded) {
-            quote = pos;
-            break;
-        }
-        if (readBlockAndPosition(ctx) <= 0) {
-            break;
-        }
-    }
-
-    TagReading tag{kNoPosition, 0, false, ctx->outPos};
-    bool failed = false;
-    k.attributeBytes = 0;
-    if (quote != kNoPosition) {
-        int32_t at = streamTell(ctx);
-        failed = at == -1;
-        int32_t quoteOffset = streamOffsetOf(ctx, quote, at);
-        tag.p = quote + 1;
-        tag.ok = 1;
-        if (!failed) {
-            readTextAttributes(ctx, tag);
-            int32_t end = tagEndPosition(ctx, tag.p);
-            at = streamTell(ctx);
-            failed = at == -1;
-            int32_t endOffset = end == kNoPosition ? at : streamOffsetOf(ctx, end, at);
-            int32_t bytes = endOffset - (quoteOffset + 1);
-            k.attributeBytes = bytes > 0 ? bytes : 0;
-        }
-    }
-    k.result = tag.ok;
-    failed = failed || ctx->parseState == kReadFailed;
-
-    bool fontSettled = !failed && settleFont(ctx, tag.fontChanged) == 1;
-    if (fontSettled) {
-        settleColour(ctx);
-    }
-    bool restored = endLookAhead(ctx);
-    // The look-ahead may have met the end of the input; the window is back
-    // where reading goes on.
-    ctx->parseState = failed ? kReadFailed : kRunning;
-    if (failed || !fontSettled || !restored) {
-        endContinuation(ctx);
-        return 0;
-    }
-
-    k.active = 1;
-    k.scanState = kPlain;
-    k.segmentLength = 0;
-    ctx->readPos = stringStart;
-    updateOutUsed(ctx);
-    return streamString(ctx);
-}
-
 } // namespace
 
 int32_t translateTextRun(ReaderContext *ctx) {
+    TextContinuation &k = ctx->textContinuation;
     endContinuation(ctx);
 
     bringTagIntoWindow(ctx);
@@ -730,48 +693,69 @@ int32_t translateTextRun(ReaderContext *ctx) {
         }
         return ctx->parseState == kReadFailed ? 0 : 1;
     }
+    const int32_t stringStart = quote + 1;
 
-    int32_t tabsBefore = ctx->tabIndex;
-    Translator t{ctx, true, 0};
-    int32_t pos = quote + 1;
-    TranslateResult r = translate(t, pos);
-    if (r == kScratchFailed) {
-        endContinuation(ctx);
-        return 0;
-    }
+    // The attributes stand after the string but their records come first:
+    // find the string's end and read them, then translate the string.
+    int32_t close = scanToClosingQuote(ctx, stringStart, false);
     TagReading tag{kNoPosition, 0, false, ctx->outPos};
-    if (r == kNeedMoreData) {
-        if (ctx->parseState == kRunning) {
-            // The string goes on beyond the window.
-            ctx->tabIndex = tabsBefore;
-            endContinuation(ctx);
-            return translateLongString(ctx, quote + 1);
-        }
-        // The input ends inside the string; it ends there.
-        if (!closeSegment(t)) {
-            endContinuation(ctx);
+    bool rewind = close == kNoPosition || !attributesInWindow(ctx, close + 1);
+    int32_t stringOffset = 0;
+    if (!rewind) {
+        tag.p = close + 1;
+        tag.ok = 1;
+        readTextAttributes(ctx, tag); // no refill: the window keeps the string
+        int32_t end = tagEndPosition(ctx, tag.p);
+        k.attributeBytes = end == kNoPosition ? 0 : end - (close + 1);
+        ctx->readPos = stringStart;
+    } else {
+        // The tag goes on beyond the window: read on to its end, then come
+        // back to the string's start in the stream.
+        int32_t at = streamTell(ctx);
+        if (at == -1) {
             return 0;
         }
-        ctx->readPos = ctx->dataEnd;
-    } else {
-        tag.p = pos + 1;
-        tag.ok = 1;
-        readTextAttributes(ctx, tag);
+        stringOffset = streamOffsetOf(ctx, stringStart, at);
+        if (close == kNoPosition) {
+            close = scanToClosingQuote(ctx, ctx->dataEnd, true);
+        }
+        k.attributeBytes = 0;
+        if (close != kNoPosition) {
+            at = streamTell(ctx);
+            if (at == -1) {
+                return 0;
+            }
+            int32_t closeOffset = streamOffsetOf(ctx, close, at);
+            tag.p = close + 1;
+            tag.ok = 1;
+            readTextAttributes(ctx, tag);
+            int32_t end = tagEndPosition(ctx, tag.p);
+            at = streamTell(ctx);
+            if (at == -1) {
+                return 0;
+            }
+            int32_t endOffset = end == kNoPosition ? at : streamOffsetOf(ctx, end, at);
+            k.attributeBytes = endOffset > closeOffset ? endOffset - (closeOffset + 1) : 0;
+        }
     }
-
-    if (settleFont(ctx, tag.fontChanged) == 0) {
+    k.result = tag.ok;
+    if (ctx->parseState == kReadFailed || settleFont(ctx, tag.fontChanged) == 0) {
         return 0;
     }
     settleColour(ctx);
-    flushScratch(t);
 
-    int32_t end = tagEndPosition(ctx, tag.p);
-    if (end != kNoPosition) {
-        ctx->readPos = end;
+    if (rewind) {
+        if (streamSeek(ctx, stringOffset) == -1) {
+            return 0;
+        }
+        resetWindow(ctx);
+        ctx->parseState = kRunning; // the end of the input met ahead is not here yet
     }
-    closeAttributes(ctx);
+    k.active = 1;
+    k.scanState = kPlain;
+    k.segmentLength = 0;
     updateOutUsed(ctx);
-    return tag.ok;
+    return streamString(ctx);
 }
 
 int32_t continueTextRun(ReaderContext *ctx) {

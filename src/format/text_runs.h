@@ -2,11 +2,14 @@
 // ParagraphEnd records, surrounded by the CharAttribute, TextColour and Font
 // records its attributes ask for.
 //
-// A string whose markup does not fit the input window (a long paragraph in
-// one text tag, wrapped over many lines) is delivered whole all the same:
-// its attributes are read ahead and applied first, then the string is
-// translated from the stream window by window, and when the call's output
-// is full the rest waits in ctx->textContinuation for the next call.
+// The attributes stand after the string but their records come first, so
+// the string's end is found and the attributes are applied before the text
+// is translated; a tag that goes on beyond the input window is read to its
+// end and the stream is then brought back to the string's start.  The text
+// stops after the record that fills the call's output, and the rest waits
+// in ctx->textContinuation for the next call: a paragraph of any length in
+// one text tag comes whole, and where a call ends depends on the document
+// alone, not on how the stream delivers it.
 #pragma once
 
 #include <cstdint>

@@ -178,13 +178,12 @@ struct TableRowState {
     int32_t endsTable;           // the row's final collected cell carries "last" (also beyond the 64 kept)
 };
 
-// A text element whose string is too long for one fill call.  Its
-// attributes stand after the string but their records come first, so the
-// attributes are read ahead and applied, and the string is then translated
-// window by window straight from the stream; when a call's output is full,
-// the translation stops and the next call's body loop takes it up again.
-// Everything it needs lives here (the open text segment included), so a
-// header or footer block read in between can set it aside whole.
+// A text element whose text goes on beyond the fill call.  Its attributes
+// are applied before its text; the text is translated from the stream and
+// stops after the record that fills the call, and the next call's body loop
+// takes it up again.  Everything it needs lives here (the open text segment
+// included), so a header or footer block read in between can set it aside
+// whole.
 inline constexpr int32_t kMaxTextSegment = kWindowSize; // longest TextRun of one string piece
 
 struct TextContinuation {

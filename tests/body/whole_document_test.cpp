@@ -8,6 +8,7 @@
 #include "document_builder.h"
 #include "memory_stream.h"
 #include "read_document.h"
+#include "format/text_runs.h"
 #include "reader/context.h"
 #include "records.h"
 #include "session.h"
@@ -265,13 +266,15 @@ TEST(WholeDocuments, NoCallWritesMoreThanTheLimit) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Output out = readWith(doc, chunk);
         ASSERT_GE(out.read.calls.size(), 10u);
-        int32_t largest = 0;
+        // A call ends with the tag, or the text record, that carries it past
+        // the threshold: at worst a tag's attribute records and one text
+        // piece of a window's length come on top.
+        const int32_t bound = aw::kOutputThreshold + aw::kAttributeRecordBudget + 9 + aw::kMaxTextSegment + 1024;
         for (const auto &call : out.read.calls) {
             EXPECT_EQ(call.result, AW_OK);
-            EXPECT_LE(call.size, AW_MAX_FILL_BYTES);
-            largest = std::max(largest, call.size);
+            EXPECT_LE(call.size, bound);
         }
-        EXPECT_GT(largest, 20000); // the heavy tags did come through
+        EXPECT_GT(out.read.bytes.size(), 600000u); // the heavy tags did come through
     }
 }
 

@@ -123,25 +123,38 @@ TEST(TextRuns, ScratchKeepsItsGrownSize) {
     EXPECT_EQ(r.ctx->textScratchSize, 3000);
 }
 
-TEST(TextRuns, ScratchThatCannotGrowWritesNothingOfTheTag) {
+TEST(TextRuns, ScratchThatCannotGrowWritesNoneOfTheText) {
     Reader r("<T \"" + std::string(2600, 'x') + "\" bold>\n");
     r.allocator.refuseReallocations = 1;
-    EXPECT_EQ(translateFirst(r, 0), Records{});
+    // The attribute's record comes first; the text and its close do not follow.
+    EXPECT_EQ(translateFirst(r, 0), Records{"Attr(8001)"});
     EXPECT_EQ(r.ctx->textScratchSize, 2500);
+    EXPECT_EQ(r.ctx->textContinuation.active, 0);
 }
 
-TEST(TextRuns, WorstCaseStringOfAWindowStaysWithinTheCallsLimit) {
-    // "x\"" gives 20 bytes of records for 3 bytes of markup.
+TEST(TextRuns, TextStopsAfterTheRecordThatFillsTheCall) {
+    // "x\"" gives 20 bytes of records for 3 bytes of markup: a window of it
+    // is far more than one call takes.
     std::string markup;
     while (markup.size() + 3 < 4000) {
         markup += "x\\\"";
     }
-    Reader r("<T \"" + markup + "\">\n");
-    Records records = translateFirst(r);
-    EXPECT_EQ(records.size(), markup.size() / 3 * 2);
-    EXPECT_GT(r.written(), 25000u);
-    EXPECT_LE(r.written(), static_cast<size_t>(AW_MAX_FILL_BYTES));
-    EXPECT_EQ(r.ctx->outOverflow, 0);
+    Reader r("<T \"" + markup + "\">\n<P>\n");
+    Records first = translateFirst(r);
+    EXPECT_EQ(r.ctx->textContinuation.active, 1);
+    EXPECT_GE(r.written(), static_cast<size_t>(aw::kOutputThreshold));
+    EXPECT_LT(r.written(), static_cast<size_t>(aw::kOutputThreshold + 10));
+    size_t total = first.size();
+    int calls = 1;
+    while (r.ctx->textContinuation.active != 0 && calls < 100) {
+        r.newCall();
+        EXPECT_EQ(aw::continueTextRun(r.ctx), 1);
+        EXPECT_LT(r.written(), static_cast<size_t>(aw::kOutputThreshold + 10));
+        total += r.records().size();
+        calls += 1;
+    }
+    EXPECT_EQ(total, markup.size() / 3 * 2);
+    EXPECT_EQ(r.matchNextTag(), aw::kTagP);
 }
 
 } // namespace
