@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "records.h"
-#include "session.h"
 
 namespace clitest {
 
@@ -91,25 +89,6 @@ std::vector<std::string> listDirectory(const fs::path &directory) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-bool moduleTranslatesBody() {
-    static const bool translates = [] {
-        awhost::Session session;
-        std::string document = "*BEGIN WORDS VERSION=430/320 ENCODING=7BIT\n<start_flow>\n<WP400>\n"
-                               "<T \"probe\">\n<P \"Normal\">\n<section  pagewidth:8500>\n<end_flow>\n*END WORDS\n";
-        if (session.open(document) != AW_OK) {
-            return false;
-        }
-        awhost::ReadRule rule;
-        rule.maxCalls = 20;
-        awhost::Decoded decoded = awhost::decodeRecords(session.readAll(rule).bytes);
-        return std::any_of(decoded.records.begin(), decoded.records.end(), [](const awhost::Record &r) {
-            const auto *run = r.get<awhost::TextRun>();
-            return run != nullptr && run->text == "probe";
-        });
-    }();
-    return translates;
 }
 
 } // namespace clitest

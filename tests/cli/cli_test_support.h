@@ -1,6 +1,6 @@
 // What the awconvert tests share: running the built program, fixture and
 // golden files, a fresh working directory per test, reading and writing
-// files, and whether the reader module can already translate a body.
+// files.
 #pragma once
 
 #include <cstdint>
@@ -31,17 +31,4 @@ void writeFile(const std::filesystem::path &path, const std::string &content);
 // The files of a directory by name, hidden ones included.
 std::vector<std::string> listDirectory(const std::filesystem::path &directory);
 
-// True when the module turns a small body into text runs; the tests that
-// convert whole documents wait for that (the body loop and text runs).
-bool moduleTranslatesBody();
-
 } // namespace clitest
-
-// Skips a test that needs the body loop and text runs of the module while
-// they are not in the build yet.
-#define CLI_NEEDS_BODY()                                                                                        \
-    do {                                                                                                        \
-        if (!::clitest::moduleTranslatesBody()) {                                                               \
-            GTEST_SKIP() << "waits for the body loop and text runs of the module (flow/body_loop, format/text_runs)"; \
-        }                                                                                                       \
-    } while (0)

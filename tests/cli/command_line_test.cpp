@@ -150,9 +150,6 @@ TEST(CommandLine, TheOutputFormatFollowsTheOutputFilesExtension) {
         RunResult r = runAwconvert({"-o", (dir / c.file).string(), fixture("plain.aw").string()});
         EXPECT_EQ(r.status, 0) << c.file << r.err;
         std::string written = readFile(dir / c.file);
-        if (std::string_view(c.begins) == "A plain document." && !moduleTranslatesBody()) {
-            continue; // text needs the body
-        }
         EXPECT_TRUE(written.starts_with(c.begins)) << c.file << ": " << written.substr(0, 60);
     }
     RunResult forced = runAwconvert({"--to", "records", "-o", (dir / "forced.html").string(), fixture("plain.aw").string()});

@@ -25,7 +25,6 @@ RunResult convert(const std::string &document, std::vector<std::string> extra) {
 }
 
 TEST(Conversion, TextMatchesTheGoldenFiles) {
-    CLI_NEEDS_BODY();
     for (const char *name : {"letter", "plain", "graphic"}) {
         RunResult r = convert(std::string(name) + ".aw", {"--to", "text"});
         EXPECT_EQ(r.status, 0) << r.err;
@@ -35,14 +34,12 @@ TEST(Conversion, TextMatchesTheGoldenFiles) {
 }
 
 TEST(Conversion, RecordListingMatchesTheGoldenFile) {
-    CLI_NEEDS_BODY();
     RunResult r = convert("letter.aw", {"--to", "records"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, readFile(golden("letter.records")));
 }
 
 TEST(Conversion, StandardInputToStandardOutput) {
-    CLI_NEEDS_BODY();
     for (const std::vector<std::string> &args : {std::vector<std::string>{}, std::vector<std::string>{"-"},
                                                  std::vector<std::string>{"-o", "-", "-"}}) {
         std::vector<std::string> all = kFixedDate;
@@ -58,7 +55,6 @@ TEST(Conversion, StandardInputToStandardOutput) {
 }
 
 TEST(Conversion, HtmlPageHoldsTablesLinksHeadersFootnotesAndRuns) {
-    CLI_NEEDS_BODY();
     fs::path dir = workDirectory();
     RunResult r = convert("letter.aw", {"-o", (dir / "letter.html").string()});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -109,7 +105,6 @@ TEST(Conversion, HtmlPageHoldsTablesLinksHeadersFootnotesAndRuns) {
 }
 
 TEST(Conversion, JsonLinesDescribeTheDocumentThenItsRecords) {
-    CLI_NEEDS_BODY();
     RunResult r = convert("letter.aw", {"--to", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
@@ -141,7 +136,6 @@ TEST(Conversion, JsonLinesDescribeTheDocumentThenItsRecords) {
 }
 
 TEST(Conversion, HighBytesFollowTheChosenEncoding) {
-    CLI_NEEDS_BODY();
     RunResult byDefault = convert("letter.aw", {});
     RunResult strict = convert("letter.aw", {"--encoding", "latin1"});
     EXPECT_NE(byDefault.out.find("Coffee\t2.50 \xe2\x82\xac\n"), std::string::npos) << byDefault.out;
@@ -153,7 +147,6 @@ TEST(Conversion, HighBytesFollowTheChosenEncoding) {
 }
 
 TEST(Conversion, EmbeddedGraphicsAreExtractedAndLinked) {
-    CLI_NEEDS_BODY();
     fs::path dir = workDirectory();
     fs::create_directories(dir / "pages");
     RunResult r = convert("graphic.aw", {"--extract", (dir / "graphics").string(), "-o", (dir / "pages" / "graphic.html").string()});
