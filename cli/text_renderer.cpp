@@ -2,133 +2,190 @@
 
 #include <algorithm>
 
+#include "flow_format.h"
+#include "held_output.h"
+
 namespace awconvert {
 
 namespace {
 
-constexpr std::string_view kSeparator = "--------------------";
+// Appends text bytes as UTF-8: carriage returns are left out, and in a
+// table cell line feeds and tabs become blanks, so that the cell stays on
+// its row.  Plain ASCII goes over in stretches.
+void appendText(std::string &out, std::string_view bytes, bool inCell, Encoding encoding) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        size_t plain = i;
+        while (plain < bytes.size()) {
+            auto byte = static_cast<unsigned char>(bytes[plain]);
+            if (byte >= 0x80 || byte == '\r' || (inCell && (byte == '\n' || byte == '\t'))) {
+                break;
+            }
+            ++plain;
+        }
+        out.append(bytes.substr(i, plain - i));
+        if (plain == bytes.size()) {
+            return;
+        }
+        auto byte = static_cast<unsigned char>(bytes[plain]);
+        if (byte == '\n' || byte == '\t') {
+            out += ' ';
+        } else if (byte != '\r') {
+            appendUtf8(out, byte, encoding);
+        }
+        i = plain + 1;
+    }
+}
 
-class TextWriter {
+class TextLines {
 public:
-    TextWriter(const DocumentModel &model, const RenderOptions &options) : model_(model), options_(options) {}
+    explicit TextLines(const RenderOptions &options) : options_(options) {}
 
-    std::string run() {
-        for (const Section &section : model_.sections) {
-            if (const auto *header = block(section.leadingHeader())) {
-                if (!out_.empty()) {
-                    out_ += '\n'; // set off from the section before, as a footer is
+    void paragraph(std::string &out, const Paragraph &p, bool inCell) const {
+        for (const Inline &piece : p.inlines) {
+            if (const auto *t = std::get_if<TextPiece>(&piece.piece)) {
+                appendText(out, t->bytes, inCell, options_.encoding);
+            } else if (std::holds_alternative<TabPiece>(piece.piece)) {
+                out += inCell ? ' ' : '\t';
+            } else if (const auto *f = std::get_if<FieldPiece>(&piece.piece)) {
+                if (f->kind == static_cast<uint8_t>(FieldKind::Date)) {
+                    out += formatDate(options_.date, f->format);
+                } else if (f->kind == static_cast<uint8_t>(FieldKind::PageNumber)) {
+                    out += kPageNumberPlaceholder;
                 }
-                blocks(*header);
-                out_ += '\n';
-            }
-            blocks(section.blocks);
-            if (const auto *footer = block(section.trailingFooter())) {
-                out_ += '\n';
-                blocks(*footer);
+            } else if (const auto *pic = std::get_if<PicturePiece>(&piece.piece)) {
+                out += pic->embedded ? "[graphic " : "[picture ";
+                out += toUtf8(pic->name, options_.encoding);
+                out += ']';
             }
         }
-        if (model_.hasFootnotes) {
-            out_ += '\n';
-            out_ += kSeparator;
-            out_ += '\n';
-            blocks(model_.footnotes);
+    }
+
+    // A row is a line of cells separated by tabs; a cell's paragraphs are
+    // joined by blanks.
+    void row(std::string &out, const Row &row) const {
+        size_t cells = std::max(row.cells.size(), row.widths.size());
+        for (size_t i = 0; i < cells; ++i) {
+            if (i > 0) {
+                out += '\t';
+            }
+            if (i < row.cells.size()) {
+                bool first = true;
+                for (const Paragraph &p : row.cells[i].paragraphs) {
+                    size_t before = out.size();
+                    if (!first) {
+                        out += ' ';
+                    }
+                    size_t start = out.size();
+                    paragraph(out, p, true);
+                    if (out.size() == start) {
+                        out.resize(before); // an empty paragraph adds nothing, not even its blank
+                    } else {
+                        first = false;
+                    }
+                }
+            }
         }
-        return std::move(out_);
     }
 
 private:
-    // A header or footer block that was read and holds something.
-    const std::vector<Block> *block(int32_t number) const {
-        auto found = model_.headerFooters.find(number);
-        if (number < 0 || found == model_.headerFooters.end() || found->second.empty()) {
-            return nullptr;
-        }
-        return &found->second;
-    }
-
-    void blocks(const std::vector<Block> &list) {
-        for (const Block &b : list) {
-            if (const auto *p = std::get_if<Paragraph>(&b)) {
-                out_ += paragraphText(*p, false);
-                out_ += '\n';
-            } else if (const auto *t = std::get_if<Table>(&b)) {
-                table(*t);
-            }
-        }
-    }
-
-    void table(const Table &t) {
-        for (const Row &row : t.rows) {
-            size_t cells = std::max(row.cells.size(), row.widths.size());
-            for (size_t i = 0; i < cells; ++i) {
-                if (i > 0) {
-                    out_ += '\t';
-                }
-                if (i < row.cells.size()) {
-                    out_ += cellText(row.cells[i]);
-                }
-            }
-            out_ += '\n';
-        }
-    }
-
-    // A cell stays on its row: its paragraphs are joined by blanks.
-    std::string cellText(const Cell &cell) const {
-        std::string text;
-        for (const Paragraph &p : cell.paragraphs) {
-            std::string part = paragraphText(p, true);
-            if (part.empty()) {
-                continue;
-            }
-            if (!text.empty()) {
-                text += ' ';
-            }
-            text += part;
-        }
-        return text;
-    }
-
-    std::string paragraphText(const Paragraph &p, bool inCell) const {
-        std::string text;
-        for (const Inline &piece : p.inlines) {
-            if (const auto *t = std::get_if<TextPiece>(&piece.piece)) {
-                for (char c : t->bytes) {
-                    auto byte = static_cast<unsigned char>(c);
-                    if (byte == '\r') {
-                        continue;
-                    }
-                    if (inCell && (byte == '\n' || byte == '\t')) {
-                        text += ' ';
-                        continue;
-                    }
-                    appendUtf8(text, byte, options_.encoding);
-                }
-            } else if (std::holds_alternative<TabPiece>(piece.piece)) {
-                text += inCell ? ' ' : '\t';
-            } else if (const auto *f = std::get_if<FieldPiece>(&piece.piece)) {
-                if (f->kind == static_cast<uint8_t>(FieldKind::Date)) {
-                    text += formatDate(options_.date, f->format);
-                } else if (f->kind == static_cast<uint8_t>(FieldKind::PageNumber)) {
-                    text += kPageNumberPlaceholder;
-                }
-            } else if (const auto *pic = std::get_if<PicturePiece>(&piece.piece)) {
-                text += pic->embedded ? "[graphic " : "[picture ";
-                text += toUtf8(pic->name, options_.encoding);
-                text += ']';
-            }
-        }
-        return text;
-    }
-
-    const DocumentModel &model_;
     const RenderOptions &options_;
-    std::string out_;
+};
+
+// The pieces of a flow as lines.
+template <typename Out> class TextPieces {
+public:
+    TextPieces(Out &out, const RenderOptions &options) : out_(out), lines_(options) {}
+
+    void paragraph(const Paragraph &p) {
+        line_.clear();
+        lines_.paragraph(line_, p, false);
+        line_ += '\n';
+        out_.write(line_);
+    }
+    void tableRow(const Row &row) {
+        line_.clear();
+        lines_.row(line_, row);
+        line_ += '\n';
+        out_.write(line_);
+    }
+
+private:
+    Out &out_;
+    TextLines lines_;
+    std::string line_;
+};
+
+class TextBlockWriter : public BlockWriter {
+public:
+    TextBlockWriter(ByteSink &out, const RenderOptions &options) : pieces_(out, options) {}
+    void paragraph(const Paragraph &p) override { pieces_.paragraph(p); }
+    void tableRow(const Row &row) override { pieces_.tableRow(row); }
+
+private:
+    TextPieces<ByteSink> pieces_;
+};
+
+class TextDocument : public FlowSink {
+public:
+    TextDocument(ByteSink &out, const RenderOptions &options, HeaderFooterCache &blocks)
+        : out_(out), pieces_(out_, options), blocks_(blocks) {}
+
+    // A section's lines wait until its header is known.
+    void beginSection(const Section &) override { out_.hold(); }
+    void sectionSettled(const Section &section) override {
+        std::string heading;
+        if (const RenderedBlock *header = shown(section.leadingHeader())) {
+            if (out_.written() != 0) {
+                heading += '\n'; // set off from the section before, as a footer is
+            }
+            heading += header->rendering;
+            heading += '\n';
+        }
+        out_.release(heading);
+    }
+    void endSection(const Section &section) override {
+        if (const RenderedBlock *footer = shown(section.trailingFooter())) {
+            out_ << "\n" << footer->rendering;
+        }
+    }
+    void beginFootnotes() override { out_ << "\n" << kFootnoteSeparator << "\n"; }
+    void paragraph(const Paragraph &p) override { pieces_.paragraph(p); }
+    void tableRow(const Row &row) override { pieces_.tableRow(row); }
+
+private:
+    // A header or footer block that was read and holds something.
+    const RenderedBlock *shown(int32_t number) {
+        const RenderedBlock *block = blocks_.find(number);
+        return block != nullptr && block->hasPieces ? block : nullptr;
+    }
+
+    HeldOutput out_;
+    TextPieces<HeldOutput> pieces_;
+    HeaderFooterCache &blocks_;
+};
+
+class TextFormat : public FlowFormat {
+public:
+    TextFormat(ByteSink &out, const RenderOptions &options)
+        : FlowFormat(document_), options_(options), document_(out, options, blocks_) {}
+
+    void finish(const std::vector<std::string> &) override {}
+
+protected:
+    std::unique_ptr<BlockWriter> blockWriter(ByteSink &out) override {
+        return std::make_unique<TextBlockWriter>(out, options_);
+    }
+
+private:
+    const RenderOptions &options_;
+    TextDocument document_;
 };
 
 } // namespace
 
-std::string renderText(const ConvertedDocument &, const DocumentModel &model, const RenderOptions &options) {
-    return TextWriter(model, options).run();
+std::unique_ptr<DocumentFormat> makeTextFormat(ByteSink &out, const RenderOptions &options) {
+    return std::make_unique<TextFormat>(out, options);
 }
 
 } // namespace awconvert
