@@ -23,6 +23,17 @@ int32_t Section::trailingFooter() const {
 // ---- Paragraph formatting ------------------------------------------------------
 
 bool applyParagraphFormat(ParaFormat &format, const RecordView &record) {
+    switch (record.opcode) {
+    case AW_RECORD_PARAGRAPH_INDENTS:
+    case AW_RECORD_TAB_STOPS:
+    case AW_RECORD_PARAGRAPH_SPACING:
+    case AW_RECORD_LINE_SPACING:
+    case AW_RECORD_SHADING:
+    case AW_RECORD_BORDER:
+        break;
+    default:
+        return false; // most records: text, paragraph ends, fonts
+    }
     if (const auto *r = record.get<awhost::ParagraphIndents>()) {
         format.leftIndent = r->left;
         format.rightIndent = r->right;
@@ -83,6 +94,18 @@ void FlowBuilder::closeParagraphIfFilled() {
     }
 }
 
+void FlowBuilder::addText(std::string_view text) {
+    Paragraph &p = openParagraph();
+    if (!p.inlines.empty()) {
+        Inline &last = p.inlines.back();
+        if (auto *lastText = std::get_if<TextPiece>(&last.piece); lastText != nullptr && last.format == chars_) {
+            lastText->bytes.append(text);
+            return;
+        }
+    }
+    p.inlines.push_back(Inline{chars_, TextPiece{std::string(text)}});
+}
+
 void FlowBuilder::addPiece(decltype(Inline::piece) piece) {
     Paragraph &p = openParagraph();
     if (auto *text = std::get_if<TextPiece>(&piece); text != nullptr && !p.inlines.empty()) {
@@ -96,10 +119,11 @@ void FlowBuilder::addPiece(decltype(Inline::piece) piece) {
 }
 
 // A paragraph goes into the table cell being filled, or on to the sink.
+// The paragraph being built keeps its storage for the next one.
 void FlowBuilder::place(Paragraph &paragraph) {
     paragraphOpen_ = false;
     if (inTable_) {
-        currentCell().paragraphs.push_back(std::move(paragraph));
+        currentCell().paragraphs.push_back(paragraph);
     } else {
         sink_.paragraph(paragraph);
     }
@@ -134,7 +158,7 @@ void FlowBuilder::endCell() {
     Cell &cell = currentCell();
     if (paragraphOpen_) {
         if (!paragraph_.inlines.empty()) {
-            cell.paragraphs.push_back(std::move(paragraph_));
+            cell.paragraphs.push_back(paragraph_);
             paragraph_.inlines.clear();
         }
         paragraphOpen_ = false;
@@ -180,7 +204,7 @@ void FlowBuilder::applyCharAttribute(int32_t code) {
 
 struct FlowBuilder::Visitor {
     FlowBuilder &b;
-    void operator()(const TextView &r) { b.addPiece(TextPiece{std::string(r.text)}); }
+    void operator()(const TextView &r) { b.addText(r.text); }
     void operator()(const awhost::Tab &r) {
         b.openParagraph();
         b.addPiece(TabPiece{r.leader != 0, b.tabIndex_++});

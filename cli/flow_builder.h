@@ -41,6 +41,7 @@ private:
 
     Paragraph &openParagraph();
     void endParagraph();
+    void addText(std::string_view text);
     void addPiece(decltype(Inline::piece) piece);
     void place(Paragraph &paragraph);
     void closeParagraphIfFilled();

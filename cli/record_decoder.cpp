@@ -38,7 +38,8 @@ struct ArenaSpan {
 void RecordDecoder::decode(std::span<const uint8_t> bytes, size_t base, bool last) {
     problems_.clear();
     broken_ = false;
-    if (!readFast(bytes, base, last)) {
+    askedHostKit_ = !readFast(bytes, base, last);
+    if (askedHostKit_) {
         readByHostKit(bytes, base, last);
     }
 }

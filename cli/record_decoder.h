@@ -39,6 +39,8 @@ public:
     size_t consumed() const { return consumed_; }
     // A fault of structure: nothing after it can be found.
     bool structureBroken() const { return broken_; }
+    // The last bytes were not as they should be and went to the host kit.
+    bool askedTheHostKit() const { return askedHostKit_; }
 
 private:
     // The fast reading; false at the first thing it does not accept.
@@ -52,6 +54,7 @@ private:
     std::vector<awhost::Problem> problems_;
     size_t consumed_ = 0;
     bool broken_ = false;
+    bool askedHostKit_ = false;
 };
 
 } // namespace awconvert

@@ -49,12 +49,11 @@ bool StreamDecoder::keptTo(int32_t size) const {
     if (size < 0 || static_cast<size_t>(size) > kFillBytes) {
         return false;
     }
+    static const std::vector<uint8_t> pattern(std::max(kWatchedTail, kGuardBytes), kPattern);
     const uint8_t *area = buffer_.data() + kCarryRoom;
-    size_t tailEnd = std::min(kFillBytes, static_cast<size_t>(size) + kWatchedTail);
-    auto untouched = [](const uint8_t *from, const uint8_t *to) {
-        return std::all_of(from, to, [](uint8_t b) { return b == kPattern; });
-    };
-    return untouched(area + size, area + tailEnd) && untouched(area + kFillBytes, area + kFillBytes + kGuardBytes);
+    size_t tail = std::min(kFillBytes, static_cast<size_t>(size) + kWatchedTail) - static_cast<size_t>(size);
+    return std::memcmp(area + size, pattern.data(), tail) == 0 &&
+           std::memcmp(area + kFillBytes, pattern.data(), kGuardBytes) == 0;
 }
 
 const RecordDecoder &StreamDecoder::decode(int32_t size) {

@@ -1,6 +1,7 @@
 #include "text_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "flow_format.h"
 #include "held_output.h"
@@ -9,21 +10,39 @@ namespace awconvert {
 
 namespace {
 
+// How many bytes from the start need no care: ASCII other than carriage
+// returns and, in a table cell, line feeds and tabs.  Eight bytes at a
+// time while they are all plain.
+size_t plainLength(std::string_view bytes, bool inCell) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto has = [](uint64_t word, unsigned char c) {
+        uint64_t x = word ^ (kOnes * c);
+        return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & kHighs) != 0 || has(word, '\r') || (inCell && (has(word, '\n') || has(word, '\t')))) {
+            break;
+        }
+    }
+    for (; i < bytes.size(); ++i) {
+        auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x80 || byte == '\r' || (inCell && (byte == '\n' || byte == '\t'))) {
+            break;
+        }
+    }
+    return i;
+}
+
 // Appends text bytes as UTF-8: carriage returns are left out, and in a
 // table cell line feeds and tabs become blanks, so that the cell stays on
-// its row.  Plain ASCII goes over in stretches.
+// its row.
 void appendText(std::string &out, std::string_view bytes, bool inCell, Encoding encoding) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        size_t plain = i;
-        while (plain < bytes.size()) {
-            auto byte = static_cast<unsigned char>(bytes[plain]);
-            if (byte >= 0x80 || byte == '\r' || (inCell && (byte == '\n' || byte == '\t'))) {
-                break;
-            }
-            ++plain;
-        }
-        out.append(bytes.substr(i, plain - i));
+    while (!bytes.empty()) {
+        size_t plain = plainLength(bytes, inCell);
+        out.append(bytes.substr(0, plain));
         if (plain == bytes.size()) {
             return;
         }
@@ -33,7 +52,7 @@ void appendText(std::string &out, std::string_view bytes, bool inCell, Encoding 
         } else if (byte != '\r') {
             appendUtf8(out, byte, encoding);
         }
-        i = plain + 1;
+        bytes.remove_prefix(plain + 1);
     }
 }
 
