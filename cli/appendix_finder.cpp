@@ -4,8 +4,6 @@ namespace awconvert {
 
 namespace {
 
-constexpr size_t kSeparatorRecords = 4;
-
 // Whether a record may stand at this place of the separator.
 bool fitsSeparator(const RecordView &record, size_t place) {
     if (place == 2) {
@@ -17,41 +15,14 @@ bool fitsSeparator(const RecordView &record, size_t place) {
 
 } // namespace
 
-void AppendixFinder::feed(std::span<const RecordView> records, int32_t percent, size_t firstByte) {
-    if (!searching_ && percent == 100) {
-        searching_ = true;
-        searchFrom_ = firstByte;
-    }
-    for (const RecordView &record : records) {
-        take(record);
-    }
-}
-
-void AppendixFinder::take(const RecordView &record) {
-    if (found_) {
-        deliver_(record, FlowPart::Footnotes);
-        return;
-    }
-    if (!searching_ || record.offset < searchFrom_) {
-        deliver_(record, FlowPart::Body);
-        return;
-    }
+// The records that wait are paragraph ends and the separator's text run:
+// the run's text is the separator, kept where it outlives the call.
+RecordView AppendixFinder::keptForLater(const RecordView &record) {
     RecordView kept = record;
     if (auto *run = std::get_if<TextView>(&kept.data); run != nullptr && run->text == kFootnoteSeparator) {
-        run->text = kFootnoteSeparator; // the same text, in storage that outlives the call
+        run->text = kFootnoteSeparator;
     }
-    held_.push_back(kept);
-    while (!held_.empty() && !heldCouldBeginTheSeparator()) {
-        deliver_(held_.front(), FlowPart::Body);
-        held_.erase(held_.begin());
-    }
-    if (held_.size() == kSeparatorRecords) {
-        found_ = true;
-        for (const RecordView &r : held_) {
-            deliver_(r, FlowPart::Separator);
-        }
-        held_.clear();
-    }
+    return kept;
 }
 
 bool AppendixFinder::heldCouldBeginTheSeparator() const {
@@ -61,13 +32,6 @@ bool AppendixFinder::heldCouldBeginTheSeparator() const {
         }
     }
     return true;
-}
-
-void AppendixFinder::finish() {
-    for (const RecordView &r : held_) {
-        deliver_(r, FlowPart::Body);
-    }
-    held_.clear();
 }
 
 } // namespace awconvert

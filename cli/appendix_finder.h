@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -28,23 +27,56 @@ enum class FlowPart : uint8_t {
 
 class AppendixFinder {
 public:
-    using Deliver = std::function<void(const RecordView &, FlowPart)>;
-
-    explicit AppendixFinder(Deliver deliver) : deliver_(std::move(deliver)) {}
-
     // The records one fill call completed, the percentage it reported and
-    // the stream offset of its first byte.
-    void feed(std::span<const RecordView> records, int32_t percent, size_t firstByte);
+    // the stream offset of its first byte; deliver(record, part) receives
+    // them in order.
+    template <typename Deliver>
+    void feed(std::span<const RecordView> records, int32_t percent, size_t firstByte, Deliver &&deliver) {
+        if (!searching_ && percent == 100) {
+            searching_ = true;
+            searchFrom_ = firstByte;
+        }
+        for (const RecordView &record : records) {
+            if (found_) {
+                deliver(record, FlowPart::Footnotes);
+            } else if (!searching_ || record.offset < searchFrom_) {
+                deliver(record, FlowPart::Body);
+            } else {
+                take(record, deliver);
+            }
+        }
+    }
     // The flow has ended: what waited is body.
-    void finish();
+    template <typename Deliver> void finish(Deliver &&deliver) {
+        for (const RecordView &r : held_) {
+            deliver(r, FlowPart::Body);
+        }
+        held_.clear();
+    }
 
     bool found() const { return found_; }
 
 private:
-    void take(const RecordView &record);
+    // A record that may begin the separator waits for those after it.
+    template <typename Deliver> void take(const RecordView &record, Deliver &deliver) {
+        held_.push_back(keptForLater(record));
+        while (!held_.empty() && !heldCouldBeginTheSeparator()) {
+            deliver(held_.front(), FlowPart::Body);
+            held_.erase(held_.begin());
+        }
+        if (held_.size() == kSeparatorRecords) {
+            found_ = true;
+            for (const RecordView &r : held_) {
+                deliver(r, FlowPart::Separator);
+            }
+            held_.clear();
+        }
+    }
+
+    static constexpr size_t kSeparatorRecords = 4;
+    static RecordView keptForLater(const RecordView &record);
     bool heldCouldBeginTheSeparator() const;
 
-    Deliver deliver_;
     bool searching_ = false;
     size_t searchFrom_ = 0;
     bool found_ = false;

@@ -225,8 +225,7 @@ std::unique_ptr<DocumentFormat> makeFormat(OutputFormat format, ByteSink &out, c
 class Conversion final : public DocumentLookups {
 public:
     Conversion(const InputDocument &input, const ConversionRequest &request, ByteSink &output)
-        : input_(input), request_(request), output_(output),
-          finder_([this](const RecordView &record, FlowPart part) { format_->mainRecord(record, part); }) {}
+        : input_(input), request_(request), output_(output) {}
 
     ConversionResult run() {
         ConversionResult result;
@@ -277,6 +276,13 @@ private:
     static constexpr uint8_t kSaved = 1, kUnreadable = 2;
     static constexpr int kBlockWarnings = 0, kGraphicWarnings = 1;
     static constexpr int64_t kMainFlow = -1;
+
+    // Hands the finder's records to the format.
+    struct ToFormat {
+        Conversion *conversion;
+        void operator()(const RecordView &record, FlowPart part) const { conversion->format_->mainRecord(record, part); }
+    };
+    ToFormat toFormat() { return ToFormat{this}; }
 
     struct Warning {
         int group;
@@ -345,7 +351,7 @@ private:
             }
         }
         takeMainCall(main_.finish(), FillReport::kPercentUntouched, callStart);
-        finder_.finish();
+        finder_.finish(toFormat());
         format_->endOfMainFlow();
         return {};
     }
@@ -367,19 +373,22 @@ private:
             return;
         }
         const std::vector<RecordView> &records = decoded.records();
+        bool announces = false;
         for (const RecordView &record : records) {
             applyParagraphFormat(inherited_, record);
+            announces = announces || record.is<awhost::HeaderFooter>() || record.is<PictureView>();
         }
-        for (const RecordView &record : records) {
-            if (const auto *hf = record.get<awhost::HeaderFooter>()) {
+        for (size_t i = 0; announces && i < records.size(); ++i) {
+            if (const auto *hf = records[i].get<awhost::HeaderFooter>()) {
                 announce(hf->headerBlock, 0);
                 announce(hf->footerBlock, 1);
-            } else if (const auto *picture = record.get<PictureView>(); picture != nullptr && picture->flag == 2) {
+            } else if (const auto *picture = records[i].get<PictureView>(); picture != nullptr && picture->flag == 2) {
                 extractGraphic(std::string(picture->name), kMainFlow);
             }
         }
-        finder_.feed(records, percent, firstByte);
+        finder_.feed(records, percent, firstByte, toFormat());
     }
+
 
     // ---- Header and footer blocks ------------------------------------------------
 

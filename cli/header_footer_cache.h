@@ -21,7 +21,7 @@ struct RenderedBlock {
 
 class HeaderFooterCache {
 public:
-    static constexpr size_t kDefaultBudget = 4 * 1024 * 1024;
+    static constexpr size_t kDefaultBudget = 1024 * 1024;
     // The blocks stored last are kept whatever the budget: those of the
     // section being written are among them.
     static constexpr size_t kAlwaysKept = 16;

@@ -250,17 +250,18 @@ TEST(ModelBuilder, HeaderBlocksStartFromTheParagraphFormattingTheMainFlowLeft) {
 // percentages given.
 std::vector<awconvert::FlowPart> partsOf(const HeldStream &s, const std::vector<std::pair<size_t, int32_t>> &calls) {
     std::vector<awconvert::FlowPart> parts;
-    awconvert::AppendixFinder finder([&](const awconvert::RecordView &, awconvert::FlowPart part) { parts.push_back(part); });
+    awconvert::AppendixFinder finder;
+    auto deliver = [&](const awconvert::RecordView &, awconvert::FlowPart part) { parts.push_back(part); };
     size_t at = 0;
     for (const auto &[count, percent] : calls) {
         std::vector<awconvert::RecordView> views;
         for (size_t i = at; i < at + count; ++i) {
             views.push_back(awconvert::viewOf(s.records[i]));
         }
-        finder.feed(views, percent, s.records[at].offset);
+        finder.feed(views, percent, s.records[at].offset, deliver);
         at += count;
     }
-    finder.finish();
+    finder.finish(deliver);
     return parts;
 }
 

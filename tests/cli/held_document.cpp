@@ -92,9 +92,10 @@ std::string convertHeld(HeldDocument &document, OutputFormat format, const Rende
     if (target->readsBlocksInFlow()) {
         handBlocks(document, *target, inherited);
     }
-    AppendixFinder finder([&](const RecordView &record, FlowPart part) { target->mainRecord(record, part); });
-    finder.feed(views, 100, 0);
-    finder.finish();
+    AppendixFinder finder;
+    auto deliver = [&](const RecordView &record, FlowPart part) { target->mainRecord(record, part); };
+    finder.feed(views, 100, 0, deliver);
+    finder.finish(deliver);
     for (const awhost::Problem &problem : document.main.problems) {
         target->mainFault(problem);
     }

@@ -60,9 +60,10 @@ RecordedModel buildModel(const HeldDocument &document) {
         views.push_back(viewOf(record));
         applyParagraphFormat(inherited, views.back());
     }
-    AppendixFinder finder([&](const RecordView &record, FlowPart part) { flow.record(record, part); });
-    finder.feed(views, 100, 0);
-    finder.finish();
+    AppendixFinder finder;
+    auto deliver = [&](const RecordView &record, FlowPart part) { flow.record(record, part); };
+    finder.feed(views, 100, 0, deliver);
+    finder.finish(deliver);
     flow.finish();
 
     for (const auto &[number, block] : document.blocks) {
