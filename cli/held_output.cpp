@@ -1,5 +1,7 @@
 #include "held_output.h"
 
+#include <algorithm>
+
 namespace awconvert {
 
 namespace {
@@ -20,33 +22,41 @@ private:
 
 } // namespace
 
-void HeldOutput::write(std::string_view bytes) {
+void HeldOutput::write(std::string_view bytes) { writeBelow(holds_.size(), bytes); }
+
+// Writes into the hold below the one at level (level 0: the output).
+void HeldOutput::writeBelow(size_t level, std::string_view bytes) {
     if (bytes.empty()) {
         return;
     }
-    if (holds_.empty()) {
+    if (level == 0) {
         out_.write(bytes);
         written_ += bytes.size();
     } else {
-        holds_.back()->write(bytes);
+        holds_[level - 1]->write(bytes);
     }
 }
 
-void HeldOutput::hold() { holds_.push_back(std::make_unique<Spool>()); }
+HeldOutput::Hold HeldOutput::hold() {
+    holds_.push_back(std::make_unique<Spool>());
+    return holds_.back().get();
+}
 
-void HeldOutput::release(std::string_view before) {
-    if (holds_.empty()) {
+void HeldOutput::release(Hold hold, std::string_view before) {
+    auto found = std::find_if(holds_.begin(), holds_.end(), [&](const auto &h) { return h.get() == hold; });
+    if (found == holds_.end()) {
         write(before);
         return;
     }
-    std::unique_ptr<Spool> held = std::move(holds_.back());
-    holds_.pop_back();
-    write(before);
-    if (holds_.empty()) {
+    size_t level = static_cast<size_t>(found - holds_.begin());
+    std::unique_ptr<Spool> held = std::move(*found);
+    holds_.erase(found);
+    writeBelow(level, before);
+    if (level == 0) {
         Counting counted(out_, written_);
         held->moveTo(counted);
     } else {
-        held->moveTo(*holds_.back());
+        held->moveTo(*holds_[level - 1]);
     }
 }
 

@@ -400,7 +400,7 @@ public:
             inTable_ = true;
             widest_.clear();
             hasWidest_ = false;
-            out_.hold();
+            tableHold_ = out_.hold();
         }
         if (!hasWidest_ || row.widths.size() > widest_.size()) {
             widest_ = row.widths;
@@ -435,7 +435,7 @@ public:
             head += ">\n";
         }
         head += "<tbody>\n";
-        out_.release(head);
+        out_.release(tableHold_, head);
         out_ << "</tbody>\n</table>\n";
     }
 
@@ -493,6 +493,7 @@ private:
     int32_t boxBorder_ = -1, boxShading_ = 0;
     bool columnsOpen_ = false;
     bool inTable_ = false;
+    HeldOutput::Hold tableHold_ = nullptr;
     std::vector<int32_t> widest_;
     bool hasWidest_ = false;
 };
@@ -529,10 +530,10 @@ public:
     }
 
     // A section's body waits until its headers are all known.
-    void beginSection(const Section &) override { out_.hold(); }
+    void beginSection(const Section &) override { sectionHold_ = out_.hold(); }
     void sectionSettled(const Section &section) override {
         lastPage_ = section.page;
-        out_.release("<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n" + headersOrFooters(section, true) +
+        out_.release(sectionHold_, "<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n" + headersOrFooters(section, true) +
                      "<div class=\"aw-body\">\n");
     }
     void endSection(const Section &section) override {
@@ -597,6 +598,7 @@ private:
     }
 
     HeldOutput out_;
+    HeldOutput::Hold sectionHold_ = nullptr;
     HtmlFlowWriter flow_;
     HeaderFooterCache &blocks_;
     PageSetup lastPage_;

@@ -151,7 +151,7 @@ public:
         : out_(out), pieces_(out_, options), blocks_(blocks) {}
 
     // A section's lines wait until its header is known.
-    void beginSection(const Section &) override { out_.hold(); }
+    void beginSection(const Section &) override { sectionHold_ = out_.hold(); }
     void sectionSettled(const Section &section) override {
         std::string heading;
         if (const RenderedBlock *header = shown(section.leadingHeader())) {
@@ -161,7 +161,7 @@ public:
             heading += header->rendering;
             heading += '\n';
         }
-        out_.release(heading);
+        out_.release(sectionHold_, heading);
     }
     void endSection(const Section &section) override {
         if (const RenderedBlock *footer = shown(section.trailingFooter())) {
@@ -180,6 +180,7 @@ private:
     }
 
     HeldOutput out_;
+    HeldOutput::Hold sectionHold_ = nullptr;
     TextPieces<HeldOutput> pieces_;
     HeaderFooterCache &blocks_;
 };

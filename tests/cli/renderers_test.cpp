@@ -131,6 +131,25 @@ TEST(HtmlOutput, PageParsesCleanlyAndHoldsTheDocumentsStructures) {
     EXPECT_EQ(page.first("//div[contains(@class,'aw-footnotes')]/p"), "A note.");
 }
 
+// The follow-up announcement of a first page comes after the section's
+// first text; when that stands in a table's second row, the table has
+// begun before the section's headers are known.
+TEST(HtmlOutput, ASectionWhoseHeadersAreKnownOnlyInsideItsFirstTable) {
+    HeldDocument d;
+    d.main = stream({announce(1, 2, -1), row({1000}), awhost::CellEnd{}, row({1000}), text("A2"), announce(2, 0, 1),
+                     awhost::CellEnd{}, tableEnd(), text("after"), paragraphEnd()});
+    d.blocks[0] = stream({text("odd head"), paragraphEnd()});
+    d.blocks[2] = stream({text("first head"), paragraphEnd()});
+    HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    EXPECT_EQ(page.values("//div[@class='aw-page']/div[1]/p"), (std::vector<std::string>{"first head"}));
+    EXPECT_EQ(page.values("//div[@class='aw-page']/div[2]/p"), (std::vector<std::string>{"odd head"}));
+    EXPECT_EQ(page.count("//div[@class='aw-body']/table//tr"), 2u);
+    EXPECT_EQ(page.first("//div[@class='aw-body']/table//tr[2]/td/p"), "A2");
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p"), "after");
+    EXPECT_EQ(convertHeld(d, OutputFormat::Text, options()), "first head\n\n\nA2\nafter\n");
+}
+
 TEST(HtmlOutput, ControlCharactersAndMarkupInTheDocumentStayText) {
     HeldDocument d;
     d.name.stem = "a<b";

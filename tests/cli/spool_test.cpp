@@ -37,19 +37,34 @@ TEST(HeldOutput, HoldsComeOutAfterWhatIsReleasedBeforeThem) {
     StringSink sink;
     HeldOutput out(sink);
     out << "a";
-    out.hold();
+    HeldOutput::Hold outer = out.hold();
     out << "c";
-    out.hold();
+    HeldOutput::Hold inner = out.hold();
     out << "e";
     EXPECT_EQ(sink.text, "a");
-    out.release("d");
+    out.release(inner, "d");
     EXPECT_EQ(sink.text, "a");
-    out.release("b");
+    out.release(outer, "b");
     EXPECT_EQ(sink.text, "abcde");
     EXPECT_EQ(out.written(), 5u);
     EXPECT_FALSE(out.holding());
-    out.release("f"); // nothing held: it simply goes out
-    EXPECT_EQ(sink.text, "abcdef");
+}
+
+// A section's header can become known in the middle of its first table:
+// the section's hold ends while the table's goes on.
+TEST(HeldOutput, AnOuterHoldMayEndBeforeTheInnerOne) {
+    StringSink sink;
+    HeldOutput out(sink);
+    HeldOutput::Hold section = out.hold();
+    out << "body ";
+    HeldOutput::Hold table = out.hold();
+    out << "rows ";
+    out.release(section, "header ");
+    EXPECT_EQ(sink.text, "header body ");
+    out << "more rows ";
+    out.release(table, "table head ");
+    out << "after";
+    EXPECT_EQ(sink.text, "header body table head rows more rows after");
 }
 
 } // namespace
