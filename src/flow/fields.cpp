@@ -232,10 +232,7 @@ bool copyTarget(ReaderContext *ctx, const char *raw, int32_t length, char **targ
 } // namespace
 
 int32_t reserveFootnoteEntry(ReaderContext *ctx) {
-    if (ctx->footnotes != nullptr && ctx->footnoteCount < ctx->footnoteCapacity) {
-        return 1;
-    }
-    return growArray(ctx, ctx->footnotes, ctx->footnoteCapacity, kListStep) ? 1 : 0;
+    return makeRoom(ctx, ctx->footnotes, ctx->footnoteCapacity, ctx->footnoteCount) ? 1 : 0;
 }
 
 int32_t readFieldAttributes(ReaderContext *ctx) {

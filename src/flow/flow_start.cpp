@@ -32,72 +32,6 @@ constexpr std::string_view kLineEndMarkers[] = {"\n"};
 // that ends where the stream stands, so the stream offset of a window
 // position p is tell - (dataEnd - p), however the window was moved.
 
-// Gives up the window's data before `from`, moves the rest to the window
-// start and reads on until the window is full or the input ends.  readPos
-// and valuePos go to the window start.  Returns the bytes read, or the
-// stream's last result (0 at the end, -1 on failure) when nothing came.
-int32_t moveAndTopUp(ReaderContext *ctx, int32_t from) {
-    int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd);
-    from = from < 0 ? 0 : (from > end ? end : from);
-    int32_t kept = end - from;
-    if (kept > 0 && from > 0) {
-        std::memmove(ctx->window, ctx->window + from, static_cast<size_t>(kept));
-    }
-    ctx->readPos = 0;
-    ctx->valuePos = 0;
-    ctx->dataEnd = kept;
-
-    int32_t total = 0;
-    int32_t last = 0;
-    while (ctx->dataEnd < kWindowSize) {
-        last = streamRead(ctx, ctx->window + ctx->dataEnd, kWindowSize - ctx->dataEnd);
-        if (last <= 0) {
-            break;
-        }
-        ctx->dataEnd += last;
-        total += last;
-    }
-    return total > 0 ? total : last;
-}
-
-struct Match {
-    int32_t pos;   // window position, or kNoPosition
-    int32_t which; // index of the marker found
-};
-
-// The first of the markers at or after `from`, reading on past the window's
-// end as far as needed.  Each time the window moves on it keeps the last
-// bytes of what was searched, one fewer than the longest marker, so that a
-// marker that straddles two reads is found whole.  At the end of the input
-// (or on a read failure) parseState becomes 0 (or -1) and no position is
-// returned.  Positions held before the call are lost when the window moves.
-Match findFirstOf(ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers) {
-    int32_t keep = 0;
-    for (std::string_view marker : markers) {
-        keep = static_cast<int32_t>(marker.size()) - 1 > keep ? static_cast<int32_t>(marker.size()) - 1 : keep;
-    }
-    for (;;) {
-        Match best{kNoPosition, -1};
-        for (size_t i = 0; i < markers.size(); ++i) {
-            int32_t at = findInWindow(ctx, from, markers[i]);
-            if (at != kNoPosition && (best.pos == kNoPosition || at < best.pos)) {
-                best = Match{at, static_cast<int32_t>(i)};
-            }
-        }
-        if (best.pos != kNoPosition) {
-            return best;
-        }
-        int32_t cut = ctx->dataEnd - keep;
-        cut = cut > from ? cut : from;
-        int32_t got = moveAndTopUp(ctx, cut);
-        if (got <= 0) {
-            ctx->parseState = got < 0 ? kReadFailed : kEndOfInput;
-            return Match{kNoPosition, -1};
-        }
-        from = 0;
-    }
-}
-
 bool streamOffsetAt(ReaderContext *ctx, int32_t p, int32_t *offset) {
     int32_t at = streamTell(ctx);
     if (at == -1) {
@@ -128,7 +62,7 @@ int32_t leadingNumber(const char *p) {
 bool collectSections(ReaderContext *ctx, int32_t *resume, bool *readOk) {
     int32_t search = ctx->readPos;
     for (;;) {
-        Match m = findFirstOf(ctx, search, kSectionMarkers);
+        MarkerMatch m = findAhead(ctx, search, kSectionMarkers);
         if (m.pos == kNoPosition || m.which == 1) {
             return true; // the end of the input, or of the flow
         }
@@ -136,7 +70,7 @@ bool collectSections(ReaderContext *ctx, int32_t *resume, bool *readOk) {
             return false;
         }
         // The section's keyword starts the window; its tag must end there.
-        moveAndTopUp(ctx, m.pos + 1);
+        shiftAndTopUp(ctx, m.pos + 1);
         if (findInWindow(ctx, 0, ">") == kNoPosition) {
             return true;
         }
@@ -169,17 +103,17 @@ bool collectBlocks(ReaderContext *ctx, int32_t resume, bool readOk) {
     int32_t objectNumber = 0;
     bool fine = true;
     int32_t search = 0;
-    if (moveAndTopUp(ctx, 0) <= 0) {
+    if (shiftAndTopUp(ctx, 0) <= 0) {
         readOk = false;
     }
 
     while (readOk && ctx->parseState == kRunning) {
-        Match m = findFirstOf(ctx, search, kBlockMarkers);
+        MarkerMatch m = findAhead(ctx, search, kBlockMarkers);
         if (m.pos == kNoPosition) {
             break;
         }
         int32_t afterKeyword = m.pos + static_cast<int32_t>(kBlockMarkers[m.which].size());
-        Match quote = findFirstOf(ctx, afterKeyword, kNameMarkers);
+        MarkerMatch quote = findAhead(ctx, afterKeyword, kNameMarkers);
         if (quote.pos == kNoPosition) {
             break;
         }
@@ -189,7 +123,7 @@ bool collectBlocks(ReaderContext *ctx, int32_t resume, bool readOk) {
         }
 
         // The name, and for an object the rest of its tag, up to the ">".
-        moveAndTopUp(ctx, quote.pos + 1);
+        shiftAndTopUp(ctx, quote.pos + 1);
         char text[kValueCapacity] = {};
         if (readValue(ctx, text, '>', 0) == 0) {
             break; // the input ended inside the tag
@@ -197,7 +131,7 @@ bool collectBlocks(ReaderContext *ctx, int32_t resume, bool readOk) {
 
         if (m.which == 0) {
             // The block's content begins at its first tag.
-            Match first = findFirstOf(ctx, ctx->readPos, kTagStartMarkers);
+            MarkerMatch first = findAhead(ctx, ctx->readPos, kTagStartMarkers);
             ctx->readPos = first.pos == kNoPosition ? ctx->dataEnd : first.pos;
             if (registerHdrFtrBlock(ctx, text, blockNumber) == 0) {
                 fine = false;
@@ -206,7 +140,7 @@ bool collectBlocks(ReaderContext *ctx, int32_t resume, bool readOk) {
             blockNumber += 1;
         } else {
             // The object's data begins on the line after its tag.
-            Match lineEnd = findFirstOf(ctx, ctx->readPos, kLineEndMarkers);
+            MarkerMatch lineEnd = findAhead(ctx, ctx->readPos, kLineEndMarkers);
             ctx->readPos = lineEnd.pos == kNoPosition ? ctx->dataEnd : lineEnd.pos + 1;
             int32_t listed = registerObject(ctx, text, objectNumber);
             if (listed < 0) {
@@ -262,10 +196,8 @@ int32_t registerObject(ReaderContext *ctx, const char *tagText, int32_t index) {
     if (index < 0) {
         return kObjectListFull;
     }
-    while (ctx->objects == nullptr || index >= ctx->objectCapacity) {
-        if (!growArray(ctx, ctx->objects, ctx->objectCapacity, kListStep)) {
-            return kObjectListFull;
-        }
+    if (!makeRoom(ctx, ctx->objects, ctx->objectCapacity, index)) {
+        return kObjectListFull;
     }
 
     int32_t dataOffset = 0;
@@ -281,7 +213,7 @@ int32_t registerObject(ReaderContext *ctx, const char *tagText, int32_t index) {
     object.dataOffset = dataOffset;
 
     // The data runs to the "<end_data>" tag, or to the end of the input.
-    Match end = findFirstOf(ctx, ctx->readPos, kEndDataMarkers);
+    MarkerMatch end = findAhead(ctx, ctx->readPos, kEndDataMarkers);
     int32_t endPos = end.pos == kNoPosition ? ctx->dataEnd : end.pos;
     int32_t endOffset = 0;
     if (!streamOffsetAt(ctx, endPos, &endOffset)) {

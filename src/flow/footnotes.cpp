@@ -14,26 +14,11 @@ namespace {
 
 inline constexpr std::string_view kFootnoteMarker = "start_footnote";
 
-// Finds text from readPos on, reading further blocks (keeping a tail so
-// that a marker split between two blocks is found whole).  Returns its
-// window position, or kNoPosition at the end of the input.
-int32_t findAhead(ReaderContext *ctx, std::string_view text) {
-    for (;;) {
-        int32_t at = findInWindow(ctx, ctx->readPos, text);
-        if (at != kNoPosition) {
-            return at;
-        }
-        if (ctx->parseState != kRunning) {
-            return kNoPosition;
-        }
-        int32_t keep = static_cast<int32_t>(text.size()) - 1;
-        if (ctx->dataEnd - ctx->readPos < keep) {
-            keep = ctx->dataEnd - ctx->readPos;
-        }
-        if (readNextBlockKeeping(ctx, keep) <= 0) {
-            return kNoPosition;
-        }
-    }
+// Finds text from readPos on, reading further blocks; its window position,
+// or kNoPosition at the end of the input.
+int32_t findText(ReaderContext *ctx, std::string_view text) {
+    const std::string_view markers[] = {text};
+    return aw::findAhead(ctx, ctx->readPos, markers).pos;
 }
 
 // Moves readPos on to the next "<", refilling as the window runs out.
@@ -61,12 +46,12 @@ int32_t locateFootnotes(ReaderContext *ctx) {
     char name[kValueCapacity] = {};
     bool nameRead = true;
     for (int32_t n = 0; n < ctx->footnoteCount; ++n) {
-        int32_t marker = findAhead(ctx, kFootnoteMarker);
+        int32_t marker = findText(ctx, kFootnoteMarker);
         if (marker == kNoPosition) {
             break;
         }
         ctx->readPos = marker + static_cast<int32_t>(kFootnoteMarker.size());
-        int32_t quote = findAhead(ctx, "\"");
+        int32_t quote = findText(ctx, "\"");
         if (quote == kNoPosition) {
             break;
         }

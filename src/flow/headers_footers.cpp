@@ -15,19 +15,6 @@ constexpr uint8_t kFirstOrOddPair = 1; // first-page pair, or the odd pair of a 
 constexpr uint8_t kEvenPair = 0;
 constexpr uint8_t kAllPagesPair = 2;   // the odd pair serving every page
 
-// Makes the block table hold entry `number`; new entries are 0 (no block).
-bool makeRoomFor(ReaderContext *ctx, int32_t number) {
-    while (ctx->hdrFtrBlocks == nullptr || number >= ctx->hdrFtrCapacity) {
-        int32_t before = ctx->hdrFtrBlocks == nullptr ? 0 : ctx->hdrFtrCapacity;
-        if (!growArray(ctx, ctx->hdrFtrBlocks, ctx->hdrFtrCapacity, kListStep)) {
-            return false;
-        }
-        std::memset(ctx->hdrFtrBlocks + before, 0,
-                    static_cast<size_t>(ctx->hdrFtrCapacity - before) * sizeof ctx->hdrFtrBlocks[0]);
-    }
-    return true;
-}
-
 bool sameName(const char *reference, const char *name) {
     return reference[0] != 0 && std::strncmp(reference, name, kValueCapacity) == 0;
 }
@@ -69,7 +56,7 @@ void bindToFirstSection(ReaderContext *ctx, const char *name, int32_t number, in
 } // namespace
 
 int32_t registerHdrFtrBlock(ReaderContext *ctx, const char *name, int32_t number) {
-    if (number < 0 || !makeRoomFor(ctx, number)) {
+    if (number < 0 || !makeRoom(ctx, ctx->hdrFtrBlocks, ctx->hdrFtrCapacity, number)) {
         return 0;
     }
     ctx->hdrFtrBlocks[number] = 0;

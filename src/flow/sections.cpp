@@ -28,27 +28,6 @@ bool reach(ReaderContext *ctx, int32_t &p) {
     return true;
 }
 
-// The value reader gives up the last character of a value that runs into
-// the tag's ">" (unless it is a blank or a digit), so that a quoted value
-// loses its closing quote; it then stands on that character.  A bare word
-// such as "landscape" at the end of a section tag must keep its last
-// letter, so it goes back on.
-void keepLastCharacter(ReaderContext *ctx, char *text) {
-    int32_t at = ctx->readPos;
-    if (at < 0 || at + 1 >= ctx->dataEnd || ctx->window[at + 1] != '>') {
-        return;
-    }
-    char c = ctx->window[at];
-    if (c == '"' || c == ' ' || c == '>' || (c >= '0' && c <= '9')) {
-        return;
-    }
-    size_t length = std::strlen(text);
-    if (length + 1 < static_cast<size_t>(kValueCapacity)) {
-        text[length] = c;
-        text[length + 1] = 0;
-    }
-}
-
 // One header/footer reference of a section: where its block number and
 // block name live in the record.
 struct Reference {
@@ -115,10 +94,7 @@ bool readReferenceName(ReaderContext *ctx, Reference ref, int32_t &cur) {
 } // namespace
 
 int32_t reserveSection(ReaderContext *ctx) {
-    if (ctx->sections != nullptr && ctx->sectionCount < ctx->sectionCapacity) {
-        return 1;
-    }
-    return growArray(ctx, ctx->sections, ctx->sectionCapacity, kListStep) ? 1 : 0;
+    return makeRoom(ctx, ctx->sections, ctx->sectionCapacity, ctx->sectionCount) ? 1 : 0;
 }
 
 int32_t readSectionAttributes(ReaderContext *ctx) {
@@ -169,9 +145,6 @@ int32_t readSectionAttributes(ReaderContext *ctx) {
         ctx->readPos = cur;
         // A value cut off by the end of the input is still applied.
         bool readFailed = readValue(ctx, text, ' ', 0) == 0;
-        if (!readFailed) {
-            keepLastCharacter(ctx, text);
-        }
         splitAttribute(text, &parts);
         int32_t code = lookupCode(kSectionKeywords, parts.name);
 

@@ -37,12 +37,8 @@ int32_t characterAtReadPos(ReaderContext *ctx) {
 }
 
 // Reads the attribute at readPos (up to a blank or ">") into text.  1, or 0
-// when the input ended first.
-//
-// The value reader drops the character just before a ">" unless it is a
-// blank or a digit: that removes the closing quote of a quoted value, but
-// would also turn a bare "last>" into "las".  A dropped character that is
-// not a quote is therefore put back, and readPos moved onto the ">".
+// when the input ended first.  A quoted value directly before the ">" leaves
+// the reader on its closing quote; readPos then moves on to the ">".
 int32_t readAttributeText(ReaderContext *ctx, char (&text)[kValueCapacity]) {
     std::memset(text, 0, sizeof text);
     ctx->valuePos = ctx->readPos;
@@ -50,11 +46,7 @@ int32_t readAttributeText(ReaderContext *ctx, char (&text)[kValueCapacity]) {
         return 0;
     }
     int32_t at = ctx->readPos;
-    if (at + 1 < ctx->dataEnd && ctx->window[at] != '>' && ctx->window[at] != ' ' && ctx->window[at + 1] == '>') {
-        size_t n = std::strlen(text);
-        if (ctx->window[at] != '"' && n + 1 < sizeof text) {
-            text[n] = ctx->window[at];
-        }
+    if (at + 1 < ctx->dataEnd && ctx->window[at] == '"' && ctx->window[at + 1] == '>') {
         ctx->readPos = at + 1;
         ctx->valuePos = at + 1;
     }

@@ -173,10 +173,7 @@ void moveToNextLine(ReaderContext *ctx) {
 } // namespace
 
 int32_t reserveColourEntry(ReaderContext *ctx) {
-    if (ctx->colours != nullptr && ctx->colourCount < ctx->colourCapacity) {
-        return 1;
-    }
-    return growArray(ctx, ctx->colours, ctx->colourCapacity, kListStep) ? 1 : 0;
+    return makeRoom(ctx, ctx->colours, ctx->colourCapacity, ctx->colourCount) ? 1 : 0;
 }
 
 // <color "name":cyan:magenta:yellow:black ...>, one definition a line.  The

@@ -115,45 +115,6 @@ int32_t scanForParagraphTags(const ReaderContext *ctx, TagSearch &search) {
     return ctx->dataEnd;
 }
 
-// Keeps the last `keep` bytes of the window's data at its start and fills
-// the rest from the stream, reading until the window is full or the stream
-// ends, so that a stretch holds the same bytes however much one read
-// delivers.  Positions: readPos and valuePos 0, dataEnd behind the data.
-// Returns the bytes read: 0 at the end of the input (parseState 0), -1 on a
-// read failure (parseState -1).
-int32_t fillSearchWindow(ReaderContext *ctx, int32_t keep) {
-    int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd);
-    keep = keep < 0 ? 0 : (keep > end ? end : keep);
-    if (keep >= kWindowSize) {
-        keep = kWindowSize - 1;
-    }
-    if (keep > 0) {
-        std::memmove(ctx->window, ctx->window + end - keep, static_cast<size_t>(keep));
-    }
-    std::memset(ctx->window + keep, 0, static_cast<size_t>(kWindowSize - keep));
-    ctx->readPos = 0;
-    ctx->valuePos = 0;
-    ctx->dataEnd = keep;
-
-    int32_t total = 0;
-    while (ctx->dataEnd < kWindowSize) {
-        int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, kWindowSize - ctx->dataEnd);
-        if (got < 0) {
-            ctx->parseState = kReadFailed;
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        ctx->dataEnd += got;
-        total += got;
-    }
-    if (total == 0) {
-        ctx->parseState = kEndOfInput;
-    }
-    return total;
-}
-
 // From the stream offset of the old readPos on: finds the paragraph's tag
 // and applies it.  The tag is the first "<P" of the first stretch that holds
 // a paragraph tag, or, when that stretch has no "<P", its first "<para".  A
@@ -165,7 +126,7 @@ int32_t applyParagraphTagAhead(ReaderContext *ctx, bool lineStart) {
     TagSearch search{lineStart, kNoPosition, kNoPosition};
     int32_t keep = 0;
     while (ctx->parseState == kRunning) {
-        if (fillSearchWindow(ctx, keep) <= 0) {
+        if (readNextBlockKeeping(ctx, keep) <= 0) {
             break;
         }
         int32_t at = kNoPosition;
@@ -211,25 +172,6 @@ int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
 }
 
 // ---- Reading the tag -------------------------------------------------------------
-
-// Moves p past blanks.  Everything before p is read, so a refill keeps the
-// data from p on.  kNoPosition when the input ends.
-int32_t skipBlanks(ReaderContext *ctx, int32_t p) {
-    for (;;) {
-        if (p >= ctx->dataEnd) {
-            ctx->readPos = ctx->dataEnd;
-            if (refillWindow(ctx) == kNoPosition) {
-                return kNoPosition;
-            }
-            p = 0;
-            continue;
-        }
-        if (ctx->window[p] != ' ') {
-            return p;
-        }
-        ++p;
-    }
-}
 
 // Where the next item may start after the value reader stopped at readPos:
 // one past the character that ended the value, but the ">" itself when the
@@ -567,7 +509,7 @@ int32_t readParagraphAttributes(ReaderContext *ctx) {
     StyleRecord &style = *ctx->currentStyle;
     style.shadingHandle = kNoShading; // shading only when the tag itself says so
 
-    int32_t p = ok == 1 ? skipBlanks(ctx, afterValue(ctx)) : kNoPosition;
+    int32_t p = ok == 1 ? passBlanks(ctx, afterValue(ctx)) : kNoPosition;
     while (ok == 1 && p != kNoPosition && ctx->window[p] != '>') {
         char item[kValueCapacity] = {};
         AttributeParts parts{};
@@ -576,7 +518,7 @@ int32_t readParagraphAttributes(ReaderContext *ctx) {
         ok = readItem(ctx, item);
         splitAttribute(item, &parts);
         int32_t code = lookupCode(kStyleKeywords, parts.name);
-        p = ok == 1 ? skipBlanks(ctx, afterValue(ctx)) : kNoPosition;
+        p = ok == 1 ? passBlanks(ctx, afterValue(ctx)) : kNoPosition;
         applyAttribute(ctx, code, parts, border); // also the item the input cut short
     }
 

@@ -69,25 +69,6 @@ bool onTagEnd(const ReaderContext *ctx) {
 // next line with it.
 int32_t afterValue(const ReaderContext *ctx) { return onTagEnd(ctx) ? ctx->readPos : ctx->readPos + 1; }
 
-// The first character at or after p that is not a blank, refilling as
-// needed; kNoPosition when the input ends first.  Everything before p has
-// been read, so readPos moves along.
-int32_t passBlanks(ReaderContext *ctx, int32_t p) {
-    for (;;) {
-        if (p >= ctx->dataEnd) {
-            ctx->readPos = ctx->dataEnd;
-            if (refillWindow(ctx) == kNoPosition) {
-                return kNoPosition;
-            }
-            p = 0;
-            continue;
-        }
-        if (ctx->window[p] != ' ') {
-            return p;
-        }
-        ++p;
-    }
-}
 
 // Moves readPos onto the opening quote of the style's name.  The name
 // stands on the tag's own line: a line without one names nothing (readPos
@@ -340,10 +321,7 @@ void readStyleAttributes(ReaderContext *ctx, Definition &def) {
 } // namespace
 
 int32_t reserveStyleRecord(ReaderContext *ctx) {
-    if (ctx->styles != nullptr && ctx->styleCount < ctx->styleCapacity) {
-        return 1;
-    }
-    return growArray(ctx, ctx->styles, ctx->styleCapacity, kListStep) ? 1 : 0;
+    return makeRoom(ctx, ctx->styles, ctx->styleCapacity, ctx->styleCount) ? 1 : 0;
 }
 
 int32_t startStyles(ReaderContext *ctx) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "reader/context.h"
 
@@ -26,9 +27,10 @@ template <typename T> void releaseAndClear(ReaderContext *ctx, T *&block) {
     }
 }
 
-// Grows a host-allocated array of T from *capacity to *capacity + step
-// entries (or creates it with step entries when it is null).  On refusal the
-// array and *capacity stay as they were and false is returned.
+// Grows a host-allocated array of T from capacity to capacity + step entries
+// (or creates it with step entries when it is null); the new entries are
+// zero.  On refusal the array and capacity stay as they were and false is
+// returned.
 template <typename T> bool growArray(ReaderContext *ctx, T *&array, int32_t &capacity, int32_t step) {
     int64_t wanted = (array == nullptr ? 0 : static_cast<int64_t>(capacity)) + step;
     int64_t bytes = wanted * static_cast<int64_t>(sizeof(T));
@@ -40,8 +42,21 @@ template <typename T> bool growArray(ReaderContext *ctx, T *&array, int32_t &cap
     if (block == nullptr) {
         return false;
     }
+    int64_t before = array == nullptr ? 0 : capacity;
     array = static_cast<T *>(block);
+    std::memset(static_cast<void *>(array + before), 0, static_cast<size_t>(wanted - before) * sizeof(T));
     capacity = static_cast<int32_t>(wanted);
+    return true;
+}
+
+// Makes room for entry `index` of a growing list (10 entries at first, 10
+// more at a time).  False when the host refused; the list keeps what it held.
+template <typename T> bool makeRoom(ReaderContext *ctx, T *&array, int32_t &capacity, int32_t index) {
+    while (array == nullptr || index >= capacity) {
+        if (index < 0 || !growArray(ctx, array, capacity, kListStep)) {
+            return false;
+        }
+    }
     return true;
 }
 

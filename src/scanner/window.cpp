@@ -1,6 +1,7 @@
 #include "scanner/window.h"
 
 #include <cstring>
+#include <span>
 
 #include "reader/host_calls.h"
 
@@ -180,6 +181,23 @@ int32_t skipToTagLine(ReaderContext *ctx) {
     return ctx->parseState == kRunning && skipped ? 1 : 0;
 }
 
+int32_t passBlanks(ReaderContext *ctx, int32_t p) {
+    for (;;) {
+        if (p >= ctx->dataEnd) {
+            ctx->readPos = ctx->dataEnd;
+            if (refillWindow(ctx) == kNoPosition) {
+                return kNoPosition;
+            }
+            p = 0;
+            continue;
+        }
+        if (ctx->window[p] != ' ') {
+            return p;
+        }
+        ++p;
+    }
+}
+
 int32_t readBlock(ReaderContext *ctx) {
     std::memset(ctx->window, 0, sizeof ctx->window);
     return readWholeBlock(ctx, 0);
@@ -197,27 +215,66 @@ int32_t readBlockAndPosition(ReaderContext *ctx) {
 
 int32_t readNextBlockKeeping(ReaderContext *ctx, int32_t keep) {
     int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd);
-    if (keep < 0) {
-        keep = 0;
-    }
-    if (keep > end) {
-        keep = end;
-    }
+    keep = keep < 0 ? 0 : (keep > end ? end : keep);
     if (keep >= kWindowSize) {
-        keep = kWindowSize - 1;
+        keep = kWindowSize - 1; // always room to read on
     }
-    if (keep > 0) {
-        std::memmove(ctx->window, ctx->window + end - keep, static_cast<size_t>(keep));
-    }
-    std::memset(ctx->window + keep, 0, static_cast<size_t>(kWindowSize - keep));
-    ctx->readPos = 0;
-    ctx->valuePos = 0;
-    ctx->dataEnd = keep;
-    int32_t got = readWholeBlock(ctx, keep);
-    if (got > 0) {
-        ctx->dataEnd = keep + got;
+    int32_t got = shiftAndTopUp(ctx, end - keep);
+    if (got <= 0) {
+        ctx->parseState = got < 0 ? kReadFailed : kEndOfInput;
     }
     return got;
+}
+
+int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from) {
+    int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd);
+    from = from < 0 ? 0 : (from > end ? end : from);
+    int32_t kept = end - from;
+    if (kept > 0 && from > 0) {
+        std::memmove(ctx->window, ctx->window + from, static_cast<size_t>(kept));
+    }
+    ctx->readPos = 0;
+    ctx->valuePos = 0;
+    ctx->dataEnd = kept;
+
+    int32_t total = 0;
+    int32_t last = 0;
+    while (ctx->dataEnd < kWindowSize) {
+        last = streamRead(ctx, ctx->window + ctx->dataEnd, kWindowSize - ctx->dataEnd);
+        if (last <= 0) {
+            break;
+        }
+        ctx->dataEnd += last;
+        total += last;
+    }
+    return total > 0 ? total : last;
+}
+
+MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers) {
+    int32_t keep = 0;
+    for (std::string_view marker : markers) {
+        keep = static_cast<int32_t>(marker.size()) - 1 > keep ? static_cast<int32_t>(marker.size()) - 1 : keep;
+    }
+    for (;;) {
+        MarkerMatch best{kNoPosition, -1};
+        for (size_t i = 0; i < markers.size(); ++i) {
+            int32_t at = findInWindow(ctx, from, markers[i]);
+            if (at != kNoPosition && (best.pos == kNoPosition || at < best.pos)) {
+                best = MarkerMatch{at, static_cast<int32_t>(i)};
+            }
+        }
+        if (best.pos != kNoPosition) {
+            return best;
+        }
+        int32_t cut = ctx->dataEnd - keep;
+        cut = cut > from ? cut : from;
+        int32_t got = shiftAndTopUp(ctx, cut);
+        if (got <= 0) {
+            ctx->parseState = got < 0 ? kReadFailed : kEndOfInput;
+            return MarkerMatch{kNoPosition, -1};
+        }
+        from = 0;
+    }
 }
 
 void saveWindow(ReaderContext *ctx) {

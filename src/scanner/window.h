@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "reader/context.h"
@@ -37,6 +38,11 @@ int32_t skipLine(ReaderContext *ctx, int32_t p);
 // parseState is still 1; 0 otherwise (also when readPos is already on "<").
 int32_t skipToTagLine(ReaderContext *ctx);
 
+// The first character at or after p that is not a blank, refilling as the
+// data runs out; kNoPosition when the input ends first.  Everything before p
+// has been read, so readPos moves along with the scan.
+int32_t passBlanks(ReaderContext *ctx, int32_t p);
+
 // Zeroes the window and reads up to 4096 bytes from the stream's current
 // offset, reading on while the stream hands out less than asked.  Returns
 // the bytes read, or the stream's 0 or -1 (and sets parseState) when it gave
@@ -52,6 +58,25 @@ int32_t readBlockAndPosition(ReaderContext *ctx);
 // blocks is found whole.  Positions: readPos and valuePos 0, dataEnd behind
 // the data.  Returns the stream's result (parseState as readBlock).
 int32_t readNextBlockKeeping(ReaderContext *ctx, int32_t keep);
+
+// Gives up the window's data before `from`, moves the rest to the window
+// start and reads on until the window is full or the input ends.  readPos
+// and valuePos go to the window start; parseState is not touched.  Returns
+// the bytes read, or the stream's last result (0 at the end, -1 on failure)
+// when nothing came.
+int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from);
+
+// The first of the markers at or after `from`, reading on past the window's
+// end as far as needed.  Each time the window moves on it keeps the last
+// bytes of what was searched, one fewer than the longest marker, so that a
+// marker that straddles two reads is found whole.  At the end of the input
+// (or on a read failure) parseState becomes 0 (or -1) and no position is
+// returned.  Positions held before the call are lost when the window moves.
+struct MarkerMatch {
+    int32_t pos;   // window position, or kNoPosition
+    int32_t which; // index of the marker found
+};
+MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers);
 
 void saveWindow(ReaderContext *ctx);
 void restoreWindow(ReaderContext *ctx);
