@@ -148,8 +148,13 @@ std::optional<awhost::FillResult> Run::fill(const std::string &where, int32_t st
     for (const awhost::Problem &problem : decoded->problems) {
         fault(where + ": " + awhost::toString(problem) + " [bytes " + hexBytes(call.bytes, problem.offset, 24) + "]");
     }
-    report_.transcript += "F" + std::to_string(call.result) + ":" + std::to_string(call.size) + ":";
+    // Where a long element is cut between two calls may depend on how the
+    // stream delivers: the transcript is the bytes in order, with the
+    // failures marked.
     report_.transcript.append(call.bytes.begin(), call.bytes.end());
+    if (call.result != AW_OK) {
+        report_.transcript += "<failed " + where + ">";
+    }
     learn(*decoded);
     return call;
 }
@@ -223,6 +228,7 @@ void Run::readMainFlow() {
             return;
         }
         ++report_.mainCalls;
+        report_.mainTranscript.append(r->bytes.begin(), r->bytes.end());
         if (r->result == AW_OK && r->percent != awhost::FillResult::kPercentUntouched) {
             if (r->percent < lastPercent) {
                 fault(where + ": percent fell from " + std::to_string(lastPercent) + " to " +

@@ -88,8 +88,9 @@ struct RunReport {
     int objectsRead = 0;
     int linksActivated = 0;
     // Every byte of every fill call, main flow and blocks, in order, with
-    // each call's result and size; equal transcripts mean equal output.
+    // the failed calls marked; equal transcripts mean equal output.
     std::string transcript;
+    std::string mainTranscript; // the main flow's bytes alone
 
     bool ok() const { return faults.empty(); }
     std::string describe() const;
