@@ -317,7 +317,10 @@ std::string Generator::document() {
         section();
     }
     line(c_.oneIn(8) ? "<end_footnote>" : "<end_flow>");
-    for (const std::string &name : blocks_) {
+    // The blocks' own bodies may name further blocks and footnotes: only
+    // those named so far get a body.
+    const std::vector<std::string> blocks = blocks_;
+    for (const std::string &name : blocks) {
         if (c_.oneIn(5)) {
             continue;
         }
@@ -327,7 +330,8 @@ std::string Generator::document() {
             line("<end_hdrftr>");
         }
     }
-    for (const std::string &name : footnotes_) {
+    const std::vector<std::string> footnotes = footnotes_;
+    for (const std::string &name : footnotes) {
         if (c_.oneIn(5)) {
             continue;
         }

@@ -312,7 +312,12 @@ int32_t checkPageNumberInstruction(ReaderContext *ctx) {
     }
     ctx->readPos = start;
     int32_t p = start + 1;
-    int32_t end = ctx->dataEnd;
+    // Only this line is examined: what the window holds after its line feed
+    // depends on how the stream delivered, and the next line is not part
+    // of the instruction.
+    const void *lineFeed = std::memchr(ctx->window + start, '\n', static_cast<size_t>(ctx->dataEnd - start));
+    int32_t end = lineFeed == nullptr ? ctx->dataEnd
+                                      : static_cast<int32_t>(static_cast<const char *>(lineFeed) - ctx->window);
     if (p < end && ctx->window[p] == 'T' && p + 2 < end && ctx->window[p + 2] == '"') {
         int32_t word = p + 3;
         int32_t q = word;
