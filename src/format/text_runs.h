@@ -1,6 +1,15 @@
 // Text runs: a text tag's quoted string becomes TextRun, Tab and
 // ParagraphEnd records, surrounded by the CharAttribute, TextColour and Font
 // records its attributes ask for.
+//
+// The attributes stand after the string but their records come first, so
+// the string's end is found and the attributes are applied before the text
+// is translated; a tag that goes on beyond the input window is read to its
+// end and the stream is then brought back to the string's start.  The text
+// stops after the record that fills the call's output, and the rest waits
+// in ctx->textContinuation for the next call: a paragraph of any length in
+// one text tag comes whole, and where a call ends depends on the document
+// alone, not on how the stream delivers it.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +18,19 @@
 
 namespace aw {
 
+// At most this many bytes of attribute records for one text tag; an
+// attribute whose records would go beyond it is not applied.
+inline constexpr int32_t kAttributeRecordBudget = 4096;
+
 // Translates the text tag whose keyword ends at readPos.  1 when the tag
-// was read to its end (or continues in the next call), 0 on failure.
+// was read to its end (or continues in the next call: textContinuation is
+// then active), 0 on failure.
 int32_t translateTextRun(ReaderContext *ctx);
+
+// Takes up a string that an earlier call left in textContinuation.  1 when
+// it goes on or ended well, 0 on failure; the tag is done when
+// textContinuation.active is 0 afterwards.
+int32_t continueTextRun(ReaderContext *ctx);
 
 // Emits the switch-off records of the attributes and position in force.
 void closeAttributes(ReaderContext *ctx);

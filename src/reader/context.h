@@ -178,6 +178,24 @@ struct TableRowState {
     int32_t endsTable;           // the row's final collected cell carries "last" (also beyond the 64 kept)
 };
 
+// A text element whose text goes on beyond the fill call.  Its attributes
+// are applied before its text; the text is translated from the stream and
+// stops after the record that fills the call, and the next call's body loop
+// takes it up again.  Everything it needs lives here (the open text segment
+// included), so a header or footer block read in between can set it aside
+// whole.
+inline constexpr int32_t kMaxTextSegment = kWindowSize; // longest TextRun of one string piece
+
+struct TextContinuation {
+    int32_t active;          // 1 while the string is still being delivered
+    int32_t scanState;       // where the translator stands inside an escape or caret form
+    int32_t caretFirst;      // first character of a caret pair awaiting its second
+    int32_t attributeBytes;  // markup from the closing quote's next byte to the tag's end
+    int32_t result;          // 0 when the tag could not be read to its end
+    int32_t segmentLength;   // bytes of the open text segment, 0 for none
+    uint8_t segment[kMaxTextSegment];
+};
+
 // One copy of the input window and its three positions.
 struct SavedWindow {
     char bytes[kWindowSize];
@@ -207,6 +225,7 @@ struct SavedFlowState {
     StyleRecord previousStyle;
     FlowState flow;
     int32_t currentCell;
+    TextContinuation textContinuation;
     // What a block's own text could otherwise leave behind in the main flow.
     int32_t oddAnnouncementPending;
     int32_t evenAnnouncementPending;
@@ -340,6 +359,7 @@ struct ReaderContext {
     int32_t tabIndex;
     aw::TabSet paragraphTabs;
     aw::TabSet tabsInForce;
+    aw::TextContinuation textContinuation;
 
     // opening records
     int32_t openingRecordsPending;

@@ -52,6 +52,12 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
     ctx->outMark = nullptr;
     int32_t result = AW_OK;
 
+    // Once the stream has failed, nothing more can be read: this call and
+    // every later one fail without writing.
+    if (ctx->parseState == kReadFailed) {
+        return finish(ctx, AW_FAILED, size);
+    }
+
     if (ctx->appendixInProgress == 1) {
         ctx->outUsed = *size;
     } else {
@@ -75,6 +81,9 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
             result = AW_FAILED;
         }
         int32_t unread = ctx->parseState == kEndOfInput ? 0 : ctx->dataEnd - ctx->readPos;
+        if (unread < 0) {
+            unread = 0;
+        }
         if (ctx->parseState == kEndOfHdrFtr) {
             *percent = 100;
             return finish(ctx, result, size);
@@ -105,7 +114,7 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
         }
     }
 
-    if (writeFootnoteAppendix(ctx) == 0) {
+    if (writeFootnoteAppendix(ctx) == 0 || ctx->parseState == kReadFailed) {
         result = AW_FAILED;
     }
     if (ctx->parseState == kEndOfFlow) {

@@ -26,6 +26,7 @@ template <typename Visit> void visitFlowState(ReaderContext *ctx, SavedFlowState
     visit(ctx->fontInForce, saved->fontInForce);
     visit(ctx->flow, saved->flow);
     visit(ctx->currentCell, saved->currentCell);
+    visit(ctx->textContinuation, saved->textContinuation);
     visit(ctx->oddAnnouncementPending, saved->oddAnnouncementPending);
     visit(ctx->evenAnnouncementPending, saved->evenAnnouncementPending);
     visit(ctx->textColourActive, saved->textColourActive);

@@ -1,0 +1,79 @@
+// Generated documents of every kind read through the interface: the same
+// records, in the same calls, whatever the stream delivers at a time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "docgen.h"
+#include "format/text_runs.h"
+#include "memory_stream.h"
+#include "reader/context.h"
+#include "records.h"
+#include "session.h"
+
+namespace awdocgen {
+void PrintTo(Shape shape, std::ostream *os) { *os << shapeName(shape); }
+} // namespace awdocgen
+
+namespace {
+
+struct Reading {
+    std::vector<uint8_t> bytes;
+    std::vector<int32_t> callSizes;
+};
+
+Reading readWith(const std::string &document, int32_t chunk) {
+    Reading out;
+    awhost::Session session;
+    awhost::MemoryStream stream(document);
+    stream.setMaxBytesPerRead(chunk);
+    EXPECT_EQ(session.open(stream.stream(), stream.size()), AW_OK);
+    awhost::ReadResult read = session.readAll();
+    EXPECT_TRUE(read.clean());
+    EXPECT_FALSE(read.failed());
+    EXPECT_TRUE(awhost::decodeRecords(read.bytes).ok());
+    out.bytes = read.bytes;
+    for (const auto &call : read.calls) {
+        out.callSizes.push_back(call.size);
+    }
+    return out;
+}
+
+class GeneratedDocuments : public ::testing::TestWithParam<awdocgen::Shape> {};
+
+TEST_P(GeneratedDocuments, ReadAlikeInTheSameCallsWhateverTheReadsDeliver) {
+    awdocgen::DocgenOptions options;
+    options.shape = GetParam();
+    options.targetBytes = 120 * 1024;
+    options.seed = 3;
+    std::string document = awdocgen::generateDocument(options);
+
+    Reading whole = readWith(document, 0);
+    ASSERT_GT(whole.callSizes.size(), 10u);
+    // A call ends after the tag, or the text record, that carries it past
+    // the threshold.
+    const int32_t bound = aw::kOutputThreshold + aw::kAttributeRecordBudget + 9 + aw::kMaxTextSegment + 1024;
+    for (int32_t size : whole.callSizes) {
+        EXPECT_LE(size, bound);
+    }
+    for (int32_t chunk : {1, 7, 300}) {
+        SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
+        Reading pieces = readWith(document, chunk);
+        EXPECT_TRUE(pieces.bytes == whole.bytes);
+        EXPECT_EQ(pieces.callSizes, whole.callSizes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GeneratedDocuments, ::testing::ValuesIn(awdocgen::allShapes()),
+                         [](const auto &info) {
+                             std::string name(awdocgen::shapeName(info.param));
+                             for (char &c : name) {
+                                 if (c == '-') {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+} // namespace
