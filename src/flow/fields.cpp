@@ -85,9 +85,10 @@ int32_t bracketDepth(const ReaderContext *ctx, int32_t p, int32_t depth, int32_t
 
 // Reads on from window position p, across lines and blocks, until the
 // brackets balance; the stream offset just after the closing ">" goes to
-// *tagEnd, or -1 when the input ends first.  The window, the stream and
-// parseState are put back.  False when the stream fails.
-bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd) {
+// *tagEnd, or -1 when the input ends first; *inputEnd the stream offset
+// where the scan stopped.  The window, the stream and parseState are put
+// back.  False when the stream fails.
+bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd, int32_t *inputEnd) {
     *tagEnd = -1;
     if (!beginLookAhead(ctx)) {
         return false;
@@ -112,6 +113,7 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd) {
             readBlockAndPosition(ctx);
         }
     }
+    *inputEnd = blockStart; // where the scan stopped: the end of the input when the tag never closes
     bool failed = !ok || ctx->parseState == kReadFailed;
     ctx->parseState = kRunning;
     return endLookAhead(ctx) && !failed;
@@ -263,8 +265,9 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
     int32_t countEnd = 0;
     int32_t depth = bracketDepth(ctx, ctx->readPos, 1, &countEnd);
     int32_t tagEnd = -1;
+    int32_t inputEnd = -1;
     bool spansLines = depth != 0;
-    if (spansLines && !findTagEnd(ctx, countEnd, depth, &tagEnd)) {
+    if (spansLines && !findTagEnd(ctx, countEnd, depth, &tagEnd, &inputEnd)) {
         return 0;
     }
 
@@ -308,7 +311,12 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
 
     if (spansLines && result == 1) {
         if (tagEnd < 0) {
-            // The tag never closes: nothing after it is left to read.
+            // The tag never closes: nothing after it is left to read, for
+            // this reading or any look-ahead from it, however much of the
+            // input the window happens to hold.
+            if (streamSeek(ctx, inputEnd) == -1) {
+                return 0;
+            }
             ctx->readPos = ctx->dataEnd;
             ctx->valuePos = ctx->dataEnd;
             ctx->parseState = kEndOfInput;
