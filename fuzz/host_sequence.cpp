@@ -151,6 +151,7 @@ std::optional<awhost::FillResult> Run::fill(const std::string &where, int32_t st
     // Where a long element is cut between two calls may depend on how the
     // stream delivers: the transcript is the bytes in order, with the
     // failures marked.
+    report_.callStarts.push_back({report_.transcript.size(), where});
     report_.transcript.append(call.bytes.begin(), call.bytes.end());
     if (call.result != AW_OK) {
         report_.transcript += "<failed " + where + ">";
@@ -577,6 +578,31 @@ RunReport Run::go() {
     return report_;
 }
 
+// The record of a transcript that holds byte `at`, with the call it came
+// from, for a report.
+std::string recordAt(const RunReport &report, size_t at) {
+    const RunReport::CallStart *call = nullptr;
+    size_t end = report.transcript.size();
+    for (size_t i = 0; i < report.callStarts.size(); ++i) {
+        if (report.callStarts[i].offset <= at) {
+            call = &report.callStarts[i];
+            end = i + 1 < report.callStarts.size() ? report.callStarts[i + 1].offset : report.transcript.size();
+        }
+    }
+    if (call == nullptr) {
+        return "(nothing)";
+    }
+    auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(report.transcript.data()) + call->offset,
+                                          end - call->offset);
+    awhost::Decoded decoded = awhost::decodeRecords(bytes);
+    for (const awhost::Record &record : decoded.records) {
+        if (call->offset + record.offset + record.length > at) {
+            return call->where + ": " + awhost::toString(record);
+        }
+    }
+    return call->where + ": (after its records)";
+}
+
 } // namespace
 
 bool RunPlan::faultless() const {
@@ -641,7 +667,9 @@ std::string RunReport::describe() const {
 
 RunReport runHostSequence(std::span<const uint8_t> document, const RunPlan &plan) {
     RunReport report = Run(document, plan).go();
-    if (plan.compareWithWholeReads && plan.maxBytesPerRead > 0 && plan.faultless()) {
+    // A host that gives up after so many calls gives up at another place
+    // when short reads make the sub-streams take more calls: no comparison.
+    if (plan.compareWithWholeReads && plan.maxBytesPerRead > 0 && plan.faultless() && plan.freeAfterCalls == 0) {
         RunPlan whole = plan;
         whole.maxBytesPerRead = 0;
         whole.compareWithWholeReads = false;
@@ -654,7 +682,8 @@ RunReport runHostSequence(std::span<const uint8_t> document, const RunPlan &plan
             }
             report.faults.push_back("reads of " + std::to_string(plan.maxBytesPerRead) +
                                     " bytes give other output than whole reads, from transcript byte " +
-                                    std::to_string(at));
+                                    std::to_string(at) + ": " + recordAt(report, at) + " / whole reads: " +
+                                    recordAt(reference, at));
         }
     }
     return report;

@@ -91,6 +91,11 @@ struct RunReport {
     // the failed calls marked; equal transcripts mean equal output.
     std::string transcript;
     std::string mainTranscript; // the main flow's bytes alone
+    struct CallStart {
+        size_t offset;     // in transcript
+        std::string where; // "main call 3", "block 0 (kind 0) call 1", ...
+    };
+    std::vector<CallStart> callStarts;
 
     bool ok() const { return faults.empty(); }
     std::string describe() const;

@@ -469,16 +469,23 @@ int32_t skipToFieldEnd(ReaderContext *ctx) {
     // Only the short end tag ends the shown value, which is not translated.
     // What the search has passed is given up as it goes, so a shown value of
     // any length fits.
-    static constexpr std::string_view kEnds[] = {"<E_F>\n", "<E_F>\r\n", "<E_F>\r"};
+    // The first end tag followed by a line end, whatever its form ("\r"
+    // also begins "\r\n"): which forms the window holds at once depends on
+    // how the stream delivered, so no form may be preferred to an earlier one.
+    static constexpr std::string_view kEnds[] = {"<E_F>\n", "<E_F>\r"};
     for (;;) {
+        int32_t first = kNoPosition;
         for (std::string_view end : kEnds) {
             int32_t at = findInWindow(ctx, ctx->readPos, end);
-            if (at != kNoPosition) {
-                ctx->readPos = at + 6;
-                return 1;
+            if (at != kNoPosition && (first == kNoPosition || at < first)) {
+                first = at;
             }
         }
-        int32_t keep = static_cast<int32_t>(kEnds[1].size()) - 1;
+        if (first != kNoPosition) {
+            ctx->readPos = first + 6;
+            return 1;
+        }
+        int32_t keep = static_cast<int32_t>(kEnds[0].size()) - 1;
         if (ctx->dataEnd - ctx->readPos > keep) {
             ctx->readPos = ctx->dataEnd - keep;
         }
