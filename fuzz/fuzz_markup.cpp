@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const bool print = std::getenv("AWFUZZ_PRINT_DOCUMENT") != nullptr;
     if (print) {
         std::fwrite(document.data(), 1, document.size(), stdout);
+        std::fflush(stdout);
     }
     auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(document.data()), document.size());
     awrobust::RunReport report = awrobust::runHostSequence(bytes, plan);
