@@ -45,6 +45,7 @@ int32_t locateFootnotes(ReaderContext *ctx) {
 
     char name[kValueCapacity] = {};
     bool nameRead = true;
+    bool failed = false;
     for (int32_t n = 0; n < ctx->footnoteCount; ++n) {
         int32_t marker = findText(ctx, kFootnoteMarker);
         if (marker == kNoPosition) {
@@ -72,6 +73,7 @@ int32_t locateFootnotes(ReaderContext *ctx) {
         }
         int32_t at = streamTell(ctx);
         if (at == -1) {
+            failed = true; // the bodies not yet located would be lost unnoticed
             break;
         }
         for (int32_t i = 0; i < ctx->footnoteCount; ++i) {
@@ -82,9 +84,11 @@ int32_t locateFootnotes(ReaderContext *ctx) {
         }
     }
 
+    // The end of the input ends the search; a read failure fails the pass.
+    failed = failed || ctx->parseState == kReadFailed;
     ctx->parseState = kRunning;
     bool restored = endLookAhead(ctx);
-    return restored && nameRead ? 1 : 0;
+    return restored && nameRead && !failed ? 1 : 0;
 }
 
 int32_t writeFootnoteAppendix(ReaderContext *ctx) {
