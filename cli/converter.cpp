@@ -358,9 +358,9 @@ private:
 
     // A call's records: first what they announce is read (the blocks of a
     // section, the graphics of its pictures), so that it is there when the
-    // records are written; the paragraph formatting in force is followed
-    // over the whole call first, since a block read after the call starts
-    // from what the reader has in force then.
+    // records are written.  A block read now starts from the paragraph
+    // formatting the reader has in force after the whole call: what the
+    // records before this call left in force, and this call's changes.
     void takeMainCall(const RecordDecoder &decoded, int32_t percent, size_t firstByte) {
         for (const awhost::Problem &problem : decoded.problems()) {
             if (format_->listsFaults()) {
@@ -373,22 +373,26 @@ private:
             return;
         }
         const std::vector<RecordView> &records = decoded.records();
-        bool announces = false;
-        for (const RecordView &record : records) {
-            applyParagraphFormat(inherited_, record);
-            announces = announces || record.is<awhost::HeaderFooter>() || record.is<PictureView>();
-        }
-        for (size_t i = 0; announces && i < records.size(); ++i) {
-            if (const auto *hf = records[i].get<awhost::HeaderFooter>()) {
-                announce(hf->headerBlock, 0);
-                announce(hf->footerBlock, 1);
-            } else if (const auto *picture = records[i].get<PictureView>(); picture != nullptr && picture->flag == 2) {
-                extractGraphic(std::string(picture->name), kMainFlow);
+        bool announces = std::any_of(records.begin(), records.end(), [](const RecordView &r) {
+            return r.opcode == AW_RECORD_HEADER_FOOTER || r.opcode == AW_RECORD_PICTURE;
+        });
+        if (announces) {
+            const ParaFormat *inForce = format_->paragraphState();
+            inherited_ = inForce != nullptr ? *inForce : ParaFormat{};
+            for (const RecordView &record : records) {
+                applyParagraphFormat(inherited_, record);
+            }
+            for (const RecordView &record : records) {
+                if (const auto *hf = record.get<awhost::HeaderFooter>()) {
+                    announce(hf->headerBlock, 0);
+                    announce(hf->footerBlock, 1);
+                } else if (const auto *picture = record.get<PictureView>(); picture != nullptr && picture->flag == 2) {
+                    extractGraphic(std::string(picture->name), kMainFlow);
+                }
             }
         }
         finder_.feed(records, percent, firstByte, toFormat());
     }
-
 
     // ---- Header and footer blocks ------------------------------------------------
 
@@ -533,7 +537,7 @@ private:
     StreamDecoder main_;
     StreamDecoder block_;
     int limit_ = 0;
-    ParaFormat inherited_; // the paragraph formatting in force in the main flow
+    ParaFormat inherited_; // the paragraph formatting a block read now starts from
     NumberMarks announced_; // blocks to read after the flow, with their kind + 1
     std::optional<awhost::Problem> mainFault_;
     std::optional<std::pair<int32_t, awhost::Problem>> blockFault_;

@@ -39,6 +39,9 @@ public:
     // Whether faults in the reader's records are listed (the record
     // listing) rather than failing the conversion.
     virtual bool listsFaults() const { return false; }
+    // For a format that models the main flow: the paragraph formatting in
+    // force after the records handed over so far.
+    virtual const ParaFormat *paragraphState() const { return nullptr; }
 
     virtual void mainRecord(const RecordView &record, FlowPart part) = 0;
     virtual void mainFault(const awhost::Problem &) {}

@@ -77,6 +77,8 @@ public:
     // The flow has ended: what is open is ended, and the last section.
     void finish();
 
+    const ParaFormat &paragraphState() const { return builder_.paragraphState(); }
+
 private:
     enum class Expect { Nothing, WhatFollowsFirst, EvenPages };
 

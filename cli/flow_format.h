@@ -29,6 +29,7 @@ public:
     bool readsBlocksInFlow() const override { return true; }
     bool needsBlock(int32_t number) const override { return !blocks_.known(number); }
 
+    const ParaFormat *paragraphState() const override { return &flow_.paragraphState(); }
     void mainRecord(const RecordView &record, FlowPart part) override { flow_.record(record, part); }
     void endOfMainFlow() override { flow_.finish(); }
 

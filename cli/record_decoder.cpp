@@ -53,8 +53,13 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
     std::vector<ArenaSpan> stopSpans, widthSpans;
     const size_t n = bytes.size();
     size_t pos = 0;
-    auto add = [&](uint8_t op, uint32_t length, RecordViewData data) {
-        views_.push_back(RecordView{op, length, base + pos, data});
+    // The record is made where it is kept.
+    auto add = [&](uint8_t op, uint32_t length, auto data) {
+        RecordView &view = views_.emplace_back();
+        view.opcode = op;
+        view.length = length;
+        view.offset = base + pos;
+        view.data.emplace<decltype(data)>(data);
     };
     while (pos < n) {
         const uint8_t op = bytes[pos];

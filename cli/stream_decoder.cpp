@@ -14,9 +14,13 @@ namespace {
 constexpr size_t kCarryRoom = AW_MAX_FILL_BYTES;
 constexpr size_t kFillBytes = AW_MAX_FILL_BYTES;
 constexpr size_t kGuardBytes = 4096;
-// How far past the reported size we look for stray bytes.  Looking at the
-// whole buffer after every call would cost more than the call's records.
-constexpr size_t kWatchedTail = 8192;
+// How far past the reported size, and into the guard zone past the
+// buffer's end, we look for stray bytes after every call: a record the
+// call wrote and did not count stands right after the reported size, a
+// write past the end right after the end.  Looking at the whole buffer
+// after every call would cost more than the call's records.
+constexpr size_t kWatchedTail = 1024;
+constexpr size_t kWatchedGuard = 512;
 constexpr uint8_t kPattern = 0xEE;
 
 } // namespace
@@ -49,11 +53,11 @@ bool StreamDecoder::keptTo(int32_t size) const {
     if (size < 0 || static_cast<size_t>(size) > kFillBytes) {
         return false;
     }
-    static const std::vector<uint8_t> pattern(std::max(kWatchedTail, kGuardBytes), kPattern);
+    static const std::vector<uint8_t> pattern(std::max(kWatchedTail, kWatchedGuard), kPattern);
     const uint8_t *area = buffer_.data() + kCarryRoom;
     size_t tail = std::min(kFillBytes, static_cast<size_t>(size) + kWatchedTail) - static_cast<size_t>(size);
     return std::memcmp(area + size, pattern.data(), tail) == 0 &&
-           std::memcmp(area + kFillBytes, pattern.data(), kGuardBytes) == 0;
+           std::memcmp(area + kFillBytes, pattern.data(), kWatchedGuard) == 0;
 }
 
 const RecordDecoder &StreamDecoder::decode(int32_t size) {
