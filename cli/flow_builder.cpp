@@ -278,6 +278,17 @@ void FlowBuilder::apply(const RecordView &record) {
     if (applyParagraphFormat(para_, record)) {
         return;
     }
+    if (!options_.characterFormatting) {
+        switch (record.opcode) {
+        case AW_RECORD_FONT:
+        case AW_RECORD_CHAR_ATTRIBUTE:
+        case AW_RECORD_TEXT_COLOUR:
+        case AW_RECORD_HYPERLINK:
+            return; // the pieces keep the default format
+        default:
+            break;
+        }
+    }
     std::visit(Visitor{*this}, record.data);
 }
 
@@ -291,7 +302,8 @@ FlowSink &DocumentFlow::Pieces::before() {
     return flow_.sink_;
 }
 
-DocumentFlow::DocumentFlow(FlowSink &sink) : sink_(sink), pieces_(*this), builder_(pieces_) {}
+DocumentFlow::DocumentFlow(FlowSink &sink, FlowOptions options)
+    : sink_(sink), pieces_(*this), builder_(pieces_, options) {}
 
 void DocumentFlow::record(const RecordView &record, FlowPart part) {
     switch (part) {

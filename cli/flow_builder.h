@@ -21,12 +21,19 @@ namespace awconvert {
 // other record.
 bool applyParagraphFormat(ParaFormat &format, const RecordView &record);
 
+// What the pieces carry.  Without character formatting (for an output
+// that shows none) a paragraph's neighbouring text goes into one piece
+// whatever its font or emphasis, and every piece has the default format.
+struct FlowOptions {
+    bool characterFormatting = true;
+};
+
 // The records of one flow (the main flow's body or footnotes, or a header
 // or footer block) as paragraphs, table rows and breaks.  Announcements of
 // headers and footers are left to the caller.
 class FlowBuilder {
 public:
-    explicit FlowBuilder(FlowSink &sink) : sink_(sink) {}
+    explicit FlowBuilder(FlowSink &sink, FlowOptions options = {}) : sink_(sink), options_(options) {}
 
     void apply(const RecordView &record);
     // Ends what is still open: a paragraph without its end, a table without
@@ -52,6 +59,7 @@ private:
     void applyCharAttribute(int32_t code);
 
     FlowSink &sink_;
+    FlowOptions options_;
     CharFormat chars_;
     ParaFormat para_;
     Paragraph paragraph_;
@@ -71,7 +79,7 @@ private:
 // announcement of a new section.
 class DocumentFlow {
 public:
-    explicit DocumentFlow(FlowSink &sink);
+    explicit DocumentFlow(FlowSink &sink, FlowOptions options = {});
 
     void record(const RecordView &record, FlowPart part);
     // The flow has ended: what is open is ended, and the last section.

@@ -30,7 +30,7 @@ struct FlowFormat::OpenBlock {
     std::unique_ptr<FlowBuilder> builder;
 };
 
-FlowFormat::FlowFormat(FlowSink &document) : flow_(document) {}
+FlowFormat::FlowFormat(FlowSink &document, FlowOptions options) : options_(options), flow_(document, options) {}
 
 FlowFormat::~FlowFormat() = default;
 
@@ -38,7 +38,7 @@ void FlowFormat::beginBlock(int32_t, const ParaFormat &inherited) {
     block_ = std::make_unique<OpenBlock>();
     block_->writer = blockWriter(block_->out);
     block_->counted = std::make_unique<Counted>(*block_->writer);
-    block_->builder = std::make_unique<FlowBuilder>(*block_->counted);
+    block_->builder = std::make_unique<FlowBuilder>(*block_->counted, options_);
     block_->builder->setParagraphState(inherited);
 }
 

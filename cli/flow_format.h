@@ -40,7 +40,7 @@ public:
 protected:
     // document: the format's writer of the main flow (it need not be built
     // yet; it is written to only once records come).
-    explicit FlowFormat(FlowSink &document);
+    explicit FlowFormat(FlowSink &document, FlowOptions options = {});
     virtual std::unique_ptr<BlockWriter> blockWriter(ByteSink &out) = 0;
 
     HeaderFooterCache blocks_;
@@ -48,6 +48,7 @@ protected:
 private:
     class Counted;
 
+    FlowOptions options_;
     DocumentFlow flow_;
     struct OpenBlock;
     std::unique_ptr<OpenBlock> block_;

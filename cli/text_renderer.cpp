@@ -185,10 +185,11 @@ private:
     HeaderFooterCache &blocks_;
 };
 
+// Text shows no character formatting: the model does not keep it.
 class TextFormat : public FlowFormat {
 public:
     TextFormat(ByteSink &out, const RenderOptions &options)
-        : FlowFormat(document_), options_(options), document_(out, options, blocks_) {}
+        : FlowFormat(document_, FlowOptions{false}), options_(options), document_(out, options, blocks_) {}
 
     void finish(const std::vector<std::string> &) override {}
 
