@@ -75,7 +75,7 @@ Paragraph &FlowBuilder::openParagraph() {
     if (!paragraphOpen_) {
         paragraphOpen_ = true;
         paragraph_.format = para_;
-        paragraph_.inlines.clear();
+        recycle(paragraph_);
         tabIndex_ = 0;
     }
     return paragraph_;
@@ -103,7 +103,25 @@ void FlowBuilder::addText(std::string_view text) {
             return;
         }
     }
-    p.inlines.push_back(Inline{chars_, TextPiece{std::string(text)}});
+    TextPiece piece;
+    if (!spareText_.empty()) {
+        piece.bytes = std::move(spareText_.back());
+        spareText_.pop_back();
+    }
+    piece.bytes.assign(text);
+    p.inlines.push_back(Inline{chars_, std::move(piece)});
+}
+
+// A paragraph's pieces are given up; their text's storage is kept for the
+// pieces to come.
+void FlowBuilder::recycle(Paragraph &paragraph) {
+    for (Inline &piece : paragraph.inlines) {
+        if (auto *text = std::get_if<TextPiece>(&piece.piece); text != nullptr && spareText_.size() < kSpareTexts) {
+            text->bytes.clear();
+            spareText_.push_back(std::move(text->bytes));
+        }
+    }
+    paragraph.inlines.clear();
 }
 
 void FlowBuilder::addPiece(decltype(Inline::piece) piece) {
@@ -127,7 +145,7 @@ void FlowBuilder::place(Paragraph &paragraph) {
     } else {
         sink_.paragraph(paragraph);
     }
-    paragraph.inlines.clear();
+    recycle(paragraph);
 }
 
 Cell &FlowBuilder::currentCell() {
@@ -159,7 +177,7 @@ void FlowBuilder::endCell() {
     if (paragraphOpen_) {
         if (!paragraph_.inlines.empty()) {
             cell.paragraphs.push_back(paragraph_);
-            paragraph_.inlines.clear();
+            recycle(paragraph_);
         }
         paragraphOpen_ = false;
     }

@@ -49,6 +49,7 @@ private:
     Paragraph &openParagraph();
     void endParagraph();
     void addText(std::string_view text);
+    void recycle(Paragraph &paragraph);
     void addPiece(decltype(Inline::piece) piece);
     void place(Paragraph &paragraph);
     void closeParagraphIfFilled();
@@ -64,6 +65,8 @@ private:
     ParaFormat para_;
     Paragraph paragraph_;
     bool paragraphOpen_ = false;
+    static constexpr size_t kSpareTexts = 16;
+    std::vector<std::string> spareText_; // storage of text pieces given up
     int tabIndex_ = 0;
     bool inTable_ = false;
     Row row_; // the row being filled, while inTable_

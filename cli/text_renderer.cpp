@@ -1,7 +1,9 @@
 #include "text_renderer.h"
 
 #include <algorithm>
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "flow_format.h"
 #include "held_output.h"
@@ -11,22 +13,24 @@ namespace awconvert {
 namespace {
 
 // How many bytes from the start need no care: ASCII other than carriage
-// returns and, in a table cell, line feeds and tabs.  Eight bytes at a
+// returns and, in a table cell, line feeds and tabs.  Sixteen bytes at a
 // time while they are all plain.
 size_t plainLength(std::string_view bytes, bool inCell) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    auto has = [](uint64_t word, unsigned char c) {
-        uint64_t x = word ^ (kOnes * c);
-        return ((x - kOnes) & ~x & kHighs) != 0;
-    };
     size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        if ((word & kHighs) != 0 || has(word, '\r') || (inCell && (has(word, '\n') || has(word, '\t')))) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
+    for (; i + 16 <= bytes.size(); i += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + i));
+        __m128i special = _mm_cmpeq_epi8(chunk, cr);
+        if (inCell) {
+            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, tab)));
+        }
+        // The high bit of each byte: set for the bytes from 0x80 up.
+        if (_mm_movemask_epi8(_mm_or_si128(chunk, special)) != 0) {
             break;
         }
     }
+#endif
     for (; i < bytes.size(); ++i) {
         auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte >= 0x80 || byte == '\r' || (inCell && (byte == '\n' || byte == '\t'))) {
