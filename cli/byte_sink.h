@@ -1,6 +1,7 @@
 // Where output goes as it is made: a file being written, a spool, a string.
 // A sink that cannot take the bytes throws WriteFailure, whose message is
-// the one-line reason the conversion then fails with.
+// the one-line reason the conversion then fails with (an output file keeps
+// its failure for the end instead, see output_file.h).
 #pragma once
 
 #include <stdexcept>

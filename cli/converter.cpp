@@ -292,6 +292,11 @@ private:
 
     std::string convert() {
         awhost::FileStream file;
+        // The context goes before the stream it reads, whatever happens.
+        struct Closing {
+            ReaderSession &session;
+            ~Closing() { session.close(); }
+        } closing{session_};
         if (std::string problem = openDocument(input_.path, file); !problem.empty()) {
             return problem;
         }
@@ -323,7 +328,6 @@ private:
             return "the reader's output is malformed: " + awhost::toString(blockFault_->second);
         }
         format_->finish(warnings());
-        session_.close();
         return {};
     }
 

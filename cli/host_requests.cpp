@@ -26,7 +26,7 @@ uint32_t keep(const Description &description, std::vector<Description> &kept,
 }
 
 template <typename Description>
-const Description *lookUp(int32_t handle, int32_t base, const std::vector<uint32_t> &of,
+const Description *lookUp(int32_t handle, int32_t base, const IndexList &of,
                           const std::vector<Description> &kept) {
     int64_t request = static_cast<int64_t>(handle) - base;
     if (request < 0 || static_cast<size_t>(request) >= of.size()) {
@@ -36,6 +36,19 @@ const Description *lookUp(int32_t handle, int32_t base, const std::vector<uint32
 }
 
 } // namespace
+
+void IndexList::push_back(uint32_t index) {
+    if (wide_.empty() && index <= UINT8_MAX) {
+        narrow_.push_back(static_cast<uint8_t>(index));
+        return;
+    }
+    if (wide_.empty()) {
+        wide_.assign(narrow_.begin(), narrow_.end());
+        narrow_.clear();
+        narrow_.shrink_to_fit();
+    }
+    wide_.push_back(index);
+}
 
 int32_t HostRequests::requestEntry(void *hostHandle, int32_t code, void *payload) {
     try {

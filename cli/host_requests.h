@@ -9,7 +9,8 @@
 // number of the request.  The reader asks for a border or shading again
 // for every paragraph and table cell that has one, so the requests are
 // many and their descriptions few: each description is kept once, and per
-// request only its index in that list.  Nothing is logged.
+// request only its index in that list, in a byte while there are few.
+// Nothing is logged.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,18 @@
 #include "document_lookups.h"
 
 namespace awconvert {
+
+// Small numbers, one per request, in the narrowest width that holds them all.
+class IndexList {
+public:
+    void push_back(uint32_t index);
+    uint32_t operator[](size_t i) const { return wide_.empty() ? narrow_[i] : wide_[i]; }
+    size_t size() const { return wide_.empty() ? narrow_.size() : wide_.size(); }
+
+private:
+    std::vector<uint8_t> narrow_;
+    std::vector<uint32_t> wide_;
+};
 
 class HostRequests {
 public:
@@ -61,10 +74,10 @@ private:
     std::map<std::string, int32_t> fontHandles_;
     std::vector<ShadingDescription> shadings_; // each different one once
     std::map<std::vector<uint32_t>, uint32_t> shadingIndex_;
-    std::vector<uint32_t> shadingOf_;          // per request: its description
+    IndexList shadingOf_;                      // per request: its description
     std::vector<BorderDescription> borders_;
     std::map<std::vector<uint32_t>, uint32_t> borderIndex_;
-    std::vector<uint32_t> borderOf_;
+    IndexList borderOf_;
     std::optional<GraphicsSubStream> subStreamTemplate_;
 };
 

@@ -50,4 +50,18 @@ TEST(HostRequests, HandlesAreTheRegistrysAndStandForTheirDescriptions) {
     EXPECT_EQ(ours.request(AW_REQUEST_FONT, nullptr), 0);
 }
 
+// Past 255 different descriptions the indices widen; every handle still
+// finds its own.
+TEST(HostRequests, ManyDifferentDescriptionsKeepTheirHandles) {
+    awconvert::HostRequests ours;
+    for (uint32_t i = 0; i < 600; ++i) {
+        BorderDescription b = border(i % 300);
+        EXPECT_EQ(ours.request(AW_REQUEST_BORDER, &b), 2000 + static_cast<int32_t>(i));
+    }
+    for (uint32_t i : {0u, 254u, 255u, 256u, 299u, 300u, 555u, 599u}) {
+        ASSERT_NE(ours.border(2000 + static_cast<int32_t>(i)), nullptr) << i;
+        EXPECT_EQ(ours.border(2000 + static_cast<int32_t>(i))->bottom.colour, i % 300) << i;
+    }
+}
+
 } // namespace
