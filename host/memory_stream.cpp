@@ -66,7 +66,9 @@ int32_t MemoryStream::read(void *buffer, int32_t count) {
             result = static_cast<int32_t>(n);
         }
     }
-    reads_.push_back({result < 0 ? position_ : position_ - result, count, result});
+    if (keepReadLog_) {
+        reads_.push_back({result < 0 ? position_ : position_ - result, count, result});
+    }
     return result;
 }
 

@@ -369,18 +369,42 @@ int32_t examineFieldInstruction(ReaderContext *ctx) {
     return result;
 }
 
+namespace {
+
+// Room for one more link.  The list grows by half its size (at least one
+// entry), so that a document with thousands of links does not copy the list
+// once per link; when the host refuses that much, by one entry.
+bool reserveLinkEntry(ReaderContext *ctx) {
+    if (ctx->links != nullptr && ctx->linkCount < ctx->linkCapacity) {
+        return true;
+    }
+    int64_t count = ctx->links == nullptr ? 0 : ctx->linkCount;
+    int64_t wanted[] = {count + (count / 2 > 1 ? count / 2 : 1), count + 1};
+    for (int64_t entries : wanted) {
+        int64_t bytes = entries * static_cast<int64_t>(sizeof(HyperlinkEntry));
+        if (bytes > INT32_MAX) {
+            continue;
+        }
+        void *grown = ctx->links == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(bytes))
+                                            : reallocateBlock(ctx, ctx->links, static_cast<uint32_t>(bytes));
+        if (grown != nullptr) {
+            ctx->links = static_cast<HyperlinkEntry *>(grown);
+            ctx->linkCapacity = static_cast<int32_t>(entries);
+            return true;
+        }
+        if (entries == count + 1) {
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int32_t beginHyperlink(ReaderContext *ctx) {
-    HyperlinkEntry *links = ctx->links;
-    int64_t bytes = (static_cast<int64_t>(ctx->linkCount) + 1) * static_cast<int64_t>(sizeof(HyperlinkEntry));
-    if (bytes > INT32_MAX) {
+    if (!reserveLinkEntry(ctx)) {
         return 0;
     }
-    void *grown = links == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(bytes))
-                                   : reallocateBlock(ctx, links, static_cast<uint32_t>(bytes));
-    if (grown == nullptr) {
-        return 0;
-    }
-    ctx->links = static_cast<HyperlinkEntry *>(grown);
     HyperlinkEntry &entry = ctx->links[ctx->linkCount];
     entry.jumpTarget = nullptr;
     entry.fileTarget = nullptr;

@@ -338,6 +338,7 @@ struct ReaderContext {
     // hyperlinks
     int32_t linkCount;
     aw::HyperlinkEntry *links;
+    int32_t linkCapacity;    // entries the links block holds
     int32_t linkOpen;
     uint32_t hyperlinkColour;
     int32_t hyperlinkStyle;
