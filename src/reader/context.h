@@ -145,6 +145,13 @@ struct EmbeddedObject {
     int32_t startLine;         // the data begins with the graphics start line: 0 not known yet, 1 yes, 2 no
 };
 
+// An index from names to the entries of a list (reader/name_index.h).
+struct NameIndex {
+    int32_t *slots;    // entry numbers, -1 for an empty slot; null: no index
+    int32_t slotCount; // a power of two
+    int32_t entries;   // how many entries of the list it covers
+};
+
 // ---- Hyperlinks and footnotes ------------------------------------------------
 struct HyperlinkEntry {
     char *jumpTarget; // owned, or null
@@ -308,6 +315,7 @@ struct ReaderContext {
     aw::EmbeddedObject *objects;
     int32_t objectCapacity;
     int32_t objectCount;
+    aw::NameIndex objectIndex;   // names of a long list, made once the list is complete
 
     // header/footer announcements
     int32_t oddAnnouncementPending;
