@@ -1,5 +1,6 @@
 #include "format/text_runs.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -47,6 +48,33 @@ struct Translator {
 };
 
 bool isSpecial(char c) { return c == '"' || c == '\\' || c == '^'; }
+
+// The first special character (quote, backslash, caret) in [from, end), or
+// end.  Strings are mostly ordinary text, so this looks at eight bytes at a
+// time: a byte equal to c becomes zero in word ^ (c in every byte), and the
+// lowest byte of (x - 0x01..01) & ~x & 0x80..80 that is set marks the first
+// zero byte of x.
+int32_t nextSpecial(const char *w, int32_t from, int32_t end) {
+    int32_t p = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHighs = 0x8080808080808080ull;
+        auto zeroBytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+        for (; p + 8 <= end; p += 8) {
+            uint64_t word;
+            std::memcpy(&word, w + p, sizeof word);
+            uint64_t hits = zeroBytes(word ^ (kOnes * '"')) | zeroBytes(word ^ (kOnes * '\\')) |
+                            zeroBytes(word ^ (kOnes * '^'));
+            if (hits != 0) {
+                return p + std::countr_zero(hits) / 8;
+            }
+        }
+    }
+    while (p < end && !isSpecial(w[p])) {
+        ++p;
+    }
+    return p;
+}
 
 // Room for `extra` more bytes in textScratch, which grows in steps of 500
 // bytes and keeps its size for later tags.
@@ -98,10 +126,7 @@ bool closeSegment(Translator &t) {
 // on the text alone.
 bool takeOrdinary(Translator &t, int32_t &pos, int32_t end) {
     const char *w = t.ctx->window;
-    int32_t run = pos + 1;
-    while (run < end && !isSpecial(w[run])) {
-        ++run;
-    }
+    int32_t run = nextSpecial(w, pos + 1, end);
     if (!t.writing) {
         pos = run;
         return true;
