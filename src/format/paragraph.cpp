@@ -89,30 +89,49 @@ Candidate candidateAt(const ReaderContext *ctx, int32_t i) {
 
 // Scans the window's data for paragraph tags.  Returns where the scan
 // stopped: dataEnd, the first "<P" (nothing before it can win), or the start
-// of a tag that the window holds only in part.
+// of a tag that the window holds only in part.  Only a "<" that the blanks
+// of a line start lead to can open one, so the rest of every other line is
+// passed over to its line feed at once.
 int32_t scanForParagraphTags(const ReaderContext *ctx, TagSearch &search) {
-    for (int32_t i = 0; i < ctx->dataEnd; ++i) {
-        char c = ctx->window[i];
-        if (c == '<' && search.lineStart) {
-            Candidate found = candidateAt(ctx, i);
-            if (found == Candidate::Undecided) {
-                return i;
+    const char *w = ctx->window;
+    const int32_t end = ctx->dataEnd;
+    int32_t i = 0;
+    while (i < end) {
+        if (search.lineStart) {
+            while (i < end && w[i] == ' ') {
+                ++i;
             }
-            if (found == Candidate::P) {
-                search.firstP = i;
-                return i;
+            if (i >= end) {
+                break;
             }
-            if (found == Candidate::Para && search.firstPara == kNoPosition) {
-                search.firstPara = i;
+            char c = w[i];
+            if (c == '\n') {
+                ++i;
+                continue;
             }
-        }
-        if (c == '\n') {
-            search.lineStart = true;
-        } else if (c != ' ') {
+            if (c == '<') {
+                Candidate found = candidateAt(ctx, i);
+                if (found == Candidate::Undecided) {
+                    return i;
+                }
+                if (found == Candidate::P) {
+                    search.firstP = i;
+                    return i;
+                }
+                if (found == Candidate::Para && search.firstPara == kNoPosition) {
+                    search.firstPara = i;
+                }
+            }
             search.lineStart = false;
         }
+        const void *lf = std::memchr(w + i, '\n', static_cast<size_t>(end - i));
+        if (lf == nullptr) {
+            break;
+        }
+        i = static_cast<int32_t>(static_cast<const char *>(lf) - w) + 1;
+        search.lineStart = true;
     }
-    return ctx->dataEnd;
+    return end;
 }
 
 // From the stream offset of the old readPos on: finds the paragraph's tag
