@@ -115,6 +115,14 @@ int32_t FileStream::read(void *buffer, int32_t count) {
     if (file_ == nullptr || buffer == nullptr || count < 0) {
         return -1;
     }
+    // The reader completes each line one byte at a time: a byte already in
+    // the buffer is handed over at once.
+    if (count == 1 && position_ >= bufferStart_ && position_ < bufferStart_ + static_cast<int64_t>(bufferLength_) &&
+        position_ < size_) {
+        *static_cast<uint8_t *>(buffer) = buffer_[static_cast<size_t>(position_ - bufferStart_)];
+        position_ += 1;
+        return 1;
+    }
     auto *out = static_cast<uint8_t *>(buffer);
     int32_t done = 0;
     while (done < count && position_ < size_) {

@@ -45,6 +45,18 @@ void MemoryStream::failSeekCall(uint64_t n, bool onwards) {
 
 int32_t MemoryStream::read(void *buffer, int32_t count) {
     ++readCalls_;
+    // The reader completes each line one byte at a time: that read is
+    // served first, without the general path's arithmetic and copy call.
+    if (count == 1 && buffer != nullptr && faults_.failReadAtByte != position_ && position_ >= 0 &&
+        position_ < static_cast<int64_t>(bytes_.size())) {
+        *static_cast<uint8_t *>(buffer) = bytes_[static_cast<size_t>(position_)];
+        position_ += 1;
+        bytesDelivered_ += 1;
+        if (keepReadLog_) {
+            reads_.push_back({position_ - 1, 1, 1});
+        }
+        return 1;
+    }
     int32_t result = 0;
     if (buffer == nullptr || count < 0) {
         result = -1;
