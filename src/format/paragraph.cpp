@@ -92,10 +92,10 @@ Candidate candidateAt(const ReaderContext *ctx, int32_t i) {
 // of a tag that the window holds only in part.  Only a "<" that the blanks
 // of a line start lead to can open one, so the rest of every other line is
 // passed over to its line feed at once.
-int32_t scanForParagraphTags(const ReaderContext *ctx, TagSearch &search) {
+int32_t scanForParagraphTags(const ReaderContext *ctx, TagSearch &search, int32_t from = 0) {
     const char *w = ctx->window;
     const int32_t end = ctx->dataEnd;
-    int32_t i = 0;
+    int32_t i = from;
     while (i < end) {
         if (search.lineStart) {
             while (i < end && w[i] == ' ') {
@@ -169,11 +169,112 @@ int32_t applyParagraphTagAhead(ReaderContext *ctx, bool lineStart) {
     return 1;
 }
 
+// ---- The paragraph tag already in the window -------------------------------------
+// A paragraph is usually shorter than the window, so its tag is often in the
+// window's data already.  The search ahead reads the stream from readPos in
+// stretches of a whole window; the data from readPos to dataEnd is the start
+// of its first stretch, so a "<P" decided there is the tag the search would
+// find (the first "<P" of a stretch wins over any "<para").  Then the tag is
+// applied where it stands, without setting the window aside and reading the
+// stream again.
+
+// The first "<P" tag between readPos and dataEnd, or kNoPosition when the
+// data there does not decide the search.
+int32_t paragraphTagInWindow(const ReaderContext *ctx, bool lineStart) {
+    TagSearch search{lineStart, kNoPosition, kNoPosition};
+    scanForParagraphTags(ctx, search, ctx->readPos);
+    return search.firstP;
+}
+
+struct WindowPositions {
+    int32_t readPos;
+    int32_t dataEnd;
+    int32_t valuePos;
+};
+
+// Puts the window back as it was before the tag was applied, when applying
+// it moved the window: the bytes before readPos come from `saved`, those
+// from readPos to dataEnd (which nothing consumed, so they are as the
+// stream holds them) are read again from the stream offset that readPos had.
+// `streamAt` is the stream's offset that dataEnd had.  False when the stream
+// fails.
+bool rebuildWindow(ReaderContext *ctx, const WindowPositions &before, const char *saved, int32_t streamAt) {
+    std::memcpy(ctx->window, saved, static_cast<size_t>(before.readPos));
+    int32_t length = before.dataEnd - before.readPos;
+    if (streamSeek(ctx, streamAt - length) == -1) {
+        return false;
+    }
+    int32_t done = 0;
+    while (done < length) {
+        int32_t got = streamRead(ctx, ctx->window + before.readPos + done, length - done);
+        if (got <= 0) {
+            return false;
+        }
+        done += got;
+    }
+    ctx->windowMoves += 1;
+    ctx->readPos = before.readPos;
+    ctx->dataEnd = before.dataEnd;
+    ctx->valuePos = before.valuePos;
+    return true;
+}
+
+// Applies the paragraph tag at `at` in the window and leaves the window, its
+// positions and the stream as they were.  The stream calls are those of a
+// look-ahead (tell, seek, seek back), so a host sees the same sequence; the
+// seeks go to where the stream stands, since the window goes on from there.
+int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
+    const WindowPositions before{ctx->readPos, ctx->dataEnd, ctx->valuePos};
+    int32_t streamAt = streamTell(ctx);
+    if (streamAt == -1) {
+        return 0;
+    }
+    ctx->lookAheadPos = streamAt;
+    if (streamSeek(ctx, streamAt) == -1) {
+        streamSeek(ctx, streamAt);
+        return 0;
+    }
+
+    // Reading the tag changes the window only from the tag on (values are
+    // collected in place) and only up to where it stops, unless it has to
+    // refill.  Keep the tag's line and the bytes before readPos.
+    char *saved = ctx->savedWindow.bytes;
+    const void *lf = std::memchr(ctx->window + at, '\n', static_cast<size_t>(before.dataEnd - at));
+    int32_t lineEnd = lf == nullptr ? before.dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+    std::memcpy(saved, ctx->window, static_cast<size_t>(before.readPos));
+    std::memcpy(saved + at, ctx->window + at, static_cast<size_t>(lineEnd - at));
+
+    uint32_t moves = ctx->windowMoves;
+    ctx->readPos = at;
+    ctx->valuePos = at;
+    int32_t result = readParagraphAttributes(ctx);
+    ctx->parseState = kRunning;
+
+    if (ctx->windowMoves == moves && ctx->readPos < lineEnd) {
+        std::memcpy(ctx->window + at, saved + at, static_cast<size_t>(lineEnd - at));
+        ctx->readPos = before.readPos;
+        ctx->dataEnd = before.dataEnd;
+        ctx->valuePos = before.valuePos;
+    } else if (!rebuildWindow(ctx, before, saved, streamAt)) {
+        streamSeek(ctx, streamAt);
+        return 0;
+    }
+    if (streamSeek(ctx, streamAt) == -1) {
+        return 0;
+    }
+    ctx->paragraphStarted = 1;
+    return result;
+}
+
 // Look-ahead mode: set the window aside, read on from readPos to the
 // paragraph tag, apply it, and put the window, its positions and the stream
 // back exactly.  parseState goes back to 1 whatever the search met.
 int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
     bool lineStart = ctx->readPos > 0 && ctx->readPos <= ctx->dataEnd && ctx->window[ctx->readPos - 1] == '\n';
+    int32_t inWindow = paragraphTagInWindow(ctx, lineStart);
+    if (inWindow != kNoPosition) {
+        return applyParagraphTagInWindow(ctx, inWindow);
+    }
     if (!beginLookAhead(ctx)) {
         return 0; // tell failed; nothing has moved
     }

@@ -279,6 +279,7 @@ struct ReaderContext {
     int32_t dataEnd;
     int32_t valuePos;
     int32_t windowLimit;
+    uint32_t windowMoves;    // counts the refills, compactions and block reads of the window
 
     // output cursor
     uint8_t *outPos;

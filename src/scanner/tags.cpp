@@ -30,6 +30,7 @@ int32_t matchKeyword(std::string_view keyword) {
 }
 
 int32_t compactWindow(ReaderContext *ctx) {
+    ctx->windowMoves += 1;
     if (ctx->readPos <= 0) {
         return 0;
     }

@@ -62,6 +62,7 @@ int32_t readWholeBlock(ReaderContext *ctx, int32_t at) {
 } // namespace
 
 void resetWindow(ReaderContext *ctx) {
+    ctx->windowMoves += 1;
     ctx->readPos = 0;
     ctx->dataEnd = 0;
     ctx->valuePos = 0;
@@ -69,6 +70,7 @@ void resetWindow(ReaderContext *ctx) {
 }
 
 int32_t refillWindow(ReaderContext *ctx) {
+    ctx->windowMoves += 1;
     compact(ctx);
 
     // The data kept from readPos fills the whole window: a line or value that
@@ -199,6 +201,7 @@ int32_t passBlanks(ReaderContext *ctx, int32_t p) {
 }
 
 int32_t readBlock(ReaderContext *ctx) {
+    ctx->windowMoves += 1;
     std::memset(ctx->window, 0, sizeof ctx->window);
     return readWholeBlock(ctx, 0);
 }
@@ -227,6 +230,7 @@ int32_t readNextBlockKeeping(ReaderContext *ctx, int32_t keep) {
 }
 
 int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from) {
+    ctx->windowMoves += 1;
     int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd);
     from = from < 0 ? 0 : (from > end ? end : from);
     int32_t kept = end - from;
@@ -285,6 +289,7 @@ void saveWindow(ReaderContext *ctx) {
 }
 
 void restoreWindow(ReaderContext *ctx) {
+    ctx->windowMoves += 1;
     std::memcpy(ctx->window, ctx->savedWindow.bytes, sizeof ctx->window);
     ctx->readPos = ctx->savedWindow.readPos;
     ctx->dataEnd = ctx->savedWindow.dataEnd;

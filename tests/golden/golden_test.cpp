@@ -16,6 +16,7 @@
 
 #include "docgen.h"
 #include "golden_record.h"
+#include "tricky_documents.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct GoldenCase {
     std::string name;    // also the golden file's name
     std::string example; // a file of examples/, or empty for a generated document
     awdocgen::DocgenOptions generated{};
+    std::string made;    // a hand-made document (tricky_documents.h), when neither
 };
 
 awdocgen::DocgenOptions generatedOptions(awdocgen::Shape shape, uint64_t bytes, uint64_t seed, int lineWidth = 80,
@@ -38,30 +40,41 @@ awdocgen::DocgenOptions generatedOptions(awdocgen::Shape shape, uint64_t bytes, 
     return options;
 }
 
+// Test names and failure messages show the case's name.
+void PrintTo(const GoldenCase &c, std::ostream *out) { *out << c.name; }
+
+GoldenCase exampleCase(const std::string &file) { return {"example-" + file, file + ".aw", {}, {}}; }
+
+GoldenCase generatedCase(const std::string &name, awdocgen::Shape shape, uint64_t bytes, uint64_t seed,
+                         int lineWidth = 80, bool colourTable = true) {
+    return {name, {}, generatedOptions(shape, bytes, seed, lineWidth, colourTable), {}};
+}
+
 std::vector<GoldenCase> goldenCases() {
     std::vector<GoldenCase> cases;
     for (const char *example : {"sample", "tables", "fields-and-links", "sections", "footnotes", "objects",
                                 "styles-and-colours"}) {
-        cases.push_back({std::string("example-") + example, std::string(example) + ".aw", {}});
+        cases.push_back(exampleCase(example));
     }
     // Every shape small, then the shapes whose lists grow long at larger
     // sizes: many footnotes, links, objects, sections and header/footer
     // blocks, and strings far longer than the input window.
     using awdocgen::Shape;
     for (Shape shape : awdocgen::allShapes()) {
-        cases.push_back({"gen-" + std::string(awdocgen::shapeName(shape)) + "-96K",
-                         "",
-                         generatedOptions(shape, 96 * 1024, 1)});
+        cases.push_back(generatedCase("gen-" + std::string(awdocgen::shapeName(shape)) + "-96K", shape, 96 * 1024, 1));
     }
-    cases.push_back({"gen-footnotes-1M", "", generatedOptions(Shape::Footnotes, 1024 * 1024, 2)});
-    cases.push_back({"gen-mixed-1M", "", generatedOptions(Shape::Mixed, 1024 * 1024, 3)});
-    cases.push_back({"gen-sections-512K", "", generatedOptions(Shape::Sections, 512 * 1024, 4)});
-    cases.push_back({"gen-objects-512K", "", generatedOptions(Shape::Objects, 512 * 1024, 5)});
-    cases.push_back({"gen-fields-512K", "", generatedOptions(Shape::Fields, 512 * 1024, 6)});
-    cases.push_back({"gen-prose-128K-narrow", "", generatedOptions(Shape::Prose, 128 * 1024, 7, 40, false)});
-    cases.push_back({"gen-long-runs-1M", "", generatedOptions(Shape::LongRuns, 1024 * 1024, 8)});
-    cases.push_back({"gen-short-paragraphs-512K", "", generatedOptions(Shape::ShortParagraphs, 512 * 1024, 9)});
-    cases.push_back({"gen-tables-512K", "", generatedOptions(Shape::Tables, 512 * 1024, 10)});
+    cases.push_back(generatedCase("gen-footnotes-1M", Shape::Footnotes, 1024 * 1024, 2));
+    cases.push_back(generatedCase("gen-mixed-1M", Shape::Mixed, 1024 * 1024, 3));
+    cases.push_back(generatedCase("gen-sections-512K", Shape::Sections, 512 * 1024, 4));
+    cases.push_back(generatedCase("gen-objects-512K", Shape::Objects, 512 * 1024, 5));
+    cases.push_back(generatedCase("gen-fields-512K", Shape::Fields, 512 * 1024, 6));
+    cases.push_back(generatedCase("gen-prose-128K-narrow", Shape::Prose, 128 * 1024, 7, 40, false));
+    cases.push_back(generatedCase("gen-long-runs-1M", Shape::LongRuns, 1024 * 1024, 8));
+    cases.push_back(generatedCase("gen-short-paragraphs-512K", Shape::ShortParagraphs, 512 * 1024, 9));
+    cases.push_back(generatedCase("gen-tables-512K", Shape::Tables, 512 * 1024, 10));
+    for (auto &[name, document] : awgolden::trickyDocuments()) {
+        cases.push_back({name, {}, {}, document});
+    }
     return cases;
 }
 
@@ -75,6 +88,9 @@ std::string readFile(const fs::path &path) {
 fs::path goldenPath(const GoldenCase &c) { return fs::path(AW_SOURCE_DIR) / "tests/golden/data" / (c.name + ".txt"); }
 
 std::string documentOf(const GoldenCase &c) {
+    if (!c.made.empty()) {
+        return c.made;
+    }
     if (!c.example.empty()) {
         return readFile(fs::path(AW_SOURCE_DIR) / "examples" / c.example);
     }
