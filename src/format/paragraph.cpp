@@ -193,20 +193,18 @@ struct WindowPositions {
 };
 
 // Puts the window back as it was before the tag was applied, when applying
-// it moved the window: the bytes before readPos come from `saved`, those
-// from readPos to dataEnd (which nothing consumed, so they are as the
-// stream holds them) are read again from the stream offset that readPos had.
-// `streamAt` is the stream's offset that dataEnd had.  False when the stream
-// fails.
-bool rebuildWindow(ReaderContext *ctx, const WindowPositions &before, const char *saved, int32_t streamAt) {
-    std::memcpy(ctx->window, saved, static_cast<size_t>(before.readPos));
-    int32_t length = before.dataEnd - before.readPos;
-    if (streamSeek(ctx, streamAt - length) == -1) {
+// it moved the window.  The window's data is one stretch of the stream that
+// ends at `streamAt`, where the stream stood; it is read again from there.
+// (What the reading of earlier tags changed in place before readPos comes
+// back as the stream has it: nothing looks at those bytes again.)  False
+// when the stream fails.
+bool rebuildWindow(ReaderContext *ctx, const WindowPositions &before, int32_t streamAt) {
+    if (streamSeek(ctx, streamAt - before.dataEnd) == -1) {
         return false;
     }
     int32_t done = 0;
-    while (done < length) {
-        int32_t got = streamRead(ctx, ctx->window + before.readPos + done, length - done);
+    while (done < before.dataEnd) {
+        int32_t got = streamRead(ctx, ctx->window + done, before.dataEnd - done);
         if (got <= 0) {
             return false;
         }
@@ -237,11 +235,10 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
 
     // Reading the tag changes the window only from the tag on (values are
     // collected in place) and only up to where it stops, unless it has to
-    // refill.  Keep the tag's line and the bytes before readPos.
+    // refill.  Keep the tag's line.
     char *saved = ctx->savedWindow.bytes;
     const void *lf = std::memchr(ctx->window + at, '\n', static_cast<size_t>(before.dataEnd - at));
     int32_t lineEnd = lf == nullptr ? before.dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
-    std::memcpy(saved, ctx->window, static_cast<size_t>(before.readPos));
     std::memcpy(saved + at, ctx->window + at, static_cast<size_t>(lineEnd - at));
 
     uint32_t moves = ctx->windowMoves;
@@ -255,7 +252,7 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
         ctx->readPos = before.readPos;
         ctx->dataEnd = before.dataEnd;
         ctx->valuePos = before.valuePos;
-    } else if (!rebuildWindow(ctx, before, saved, streamAt)) {
+    } else if (!rebuildWindow(ctx, before, streamAt)) {
         streamSeek(ctx, streamAt);
         return 0;
     }

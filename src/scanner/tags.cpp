@@ -78,13 +78,9 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
         return kTagNone;
     }
 
-    // The tag moves to the window start, so that the refills of the keyword
-    // scan append to it without moving it.
-    ctx->valuePos = p;
-    compactWindow(ctx);
-    if (first == '<') {
-        ctx->valuePos += 1;
-    }
+    // The keyword starts after the "<"; a refill of the keyword scan moves
+    // the data, and the scan's position with it.
+    ctx->valuePos = first == '<' ? p + 1 : p;
 
     int32_t q = ctx->valuePos;
     for (;;) {
@@ -102,10 +98,12 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
                 *outPos = q;
                 return kTagNone;
             }
+            int32_t before = ctx->readPos;
             if (refillWindow(ctx) == kNoPosition) {
                 *outPos = ctx->dataEnd;
                 return kTagComment; // the input ended inside the keyword
             }
+            q -= before;
             continue;
         }
         char c = ctx->window[q];
