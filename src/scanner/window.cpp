@@ -254,15 +254,70 @@ int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from) {
     return total > 0 ? total : last;
 }
 
+namespace {
+
+// A marker searched for over long stretches of the document: the
+// Boyer-Moore-Horspool search, which compares the byte under the marker's
+// last character and skips by as much as that byte allows, so it looks at
+// a fraction of the bytes it passes.
+struct MarkerSearch {
+    std::string_view text;
+    uint8_t skip[256];
+
+    void prepare(std::string_view marker) {
+        text = marker;
+        size_t n = marker.size();
+        std::memset(skip, static_cast<int>(n), sizeof skip);
+        for (size_t k = 0; k + 1 < n; ++k) {
+            skip[static_cast<uint8_t>(marker[k])] = static_cast<uint8_t>(n - 1 - k);
+        }
+    }
+
+    // The first occurrence in the window's data from `from` on, or kNoPosition.
+    int32_t find(const ReaderContext *ctx, int32_t from) const {
+        int32_t end = ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd;
+        int32_t n = static_cast<int32_t>(text.size());
+        if (from < 0) {
+            from = 0;
+        }
+        if (n == 1) {
+            return findInWindow(ctx, from, text);
+        }
+        const char *w = ctx->window;
+        const char last = text[static_cast<size_t>(n - 1)];
+        for (int32_t i = from; i + n <= end;) {
+            char c = w[i + n - 1];
+            if (c == last && std::memcmp(w + i, text.data(), static_cast<size_t>(n - 1)) == 0) {
+                return i;
+            }
+            i += skip[static_cast<uint8_t>(c)];
+        }
+        return kNoPosition;
+    }
+};
+
+constexpr size_t kMostMarkers = 4;
+constexpr size_t kLongestMarker = 255;
+
+} // namespace
+
 MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers) {
     int32_t keep = 0;
+    bool searchable = markers.size() <= kMostMarkers;
     for (std::string_view marker : markers) {
         keep = static_cast<int32_t>(marker.size()) - 1 > keep ? static_cast<int32_t>(marker.size()) - 1 : keep;
+        searchable = searchable && !marker.empty() && marker.size() <= kLongestMarker;
+    }
+    MarkerSearch searches[kMostMarkers];
+    if (searchable) {
+        for (size_t i = 0; i < markers.size(); ++i) {
+            searches[i].prepare(markers[i]);
+        }
     }
     for (;;) {
         MarkerMatch best{kNoPosition, -1};
         for (size_t i = 0; i < markers.size(); ++i) {
-            int32_t at = findInWindow(ctx, from, markers[i]);
+            int32_t at = searchable ? searches[i].find(ctx, from) : findInWindow(ctx, from, markers[i]);
             if (at != kNoPosition && (best.pos == kNoPosition || at < best.pos)) {
                 best = MarkerMatch{at, static_cast<int32_t>(i)};
             }
