@@ -53,18 +53,19 @@ bool isSpecial(char c) { return c == '"' || c == '\\' || c == '^'; }
 // end.  Strings are mostly ordinary text, so this looks at eight bytes at a
 // time: a byte equal to c becomes zero in word ^ (c in every byte), and the
 // lowest byte of (x - 0x01..01) & ~x & 0x80..80 that is set marks the first
-// zero byte of x.
+// zero byte of x.  Backslash (0x5C) and caret (0x5E) differ only in bit 1,
+// so one test finds both once that bit is set in every byte.
 int32_t nextSpecial(const char *w, int32_t from, int32_t end) {
+    static_assert('\\' == 0x5C && '^' == 0x5E && '"' == 0x22);
     int32_t p = from;
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t kOnes = 0x0101010101010101ull;
         constexpr uint64_t kHighs = 0x8080808080808080ull;
-        auto zeroBytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+        auto zeroBits = [](uint64_t x) { return (x - kOnes) & ~x; };
         for (; p + 8 <= end; p += 8) {
             uint64_t word;
             std::memcpy(&word, w + p, sizeof word);
-            uint64_t hits = zeroBytes(word ^ (kOnes * '"')) | zeroBytes(word ^ (kOnes * '\\')) |
-                            zeroBytes(word ^ (kOnes * '^'));
+            uint64_t hits = (zeroBits(word ^ (kOnes * 0x22)) | zeroBits((word | (kOnes * 0x02)) ^ (kOnes * 0x5E))) & kHighs;
             if (hits != 0) {
                 return p + std::countr_zero(hits) / 8;
             }
