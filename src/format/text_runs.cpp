@@ -45,6 +45,8 @@ struct Translator {
     bool writing;
     int32_t used;
     int32_t fullAt;
+    bool mayGrow = true;       // false: a full scratch fails the translation instead of growing
+    int32_t usedBeforeEnd = 0; // finished scratch bytes when the closing quote came
 };
 
 bool isSpecial(char c) { return c == '"' || c == '\\' || c == '^'; }
@@ -85,6 +87,9 @@ bool scratchRoom(Translator &t, int32_t extra) {
     int64_t size = ctx->textScratch == nullptr ? 0 : ctx->textScratchSize;
     if (needed <= size) {
         return true;
+    }
+    if (!t.mayGrow) {
+        return false;
     }
     if (size < kTextScratchInitial) {
         size = kTextScratchInitial;
@@ -203,6 +208,7 @@ TranslateResult translate(Translator &t, int32_t &pos) {
         switch (k.scanState) {
         case kPlain:
             if (c == '"') {
+                t.usedBeforeEnd = t.used;
                 return closeSegment(t) ? kStringEnded : kScratchFailed;
             }
             if (c == '\\' || c == '^') {
@@ -703,6 +709,75 @@ int32_t streamString(ReaderContext *ctx) {
     }
 }
 
+// ---- A text tag whose string lies in the window --------------------------------
+// Most strings are short: the string, its attributes and the tag's end are
+// in the window, and its records fit into the call.  Then the string is
+// translated once, into the scratch, while its end is found; the attribute
+// records go out, then the text records.  Otherwise nothing of this attempt
+// stays (the scratch is not grown for it, the tab count is put back) and the
+// tag is read the long way: the string's end is found first, the attributes
+// applied, and the text translated after them.
+
+inline constexpr int32_t kNotInWindow = -1;
+
+// 1 or 0 as translateTextRun when the tag was done here; kNotInWindow when
+// it must be read the long way.  *close receives the closing quote when the
+// attempt found it.
+int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close) {
+    TextContinuation &k = ctx->textContinuation;
+    const int32_t tabIndex = ctx->tabIndex;
+    // The attribute records only bring the call nearer its threshold, so a
+    // string that reaches it from here on reaches it after them too.
+    Translator t{ctx, true, 0, kOutputThreshold - outputWritten(ctx)};
+    t.mayGrow = false;
+    k.scanState = kPlain;
+    k.segmentLength = 0;
+    int32_t pos = stringStart;
+    TranslateResult r = translate(t, pos);
+    *close = r == kStringEnded ? pos : kNoPosition;
+    if (r != kStringEnded || !attributesInWindow(ctx, pos + 1)) {
+        ctx->tabIndex = tabIndex;
+        endContinuation(ctx);
+        return kNotInWindow;
+    }
+
+    TagReading tag{pos + 1, 1, false, ctx->outPos};
+    readTextAttributes(ctx, tag); // no refill: the window keeps the string
+    int32_t end = tagEndPosition(ctx, tag.p);
+    k.attributeBytes = end == kNoPosition ? 0 : end - (pos + 1);
+    k.result = tag.ok;
+    ctx->readPos = stringStart;
+    if (ctx->parseState == kReadFailed || settleFont(ctx, tag.fontChanged) == 0) {
+        ctx->tabIndex = tabIndex;
+        endContinuation(ctx);
+        return 0;
+    }
+    settleColour(ctx);
+    k.active = 1;
+    updateOutUsed(ctx);
+
+    // The text stops after the first record that carries the call to its
+    // threshold, unless that record is the string's last: then this call
+    // ends inside the string, and the string is translated again from its
+    // start, the usual way.
+    int32_t fullAt = kOutputThreshold - outputWritten(ctx);
+    if (t.usedBeforeEnd > 0 && t.usedBeforeEnd >= fullAt) {
+        ctx->tabIndex = tabIndex;
+        k.scanState = kPlain;
+        k.segmentLength = 0;
+        return streamString(ctx);
+    }
+    flushScratch(t);
+    updateOutUsed(ctx);
+    int32_t result = k.result;
+    ctx->readPos = pos + 1;
+    passOver(ctx, k.attributeBytes); // the attributes were applied ahead of the text
+    endContinuation(ctx);
+    closeAttributes(ctx);
+    updateOutUsed(ctx);
+    return result;
+}
+
 } // namespace
 
 int32_t translateTextRun(ReaderContext *ctx) {
@@ -721,9 +796,17 @@ int32_t translateTextRun(ReaderContext *ctx) {
     }
     const int32_t stringStart = quote + 1;
 
+    int32_t close = kNoPosition;
+    int32_t done = textInWindow(ctx, stringStart, &close);
+    if (done != kNotInWindow) {
+        return done;
+    }
+
     // The attributes stand after the string but their records come first:
     // find the string's end and read them, then translate the string.
-    int32_t close = scanToClosingQuote(ctx, stringStart, false);
+    if (close == kNoPosition) {
+        close = scanToClosingQuote(ctx, stringStart, false);
+    }
     TagReading tag{kNoPosition, 0, false, ctx->outPos};
     bool rewind = close == kNoPosition || !attributesInWindow(ctx, close + 1);
     int32_t stringOffset = 0;
