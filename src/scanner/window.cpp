@@ -299,6 +299,29 @@ struct MarkerSearch {
 constexpr size_t kMostMarkers = 4;
 constexpr size_t kLongestMarker = 255;
 
+// Markers that are tags all begin with "<", which text hardly holds (it
+// writes angle brackets as caret pairs): each "<" found is tried against
+// every marker, the first of them winning where two match.
+MarkerMatch findTagMarker(const ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers) {
+    int32_t end = ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd;
+    const char *w = ctx->window;
+    for (int32_t p = from < 0 ? 0 : from; p < end;) {
+        const void *hit = std::memchr(w + p, '<', static_cast<size_t>(end - p));
+        if (hit == nullptr) {
+            break;
+        }
+        int32_t at = static_cast<int32_t>(static_cast<const char *>(hit) - w);
+        for (size_t i = 0; i < markers.size(); ++i) {
+            std::string_view m = markers[i];
+            if (static_cast<int32_t>(m.size()) <= end - at && std::memcmp(w + at, m.data(), m.size()) == 0) {
+                return MarkerMatch{at, static_cast<int32_t>(i)};
+            }
+        }
+        p = at + 1;
+    }
+    return MarkerMatch{kNoPosition, -1};
+}
+
 } // namespace
 
 MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers) {
@@ -308,15 +331,19 @@ MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::str
         keep = static_cast<int32_t>(marker.size()) - 1 > keep ? static_cast<int32_t>(marker.size()) - 1 : keep;
         searchable = searchable && !marker.empty() && marker.size() <= kLongestMarker;
     }
+    bool tags = !markers.empty();
+    for (std::string_view marker : markers) {
+        tags = tags && !marker.empty() && marker[0] == '<';
+    }
     MarkerSearch searches[kMostMarkers];
-    if (searchable) {
+    if (searchable && !tags) {
         for (size_t i = 0; i < markers.size(); ++i) {
             searches[i].prepare(markers[i]);
         }
     }
     for (;;) {
-        MarkerMatch best{kNoPosition, -1};
-        for (size_t i = 0; i < markers.size(); ++i) {
+        MarkerMatch best = tags ? findTagMarker(ctx, from, markers) : MarkerMatch{kNoPosition, -1};
+        for (size_t i = 0; !tags && i < markers.size(); ++i) {
             int32_t at = searchable ? searches[i].find(ctx, from) : findInWindow(ctx, from, markers[i]);
             if (at != kNoPosition && (best.pos == kNoPosition || at < best.pos)) {
                 best = MarkerMatch{at, static_cast<int32_t>(i)};
