@@ -45,6 +45,20 @@ int32_t holdLine(ReaderContext *ctx, int32_t p) {
     }
 }
 
+// The character after window position p (which stands at or after
+// readPos), refilling when the line was cut at the window's end; 0 when the
+// input ends there.
+char characterAfter(ReaderContext *ctx, int32_t p) {
+    while (p + 1 >= ctx->dataEnd) {
+        int32_t before = ctx->readPos;
+        if (ctx->dataEnd - ctx->readPos >= kWindowSize || refillWindow(ctx) == kNoPosition) {
+            return 0;
+        }
+        p -= before;
+    }
+    return ctx->window[p + 1];
+}
+
 // Where the attribute loop goes on after the value reader stopped: past the
 // blank that ended the value, but never past the tag's ">".
 int32_t nextItem(const ReaderContext *ctx) {
@@ -257,7 +271,12 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
     // The attributes that begin on the first line.
     int32_t p = ctx->readPos;
     int32_t result = 1;
-    while (p < ctx->dataEnd && ctx->window[p] != '>' && ctx->window[p] != '\n') {
+    for (;;) {
+        // A line cut at the window's end goes on after a refill.
+        p = passBlanks(ctx, p);
+        if (p == kNoPosition || ctx->window[p] == '>' || ctx->window[p] == '\n') {
+            break;
+        }
         char item[kValueCapacity] = {};
         ctx->readPos = p;
         ctx->valuePos = p;
@@ -271,7 +290,7 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
         splitAttribute(item, &parts);
         int32_t code = lookupCode(kFieldKeywords, parts.name);
         if (code == kFieldFootnote) {
-            if (read == 1 && ctx->readPos + 1 < ctx->dataEnd && ctx->window[ctx->readPos + 1] == '"') {
+            if (read == 1 && characterAfter(ctx, ctx->readPos) == '"') {
                 read = recordFootnoteReference(ctx);
             }
         } else if (code >= 0) {

@@ -147,6 +147,9 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
         if (result == 1) {
             result = runBodyLoop(ctx);
         }
+        if (ctx->parseState == kReadFailed) {
+            return 0; // the failure must not be lost to the next body's read
+        }
         if (ctx->parseState == kRunning) {
             ctx->parseState = kAppendixInside; // the buffer filled inside this body
             return result;

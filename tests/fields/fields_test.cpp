@@ -318,3 +318,21 @@ TEST(FootnoteReferences, ARefusedListDropsTheReferenceAndGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FootnoteReferences, CountWhereverTheLineIsCutByTheWindow) {
+    // A start tag longer than the window: its line is cut at the window's
+    // end, and the reference's quote may lie beyond the cut.
+    for (size_t padding = 4060; padding <= 4110; ++padding) {
+        for (int32_t chunk : {0, 1}) {
+            awtest::InternalContext t("<S_F " + std::string(padding, 'a') + " footnote \"n\" >\n", chunk);
+            ASSERT_EQ(t.nextTag(), aw::kTagSF);
+            ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1) << padding << " " << chunk;
+            ASSERT_EQ(t.ctx->footnoteCount, 1) << padding << " " << chunk;
+            EXPECT_STREQ(t.ctx->footnotes[0].name, "n");
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+// Converting many documents: one job per input, run on -j worker threads
+// (each document on a context of its own; contexts share nothing), the
+// output of each written whole through a temporary file or, for standard
+// output, in input order; failures reported with their reason and counted
+// while the other documents go on; a progress bar and a summary line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "encoding.h"
+#include "field_text.h"
+
+namespace awconvert {
+
+enum class OutputFormat { Text, Html, Json, Records };
+
+std::string_view formatName(OutputFormat format);
+// The extension an output file of this format gets: ".txt", ".html", ...
+std::string_view formatExtension(OutputFormat format);
+
+struct Job {
+    std::string input;             // a path, or "-" for standard input
+    std::string output;            // a path; empty: standard output
+    std::optional<std::string> refused; // a reason to fail the job without reading it
+};
+
+struct BatchOptions {
+    OutputFormat format = OutputFormat::Text;
+    Encoding encoding = Encoding::Windows1252;
+    CivilDate date;
+    int jobs = 1;
+    bool quiet = false;          // no progress bar, warnings or summary
+    bool progress = false;       // standard error is a terminal
+    std::optional<std::string> extractDirectory;
+    std::string version;
+};
+
+// Runs every job; the exit status: 0 when all succeeded, 1 otherwise.
+int runBatch(const std::vector<Job> &jobs, const BatchOptions &options);
+
+} // namespace awconvert

@@ -1,0 +1,29 @@
+// --to html: one standalone HTML5 page per document.
+//
+// Each section becomes a page box with its page size and margins, its
+// headers and footers (the first page's, the odd and the even pages', read
+// as secondary streams) around its body; paragraphs keep alignment,
+// indents, spacing, line spacing, borders and shading; runs keep font,
+// size, attributes and colour; tables keep their column widths, cell
+// margins, borders and shading; links point where activating them led;
+// fields show what they stand for; pictures are images or boxes of their
+// size, linked to the extracted graphic where there is one; the footnotes
+// follow at the end.
+#pragma once
+
+#include <string>
+
+#include "converted_document.h"
+#include "document_model.h"
+#include "render_options.h"
+
+namespace awconvert {
+
+std::string renderHtml(const ConvertedDocument &document, const DocumentModel &model, const RenderOptions &options);
+
+// Where a link leads: a URL the jump target gives, else the file (as a
+// file: URL when it is absolute) with the jump target as its fragment.
+// Empty when the link has no target.
+std::string linkHref(const LinkTargets &link, Encoding encoding);
+
+} // namespace awconvert

@@ -1,0 +1,219 @@
+// awconvert: converts Applix Words 4.x documents into text, HTML, JSON
+// Lines or a readable record listing.
+//
+//   awconvert report.aw                    text on standard output
+//   awconvert -o report.html report.aw     an HTML page
+//   awconvert -j 8 -o out/ docs/*.aw       many documents in parallel
+//
+// This file reads the command line and turns it into jobs; batch.cpp runs
+// them.  Exit status: 0 success, 1 a document failed, 2 a usage error.
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "batch.h"
+#include "output_file.h"
+
+namespace fs = std::filesystem;
+using namespace awconvert;
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+#ifndef AW_VERSION
+#define AW_VERSION "unknown"
+#endif
+
+struct CommandLine {
+    std::vector<std::string> files;
+    std::string output;
+    std::string to;
+    std::string encoding = "windows-1252";
+    int jobs = 1;
+    bool quiet = false;
+    std::string extract;
+    std::string date;
+};
+
+int usageError(const std::string &message) {
+    std::cerr << "awconvert: " << message << "\nRun with --help for more information.\n";
+    return kUsageError;
+}
+
+std::optional<OutputFormat> formatFromName(std::string_view name) {
+    if (name == "text") return OutputFormat::Text;
+    if (name == "html") return OutputFormat::Html;
+    if (name == "json") return OutputFormat::Json;
+    if (name == "records") return OutputFormat::Records;
+    return std::nullopt;
+}
+
+// The format an output file's extension asks for; text for any other.
+OutputFormat formatFromPath(const std::string &path) {
+    std::string ext = fs::path(path).extension().string();
+    for (char &c : ext) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (ext == ".html" || ext == ".htm") return OutputFormat::Html;
+    if (ext == ".json" || ext == ".jsonl") return OutputFormat::Json;
+    if (ext == ".records") return OutputFormat::Records;
+    return OutputFormat::Text;
+}
+
+bool sameFile(const std::string &a, const std::string &b) {
+    std::error_code error;
+    return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error);
+}
+
+void addOptions(CLI::App &app, CommandLine &cl) {
+    app.add_option("files", cl.files, "Documents to convert; - or none reads standard input")->type_name("FILE");
+    app.add_option("-o,--output", cl.output,
+                   "Where to write: a file for one document, a directory for several (names kept, extension "
+                   "changed); - or none is standard output")
+        ->type_name("FILE|DIR");
+    app.add_option("-t,--to", cl.to,
+                   "Output format: text, html, json (JSON Lines) or records; by default from the output file's "
+                   "extension (.txt, .html/.htm, .json/.jsonl, .records), else text")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"text", "html", "json", "records"}));
+    app.add_option("--encoding", cl.encoding,
+                   "How the document's bytes from 0x80 up are read: windows-1252 (default) or latin1 (strict "
+                   "ISO-8859-1)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"windows-1252", "cp1252", "latin1", "iso-8859-1"}));
+    app.add_option("-j,--jobs", cl.jobs, "Convert N documents at a time (0: one per processor)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 1024));
+    app.add_flag("-q,--quiet", cl.quiet, "No progress bar, warnings or summary; errors are still reported");
+    app.add_option("--extract", cl.extract,
+                   "Write each embedded graphic's document into DIR (the HTML page links to it)")
+        ->type_name("DIR");
+    app.add_option("--date", cl.date, "The date that date fields show (YYYY-MM-DD; default today)")->type_name("DATE");
+}
+
+// Turns the inputs and -o into jobs; 0 or the status of a usage error.
+int planJobs(const CommandLine &cl, OutputFormat format, std::vector<Job> &jobs) {
+    std::vector<std::string> inputs = cl.files.empty() ? std::vector<std::string>{"-"} : cl.files;
+    if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
+        return usageError("standard input (-) can be read only once");
+    }
+    bool toStandardOutput = cl.output.empty() || cl.output == "-";
+    if (toStandardOutput) {
+        if (inputs.size() > 1 && format == OutputFormat::Html) {
+            return usageError("several documents as HTML need -o DIR (one page per document)");
+        }
+        for (const std::string &input : inputs) {
+            jobs.push_back({input, {}, std::nullopt});
+        }
+        return 0;
+    }
+
+    std::error_code error;
+    bool directory = inputs.size() > 1 || fs::is_directory(cl.output, error) || cl.output.ends_with('/');
+    if (!directory) {
+        Job job{inputs.front(), cl.output, std::nullopt};
+        if (job.input != "-" && sameFile(job.input, job.output)) {
+            job.refused = "the output " + job.output + " would overwrite the document";
+        }
+        jobs.push_back(job);
+        return 0;
+    }
+    if (fs::exists(cl.output, error) && !fs::is_directory(cl.output, error)) {
+        return usageError("-o " + cl.output + ": not a directory (several documents need -o DIR)");
+    }
+    fs::create_directories(cl.output, error);
+    if (error) {
+        return usageError("cannot create the directory " + cl.output + ": " + error.message());
+    }
+    std::map<std::string, std::string> taken; // output path -> the input that has it
+    for (const std::string &input : inputs) {
+        std::string stem = input == "-" ? "stdin" : fs::path(input).stem().string();
+        if (stem.empty()) {
+            stem = "document";
+        }
+        Job job{input, (fs::path(cl.output) / (stem + std::string(formatExtension(format)))).string(), std::nullopt};
+        auto [at, fresh] = taken.emplace(job.output, input);
+        if (!fresh) {
+            job.refused = "the output " + job.output + " is already the output of " + at->second;
+        } else if (input != "-" && sameFile(input, job.output)) {
+            job.refused = "the output " + job.output + " would overwrite the document";
+        }
+        jobs.push_back(job);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::signal(SIGPIPE, SIG_IGN); // a closed standard output is reported, not fatal
+    rememberCreationMask();
+    removeTemporariesOnInterrupt();
+
+    CLI::App app{"awconvert converts Applix Words 4.x documents into text, HTML, JSON Lines or a readable listing "
+                 "of the reader's output records.",
+                 "awconvert"};
+    app.set_version_flag("--version", std::string("awconvert ") + AW_VERSION);
+    app.footer("Exit status: 0 when every document was converted, 1 when any failed, 2 for a usage error.");
+    CommandLine cl;
+    addOptions(app, cl);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion &e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError &e) {
+        std::cerr << "awconvert: " << e.what() << "\nRun with --help for more information.\n";
+        return kUsageError;
+    }
+
+    BatchOptions options;
+    options.version = AW_VERSION;
+    options.quiet = cl.quiet;
+    options.progress = ::isatty(STDERR_FILENO) != 0;
+    options.encoding = (cl.encoding == "latin1" || cl.encoding == "iso-8859-1") ? Encoding::Latin1 : Encoding::Windows1252;
+    options.jobs = cl.jobs == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : cl.jobs;
+    if (!cl.date.empty()) {
+        std::optional<CivilDate> date = parseIsoDate(cl.date);
+        if (!date) {
+            return usageError("--date " + cl.date + ": not a date of the form YYYY-MM-DD");
+        }
+        options.date = *date;
+    } else {
+        options.date = today();
+    }
+    if (!cl.to.empty()) {
+        options.format = *formatFromName(cl.to);
+    } else {
+        std::error_code error;
+        bool singleFile = cl.files.size() <= 1 && !cl.output.empty() && cl.output != "-" &&
+                          !fs::is_directory(cl.output, error) && !cl.output.ends_with('/');
+        options.format = singleFile ? formatFromPath(cl.output) : OutputFormat::Text;
+    }
+    if (!cl.extract.empty()) {
+        // Made when the first graphic is written.
+        std::error_code error;
+        if (fs::exists(cl.extract, error) && !fs::is_directory(cl.extract, error)) {
+            return usageError("--extract " + cl.extract + ": not a directory");
+        }
+        options.extractDirectory = cl.extract;
+    }
+
+    std::vector<Job> jobs;
+    if (int status = planJobs(cl, options.format, jobs); status != 0) {
+        return status;
+    }
+    return runBatch(jobs, options);
+}

@@ -1,0 +1,34 @@
+// What the awconvert tests share: running the built program, fixture and
+// golden files, a fresh working directory per test, reading and writing
+// files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace clitest {
+
+struct RunResult {
+    int status = -1; // exit status; 128 + signal when killed by one
+    std::string out;
+    std::string err;
+};
+
+// Runs awconvert with the arguments, standard input from the file given
+// (or nothing), in the working directory given (or the current one).
+RunResult runAwconvert(const std::vector<std::string> &arguments, const std::string &standardInput = {},
+                       const std::filesystem::path &workingDirectory = {});
+
+std::filesystem::path fixture(const std::string &name);
+std::filesystem::path golden(const std::string &name);
+// An empty directory of the running test's own.
+std::filesystem::path workDirectory();
+
+std::string readFile(const std::filesystem::path &path);
+void writeFile(const std::filesystem::path &path, const std::string &content);
+// The files of a directory by name, hidden ones included.
+std::vector<std::string> listDirectory(const std::filesystem::path &directory);
+
+} // namespace clitest

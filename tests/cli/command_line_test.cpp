@@ -1,0 +1,234 @@
+// awconvert as a user runs it: options, usage errors, unreadable and
+// damaged documents, where the output goes, and batches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "cli_test_support.h"
+
+namespace {
+
+using namespace clitest;
+namespace fs = std::filesystem;
+
+size_t lineCount(const std::string &text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// No file of a failed conversion stays behind, not even a temporary one.
+void expectOnly(const fs::path &directory, std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(listDirectory(directory), names) << directory;
+}
+
+TEST(CommandLine, HelpDescribesTheOptions) {
+    RunResult r = runAwconvert({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char *word : {"Usage:", "--output", "--to", "--encoding", "--jobs", "--quiet", "--extract", "--date"}) {
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    }
+    RunResult v = runAwconvert({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_TRUE(v.out.starts_with("awconvert ")) << v.out;
+}
+
+TEST(CommandLine, UsageErrorsGiveAClearMessageAndStatusTwo) {
+    fs::path dir = workDirectory();
+    writeFile(dir / "a.aw", readFile(fixture("plain.aw")));
+    writeFile(dir / "b.aw", readFile(fixture("plain.aw")));
+    struct Case {
+        std::vector<std::string> args;
+        const char *says;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--to", "pdf", "x.aw"}, "pdf"},
+        {{"--encoding", "utf-16"}, "utf-16"},
+        {{"-j", "-3"}, "-3"},
+        {{"--date", "2026-13-01"}, "YYYY-MM-DD"},
+        {{"-", "-"}, "standard input"},
+        {{"--to", "html", (dir / "a.aw").string(), (dir / "b.aw").string()}, "-o DIR"},
+        {{"-o", (dir / "a.aw").string(), (dir / "a.aw").string(), (dir / "b.aw").string()}, "not a directory"},
+    };
+    for (const Case &c : cases) {
+        RunResult r = runAwconvert(c.args);
+        EXPECT_EQ(r.status, 2) << c.args.front();
+        EXPECT_TRUE(r.err.starts_with("awconvert: ")) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_EQ(readFile(dir / "a.aw"), readFile(fixture("plain.aw"))); // untouched by the refused -o
+}
+
+TEST(CommandLine, UnreadableDocumentsAreReportedByNameAndReason) {
+    fs::path dir = workDirectory();
+    fs::create_directory(dir / "folder.aw");
+    writeFile(dir / "empty.aw", "");
+    static constexpr char garbage[] = "\x7f" "ELF\x02\x01\x01\0\0\0binary\xff\xfe";
+    writeFile(dir / "garbage.aw", std::string(garbage, sizeof garbage - 1));
+    std::string letter = readFile(fixture("letter.aw"));
+    writeFile(dir / "cut.aw", letter.substr(0, letter.size() / 2));
+    struct Case {
+        const char *name;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"missing.aw", "cannot open: No such file or directory"},
+        {"folder.aw", "not a regular file"},
+        {"empty.aw", "empty"},
+        {"garbage.aw", "not a document of this format"},
+        {"cut.aw", "truncated"},
+    };
+    for (const Case &c : cases) {
+        std::string input = (dir / c.name).string();
+        RunResult r = runAwconvert({"-o", (dir / "out" / "page.html").string(), input});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_TRUE(r.err.starts_with("awconvert: " + input + ": ")) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "out" / "page.html")) << c.name;
+    }
+}
+
+// A conversion that fails leaves an earlier output as it was.
+TEST(CommandLine, AnOutputIsReplacedOnlyByAFinishedConversion) {
+    fs::path dir = workDirectory();
+    writeFile(dir / "page.txt", "earlier\n");
+    writeFile(dir / "broken.aw", "*BEGIN WORDS VERSION=430/320\n<start_flow>\n<WP400>\n<T \"cut off");
+    RunResult r = runAwconvert({"-o", (dir / "page.txt").string(), (dir / "broken.aw").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(readFile(dir / "page.txt"), "earlier\n");
+    expectOnly(dir, {"broken.aw", "page.txt"});
+
+    RunResult same = runAwconvert({"-o", (dir / "broken.aw").string(), (dir / "broken.aw").string()});
+    EXPECT_EQ(same.status, 1);
+    EXPECT_NE(same.err.find("would overwrite the document"), std::string::npos) << same.err;
+}
+
+// Damage inside a document that keeps its first and last lines reaches the
+// reader: every such document ends in a result or a clear message, never a
+// crash or a hang.
+TEST(CommandLine, DocumentsDamagedAnywhereEndCleanly) {
+    fs::path dir = workDirectory();
+    std::string letter = readFile(fixture("letter.aw"));
+    size_t bodyStart = letter.find('\n') + 1;
+    size_t bodyEnd = letter.rfind("*END");
+    std::vector<std::string> inputs;
+    for (size_t cut = bodyStart; cut < bodyEnd; cut += 97) {
+        std::string damaged = letter.substr(0, cut) + letter.substr(std::min(bodyEnd, cut + 41));
+        std::string name = (dir / ("damaged-" + std::to_string(cut) + ".aw")).string();
+        writeFile(name, damaged);
+        inputs.push_back(name);
+    }
+    std::vector<std::string> args{"-q", "-j", "4", "-o", (dir / "out").string()};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    RunResult r = runAwconvert(args);
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << r.err;
+    // Whatever failed said why, one line per document, naming it.
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("awconvert: " + dir.string() + "/damaged-")) << line;
+    }
+}
+
+TEST(CommandLine, TheOutputFormatFollowsTheOutputFilesExtension) {
+    fs::path dir = workDirectory();
+    struct Case {
+        const char *file;
+        const char *begins;
+    };
+    const Case cases[] = {
+        {"page.html", "<!DOCTYPE html>"},
+        {"page.HTM", "<!DOCTYPE html>"},
+        {"page.jsonl", "{\"document\":"},
+        {"page.json", "{\"document\":"},
+        {"page.records", "HeaderFooter "},
+        {"page.txt", "A plain document."},
+        {"page.out", "A plain document."},
+    };
+    for (const Case &c : cases) {
+        RunResult r = runAwconvert({"-o", (dir / c.file).string(), fixture("plain.aw").string()});
+        EXPECT_EQ(r.status, 0) << c.file << r.err;
+        std::string written = readFile(dir / c.file);
+        EXPECT_TRUE(written.starts_with(c.begins)) << c.file << ": " << written.substr(0, 60);
+    }
+    RunResult forced = runAwconvert({"--to", "records", "-o", (dir / "forced.html").string(), fixture("plain.aw").string()});
+    EXPECT_TRUE(readFile(dir / "forced.html").starts_with("HeaderFooter ")) << forced.err;
+}
+
+// One broken document among good ones: it is reported and counted, the
+// others are converted, and the status says something failed.
+TEST(CommandLine, ABatchGoesOnPastABrokenDocument) {
+    fs::path dir = workDirectory();
+    fs::create_directory(dir / "in");
+    writeFile(dir / "in" / "letter.aw", readFile(fixture("letter.aw")));
+    writeFile(dir / "in" / "plain.aw", readFile(fixture("plain.aw")));
+    writeFile(dir / "in" / "broken.aw", "this is not a document\n");
+    writeFile(dir / "in" / "graphic.aw", readFile(fixture("graphic.aw")));
+    RunResult r = runAwconvert({"-j", "3", "-o", (dir / "out").string(), (dir / "in" / "broken.aw").string(),
+                                (dir / "in" / "graphic.aw").string(), (dir / "in" / "letter.aw").string(),
+                                (dir / "in" / "plain.aw").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("awconvert: " + (dir / "in" / "broken.aw").string() + ": not a document of this format"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("awconvert: 3 converted, 1 failed"), std::string::npos) << r.err;
+    expectOnly(dir / "out", {"graphic.txt", "letter.txt", "plain.txt"});
+
+    RunResult quiet = runAwconvert({"-q", "-o", (dir / "quiet").string(), (dir / "in" / "broken.aw").string(),
+                                    (dir / "in" / "plain.aw").string()});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(lineCount(quiet.err), 1u) << quiet.err; // the failure only: no summary
+}
+
+TEST(CommandLine, OutputsInADirectoryKeepTheirNamesAndNeverCollide) {
+    fs::path dir = workDirectory();
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    writeFile(dir / "a" / "same.aw", readFile(fixture("plain.aw")));
+    writeFile(dir / "b" / "same.aw", readFile(fixture("plain.aw")));
+    RunResult r = runAwconvert({"--to", "html", "-o", (dir / "out").string() + "/", (dir / "a" / "same.aw").string(),
+                                (dir / "b" / "same.aw").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find((dir / "b" / "same.aw").string() + ": the output"), std::string::npos) << r.err;
+    expectOnly(dir / "out", {"same.html"});
+
+    // One document and a directory: the name is kept there too.
+    RunResult one = runAwconvert({"--to", "json", "-o", (dir / "out").string(), fixture("plain.aw").string()});
+    EXPECT_EQ(one.status, 0) << one.err;
+    expectOnly(dir / "out", {"plain.jsonl", "same.html"});
+}
+
+// Documents in parallel come out exactly as one at a time, and on standard
+// output in the order they were named.
+TEST(CommandLine, ParallelJobsGiveTheSameOutputs) {
+    fs::path dir = workDirectory();
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 12; ++i) {
+        std::string name = (dir / ("doc" + std::to_string(i) + ".aw")).string();
+        writeFile(name, readFile(fixture(i % 2 == 0 ? "letter.aw" : "plain.aw")));
+        inputs.push_back(name);
+    }
+    auto run = [&](const char *jobs, const std::string &out) {
+        std::vector<std::string> args{"-q", "--date", "2026-03-05", "-j", jobs, "--to", "records", "-o", out};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        return runAwconvert(args);
+    };
+    ASSERT_EQ(run("1", (dir / "serial").string()).status, 0);
+    ASSERT_EQ(run("4", (dir / "parallel").string()).status, 0);
+    for (int i = 0; i < 12; ++i) {
+        std::string file = "doc" + std::to_string(i) + ".records";
+        EXPECT_EQ(readFile(dir / "parallel" / file), readFile(dir / "serial" / file)) << file;
+    }
+
+    std::vector<std::string> args{"-q", "-j", "4", "--to", "records"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    RunResult all = runAwconvert(args);
+    std::string expected;
+    for (int i = 0; i < 12; ++i) {
+        expected += readFile(dir / "serial" / ("doc" + std::to_string(i) + ".records"));
+    }
+    EXPECT_EQ(all.out, expected);
+}
+
+} // namespace

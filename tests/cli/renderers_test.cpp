@@ -1,0 +1,248 @@
+// The four outputs of one document made by hand: a header and a footer
+// block, paragraphs with escapes, a bordered paragraph, a tab with a leader,
+// a table, fields, a link, pictures and a footnote.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "html_page.h"
+#include "html_renderer.h"
+#include "json_renderer.h"
+#include "model_builder.h"
+#include "records_renderer.h"
+#include "synthetic_records.h"
+#include "text_renderer.h"
+
+namespace {
+
+using namespace clitest;
+using awconvert::ConvertedDocument;
+
+ConvertedDocument sampleDocument() {
+    std::vector<awhost::RecordData> records{
+        announce(2, 0, 1), awhost::CharacterSet{7},
+        awhost::Font{0, 12}, text("Title & <more> \"caf\xe9\""), paragraphEnd(),
+        awhost::Border{0, 2000}, text("boxed"), awhost::Border{0, -1}, paragraphEnd(),
+        awhost::TabStops{{{1, 4320}}}, text("Tea"), awhost::Tab{1}, text("2.50"), paragraphEnd(),
+        row({1440, 2880}), text("A1"), awhost::CellEnd{}, awhost::CharAttribute{AW_ATTR_BOLD_ON}, text("B1"),
+        awhost::CharAttribute{AW_ATTR_BOLD_OFF}, tableEnd(),
+        text("Dated "), awhost::Field{5, 4}, awhost::Filler{80}, text(" page "), awhost::Field{3, 0},
+        awhost::Filler{20}, paragraphEnd(),
+        text("see "), linkStart(1), text("tides"), awhost::Hyperlink{}, paragraphEnd(),
+        awhost::Picture{"boats.gif", 2000, 1000, 0}, awhost::Picture{"0", 1440, 720, 2}, paragraphEnd(),
+    };
+    size_t appendix = records.size();
+    auto separator = footnoteSeparator();
+    records.insert(records.end(), separator.begin(), separator.end());
+    records.insert(records.end(), {text("A note."), paragraphEnd()});
+
+    ConvertedDocument d;
+    d.displayName = "sample.aw";
+    d.stem = "sample";
+    d.inputBytes = 1234;
+    d.main = stream(records);
+    d.appendixStart = appendix;
+    d.blocks[0] = stream({text("Head"), paragraphEnd()});
+    d.blocks[1] = stream({text("Foot"), paragraphEnd()});
+    d.fonts = {"Times New Roman"};
+    BorderDescription border{};
+    border.left = {0x000000, 2};
+    d.borders[2000] = border;
+    awconvert::LinkTargets link;
+    link.number = 1;
+    link.jump = "https://example.org/tides";
+    d.links.push_back(link);
+    return d;
+}
+
+awconvert::RenderOptions options() {
+    awconvert::RenderOptions o;
+    o.date = {2026, 3, 5};
+    o.version = "9.9";
+    return o;
+}
+
+TEST(TextOutput, ReadingOrderWithHeaderFooterTableFieldsAndFootnotes) {
+    ConvertedDocument d = sampleDocument();
+    auto model = awconvert::buildModel(d);
+    EXPECT_EQ(awconvert::renderText(d, model, options()),
+              "Head\n"
+              "\n"
+              "Title & <more> \"caf\xc3\xa9\"\n"
+              "boxed\n"
+              "Tea\t2.50\n"
+              "A1\tB1\n"
+              "Dated 2026-03-05 page #\n"
+              "see tides\n"
+              "[picture boats.gif][graphic 0]\n"
+              "\n"
+              "Foot\n"
+              "\n"
+              "--------------------\n"
+              "A note.\n");
+}
+
+// Each section's header before its body and its footer after it, each set
+// off by an empty line; the first page's header where a section has one.
+TEST(TextOutput, EverySectionHasItsOwnHeaderAndFooter) {
+    ConvertedDocument d;
+    d.main = stream({announce(1, 2, -1), text("one"), announce(2, 0, 1), paragraphEnd(), announce(2, 3, 1),
+                     text("two"), paragraphEnd()});
+    d.blocks[0] = stream({text("odd head"), paragraphEnd()});
+    d.blocks[1] = stream({text("foot"), paragraphEnd()});
+    d.blocks[2] = stream({text("first head"), paragraphEnd()});
+    d.blocks[3] = stream({text("second head"), paragraphEnd()});
+    auto model = awconvert::buildModel(d);
+    EXPECT_EQ(awconvert::renderText(d, model, options()),
+              "first head\n\none\n\nfoot\n\nsecond head\n\ntwo\n\nfoot\n");
+}
+
+TEST(TextOutput, TableCellsStayOnTheirRow) {
+    ConvertedDocument d;
+    d.main = stream({announce(2, -1, -1), row({1000, 1000}), text("one"), paragraphEnd(), text("two\tthree"),
+                     awhost::CellEnd{}, text("four"), tableEnd()});
+    auto model = awconvert::buildModel(d);
+    EXPECT_EQ(awconvert::renderText(d, model, options()), "one two three\tfour\n");
+}
+
+TEST(HtmlOutput, PageParsesCleanlyAndHoldsTheDocumentsStructures) {
+    ConvertedDocument d = sampleDocument();
+    auto model = awconvert::buildModel(d);
+    awconvert::RenderOptions o = options();
+    o.graphicLinks["0"] = "graphics/sample-graphic-0.graphics";
+    std::string html = awconvert::renderHtml(d, model, o);
+    HtmlPage page(html);
+    ASSERT_TRUE(page.parsed());
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n"));
+    EXPECT_EQ(page.count("//meta[@charset='utf-8']"), 1u);
+    EXPECT_EQ(page.first("//title"), "sample");
+
+    EXPECT_EQ(page.first("//div[contains(@class,'aw-header')]//p"), "Head");
+    EXPECT_EQ(page.first("//div[contains(@class,'aw-footer')]//p"), "Foot");
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p[1]"), "Title & <more> \"caf\xc3\xa9\"");
+    EXPECT_NE(page.first("//div[@class='aw-body']/p[1]/span/@style").find("font-family:'Times New Roman',serif"),
+              std::string::npos);
+    EXPECT_EQ(page.first("//div[@class='aw-box']/p"), "boxed");
+    EXPECT_NE(page.first("//div[@class='aw-box']/@style").find("border-left:1px solid #000000"), std::string::npos);
+    EXPECT_EQ(page.count("//span[@class='aw-tab aw-leader']"), 1u);
+
+    EXPECT_EQ(page.values("//table[@class='aw-table']//col/@style"),
+              (std::vector<std::string>{"width:72pt", "width:144pt"}));
+    EXPECT_EQ(page.values("//table//td/p"), (std::vector<std::string>{"A1", "B1"}));
+    EXPECT_EQ(page.first("//table//b"), "B1");
+
+    EXPECT_EQ(page.first("//span[contains(@class,'aw-date')]"), "2026-03-05");
+    EXPECT_EQ(page.first("//span[contains(@class,'aw-page-number')]"), "#");
+    EXPECT_EQ(page.first("//a[@href='https://example.org/tides']"), "tides");
+    EXPECT_EQ(page.first("//img/@src"), "boats.gif");
+    EXPECT_EQ(page.first("//img/@style"), "width:144pt;height:72pt;");
+    EXPECT_EQ(page.first("//a[@class='aw-graphic']/@href"), "graphics/sample-graphic-0.graphics");
+    EXPECT_EQ(page.first("//a[@class='aw-graphic']/span/@style"), "width:72pt;height:36pt;");
+    EXPECT_EQ(page.first("//div[contains(@class,'aw-footnotes')]/p"), "A note.");
+}
+
+TEST(HtmlOutput, ControlCharactersAndMarkupInTheDocumentStayText) {
+    ConvertedDocument d;
+    d.stem = "a<b";
+    d.fonts = {"Odd'Font\"<x>"};
+    d.main = stream({announce(2, -1, -1), awhost::Font{0, 10}, text("x\x01</p><script>\x7f"), paragraphEnd()});
+    auto model = awconvert::buildModel(d);
+    std::string html = awconvert::renderHtml(d, model, options());
+    HtmlPage page(html);
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    EXPECT_EQ(page.first("//title"), "a<b");
+    EXPECT_EQ(page.count("//script"), 0u);
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p"), "x\xef\xbf\xbd</p><script>\xef\xbf\xbd");
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p/span/@style"),
+              "font-family:'Odd\\'Font\"<x>',serif;font-size:10pt;");
+}
+
+TEST(HtmlOutput, LinksLeadToTheirUrlFileOrPlace) {
+    struct Case {
+        std::string jump, file;
+        std::string href;
+    };
+    const Case cases[] = {
+        {"https://example.org/a b", "", "https://example.org/a b"},
+        {"www.example.org", "", "http://www.example.org"},
+        {"#winter", "", "#winter"},
+        {"winter", "notes/timetable.aw", "notes/timetable.aw#winter"},
+        {"", "/srv/docs/caf\xe9.aw", "file:///srv/docs/caf%C3%A9.aw"},
+        {"", "C:\\Reports\\1998 report.aw", "file:///C:/Reports/1998%20report.aw"},
+        {"MAILTO:harbour@example.org", "", "MAILTO:harbour@example.org"},
+        {"javascript://%0aalert(1)", "", "#javascript%3A%2F%2F%250aalert%281%29"},
+        {"", "javascript:alert(1)", "javascript%3Aalert%281%29"},
+        {"", "", ""},
+    };
+    for (const Case &c : cases) {
+        awconvert::LinkTargets link;
+        link.jump = c.jump;
+        link.file = c.file;
+        EXPECT_EQ(awconvert::linkHref(link, awconvert::Encoding::Windows1252), c.href) << c.jump << " " << c.file;
+    }
+}
+
+TEST(JsonOutput, ADescriptionLineThenOneObjectPerRecord) {
+    ConvertedDocument d = sampleDocument();
+    auto model = awconvert::buildModel(d);
+    std::istringstream lines(awconvert::renderJson(d, model, options()));
+    std::vector<nlohmann::json> objects;
+    for (std::string line; std::getline(lines, line);) {
+        objects.push_back(nlohmann::json::parse(line));
+    }
+    size_t records = d.main.records.size() + d.blocks.at(0).records.size() + d.blocks.at(1).records.size();
+    ASSERT_EQ(objects.size(), 1 + records);
+
+    const auto &doc = objects[0].at("document");
+    EXPECT_EQ(doc.at("name"), "sample.aw");
+    EXPECT_EQ(doc.at("encoding"), "windows-1252");
+    EXPECT_EQ(doc.at("fonts")[0].at("name"), "Times New Roman");
+    EXPECT_EQ(doc.at("links")[0].at("href"), "https://example.org/tides");
+    EXPECT_EQ(doc.at("sections")[0].at("odd").at("footer"), 1);
+    EXPECT_EQ(doc.at("sections")[0].at("page").at("width"), 12240);
+    EXPECT_EQ(doc.at("borders")[0].at("left").at("lineStyle"), 2);
+    EXPECT_TRUE(doc.at("footnotes").get<bool>());
+
+    EXPECT_EQ(objects[1].at("type"), "HeaderFooter");
+    EXPECT_EQ(objects[1].at("header"), 0);
+    const auto &title = objects[4];
+    EXPECT_EQ(title.at("type"), "TextRun");
+    EXPECT_EQ(title.at("stream"), "main");
+    EXPECT_EQ(title.at("text"), "Title & <more> \"caf\xc3\xa9\"");
+    auto isType = [](const char *type) { return [type](const nlohmann::json &j) { return j.value("type", "") == type; }; };
+    auto field = std::find_if(objects.begin(), objects.end(), isType("Field"));
+    ASSERT_NE(field, objects.end());
+    EXPECT_EQ(field->at("kind"), "date");
+    EXPECT_EQ(field->at("format"), 4);
+    auto cellRow = std::find_if(objects.begin(), objects.end(), isType("TableRow"));
+    EXPECT_EQ(cellRow->at("widths"), nlohmann::json({1440, 2880}));
+    EXPECT_EQ(objects[1 + *d.appendixStart].at("stream"), "footnotes");
+    EXPECT_EQ(objects.back().at("stream"), "headerFooter");
+    EXPECT_EQ(objects.back().at("block"), 1);
+}
+
+TEST(RecordsOutput, OneDecoderLinePerRecordWithTheStreamsMarked) {
+    ConvertedDocument d;
+    d.main = stream({announce(2, 0, -1), text("body"), paragraphEnd(), paragraphEnd(), paragraphEnd(),
+                     text("--------------------"), paragraphEnd(), text("note")});
+    d.appendixStart = 3;
+    d.blocks[0] = stream({text("head")});
+    d.main.problems.push_back({7, awhost::Fault::BadLength, "length 3 for a TextRun"});
+    EXPECT_EQ(awconvert::renderRecords(d),
+              "HeaderFooter mode=2 page=12240x15840 margins=1440,1440,1440,1440 header=0 footer=-1\n"
+              "TextRun \"body\"\n"
+              "ParagraphEnd\n"
+              "# footnotes\n"
+              "ParagraphEnd\n"
+              "ParagraphEnd\n"
+              "TextRun \"--------------------\"\n"
+              "ParagraphEnd\n"
+              "TextRun \"note\"\n"
+              "! @0x0007 BadLength: length 3 for a TextRun\n"
+              "# header/footer block 0\n"
+              "TextRun \"head\"\n");
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// The small translations every output relies on: the document's bytes as
+// UTF-8, dates as date fields show them, CSS for measures, colours,
+// borders and shading.
+#include <gtest/gtest.h>
+
+#include "css_values.h"
+#include "encoding.h"
+#include "field_text.h"
+#include "html_escape.h"
+
+namespace {
+
+using awconvert::Encoding;
+
+TEST(Encoding, BytesFromTheHighHalfBecomeUtf8) {
+    struct Case {
+        unsigned char byte;
+        const char *windows1252;
+        const char *latin1;
+    };
+    const Case cases[] = {
+        {'A', "A", "A"},
+        {0x80, "\xe2\x82\xac", "\xc2\x80"},     // euro sign; a C1 control
+        {0x81, "\xef\xbf\xbd", "\xc2\x81"},     // undefined in Windows-1252
+        {0x93, "\xe2\x80\x9c", "\xc2\x93"},     // left double quotation mark
+        {0x9f, "\xc5\xb8", "\xc2\x9f"},         // Y with diaeresis
+        {0xa0, "\xc2\xa0", "\xc2\xa0"},
+        {0xe9, "\xc3\xa9", "\xc3\xa9"},
+        {0xff, "\xc3\xbf", "\xc3\xbf"},
+    };
+    for (const Case &c : cases) {
+        std::string byte(1, static_cast<char>(c.byte));
+        EXPECT_EQ(awconvert::toUtf8(byte, Encoding::Windows1252), c.windows1252) << int(c.byte);
+        EXPECT_EQ(awconvert::toUtf8(byte, Encoding::Latin1), c.latin1) << int(c.byte);
+    }
+}
+
+TEST(Encoding, HtmlTextEscapesMarkupAndReplacesControls) {
+    EXPECT_EQ(awconvert::htmlText("a<b>&\"c\"\r\n\t\x02", Encoding::Windows1252),
+              "a&lt;b&gt;&amp;&quot;c&quot;\n\t\xef\xbf\xbd");
+    // C1 controls cannot stand in a page, even when the user asks for them.
+    EXPECT_EQ(awconvert::htmlText("\x85", Encoding::Latin1), "\xef\xbf\xbd");
+    EXPECT_EQ(awconvert::htmlText("\x85", Encoding::Windows1252), "\xe2\x80\xa6");
+}
+
+TEST(FieldText, DatesInEveryFormat) {
+    awconvert::CivilDate date{2026, 3, 5};
+    const std::pair<uint8_t, const char *> cases[] = {
+        {0, "March 5, 2026"}, {1, "5 March 2026"}, {2, "03/05/26"},   {3, "05/03/26"},
+        {4, "2026-03-05"},    {5, "Mar 5, 2026"},  {6, "03/05/2026"}, {7, "05.03.2026"},
+        {8, "Thursday, March 5, 2026"}, {9, "05-Mar-2026"}, {42, "2026-03-05"},
+    };
+    for (const auto &[format, shown] : cases) {
+        EXPECT_EQ(awconvert::formatDate(date, format), shown) << int(format);
+    }
+}
+
+TEST(FieldText, OnlyRealDatesAreAccepted) {
+    EXPECT_EQ(awconvert::parseIsoDate("2024-02-29"), (awconvert::CivilDate{2024, 2, 29}));
+    for (const char *bad : {"2023-02-29", "2026-13-01", "2026-1-01", "26-01-01", "2026-01-01x", "", "yesterday"}) {
+        EXPECT_FALSE(awconvert::parseIsoDate(bad).has_value()) << bad;
+    }
+}
+
+TEST(CssValues, MeasuresColoursBordersAndShading) {
+    EXPECT_EQ(awconvert::twipsToPt(1440), "72pt");
+    EXPECT_EQ(awconvert::twipsToPt(115), "5.75pt");
+    EXPECT_EQ(awconvert::twipsToPt(-360), "-18pt");
+    EXPECT_EQ(awconvert::milliInchesToPt(1000), "72pt");
+    EXPECT_EQ(awconvert::cssColour(0x0000ff), "#ff0000"); // red in the lowest byte
+    EXPECT_EQ(awconvert::cssColour(0xff0000), "#0000ff");
+
+    EXPECT_EQ(awconvert::cssBorderSide({0, 0}), "none");
+    EXPECT_EQ(awconvert::cssBorderSide({0x00ff00, 2}), "1px solid #00ff00");
+    EXPECT_EQ(awconvert::cssBorderSide({0, 6}), "4px solid #000000");
+    EXPECT_EQ(awconvert::cssBorderSide({0, 8}), "3px double #000000");
+    BorderDescription border{};
+    border.top = {0, 3};
+    EXPECT_EQ(awconvert::cssBorder(border), "border-top:2px solid #000000;");
+
+    ShadingDescription tint{0, 45, 0x000000, 0xffffff};
+    EXPECT_EQ(awconvert::cssShading(tint), "background-color:#8c8c8c;");
+    ShadingDescription hatch{2, 0, 0x0000ff, 0xffffff};
+    EXPECT_NE(awconvert::cssShading(hatch).find("repeating-linear-gradient"), std::string::npos);
+}
+
+} // namespace
