@@ -28,17 +28,13 @@ const ReaderInterface &Session::entryPoints() {
 
 Session::Session() : Session(SessionOptions{}) {}
 
-// The first byte from `from` on that does not hold the guard pattern,
-// looked at eight bytes at a time.
+// The first byte from `from` on that does not hold the guard pattern.
+// Whole stretches are compared with a block of the pattern first.
 std::optional<size_t> Session::firstStrayByte(size_t from) const {
-    constexpr uint64_t kGuardWord = 0x0101010101010101ull * kGuardByte;
+    static const std::vector<uint8_t> pattern(kGuardBytes, kGuardByte);
     size_t at = from;
-    for (; at + 8 <= buffer_.size(); at += 8) {
-        uint64_t word;
-        std::memcpy(&word, buffer_.data() + at, sizeof word);
-        if (word != kGuardWord) {
-            break;
-        }
+    while (at + pattern.size() <= buffer_.size() && std::memcmp(buffer_.data() + at, pattern.data(), pattern.size()) == 0) {
+        at += pattern.size();
     }
     for (; at < buffer_.size(); ++at) {
         if (buffer_[at] != kGuardByte) {
