@@ -17,8 +17,12 @@ FileStream *FileStream::owner(InputStream *stream) {
 }
 
 int32_t FileStream::readEntry(InputStream *stream, void *buffer, int32_t count) {
+    FileStream *self = owner(stream);
+    if (count == 1 && self->readOneByte(buffer)) {
+        return 1;
+    }
     try {
-        return owner(stream)->read(buffer, count);
+        return self->read(buffer, count);
     } catch (...) {
         return -1;
     }
@@ -110,18 +114,26 @@ bool FileStream::fillBuffer() {
     return true;
 }
 
+// The reader completes each line one byte at a time: a byte already in the
+// buffer is handed over at once.
+bool FileStream::readOneByte(void *buffer) {
+    if (file_ == nullptr || buffer == nullptr || position_ < bufferStart_ ||
+        position_ >= bufferStart_ + static_cast<int64_t>(bufferLength_) || position_ >= size_) {
+        return false;
+    }
+    ++readCalls_;
+    *static_cast<uint8_t *>(buffer) = buffer_[static_cast<size_t>(position_ - bufferStart_)];
+    position_ += 1;
+    return true;
+}
+
 int32_t FileStream::read(void *buffer, int32_t count) {
+    if (count == 1 && readOneByte(buffer)) {
+        return 1;
+    }
     ++readCalls_;
     if (file_ == nullptr || buffer == nullptr || count < 0) {
         return -1;
-    }
-    // The reader completes each line one byte at a time: a byte already in
-    // the buffer is handed over at once.
-    if (count == 1 && position_ >= bufferStart_ && position_ < bufferStart_ + static_cast<int64_t>(bufferLength_) &&
-        position_ < size_) {
-        *static_cast<uint8_t *>(buffer) = buffer_[static_cast<size_t>(position_ - bufferStart_)];
-        position_ += 1;
-        return 1;
     }
     auto *out = static_cast<uint8_t *>(buffer);
     int32_t done = 0;

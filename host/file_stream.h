@@ -57,6 +57,7 @@ private:
     static FileStream *owner(InputStream *stream);
 
     bool fillBuffer(); // loads the buffer at position_
+    bool readOneByte(void *buffer); // false: not a byte of the buffer, take the general path
 
     Handle handle_{};
     std::FILE *file_ = nullptr;

@@ -78,6 +78,7 @@ private:
     static int32_t tellEntry(InputStream *stream);
 
     void connect();
+    bool readOneByte(void *buffer); // false: not a plain one-byte read, take the general path
 
     Handle handle_{};
     std::vector<uint8_t> bytes_;

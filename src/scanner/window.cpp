@@ -116,12 +116,15 @@ int32_t refillWindow(ReaderContext *ctx) {
 
     // Complete the last line one byte at a time, up to the window's end: a
     // line longer than that is cut, and its rest comes with the next refill.
+    // (The stream was there for the read above, so it is called directly.)
+    InputStream *stream = ctx->inputStream;
     while (ctx->dataEnd < kWindowSize) {
-        if (readOneByte(ctx) != 1) {
+        char *at = ctx->window + ctx->dataEnd;
+        if (stream->read(stream, at, 1) != 1) {
             break; // the next refill's bulk read reports the end or the failure
         }
         ctx->dataEnd += 1;
-        if (ctx->window[ctx->dataEnd - 1] == '\n') {
+        if (*at == '\n') {
             break;
         }
     }
