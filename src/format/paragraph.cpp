@@ -628,8 +628,10 @@ int32_t readParagraphAttributes(ReaderContext *ctx) {
 
     int32_t p = ok == 1 ? passBlanks(ctx, afterValue(ctx)) : kNoPosition;
     while (ok == 1 && p != kNoPosition && ctx->window[p] != '>') {
-        char item[kValueCapacity] = {};
-        AttributeParts parts{};
+        char item[kValueCapacity];
+        item[0] = 0; // the value reader leaves an empty value as it was
+        AttributeParts parts;
+        clearAttributeParts(parts);
         ctx->readPos = p;
         ctx->valuePos = p;
         ok = readItem(ctx, item);

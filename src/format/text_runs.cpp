@@ -502,8 +502,10 @@ void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
         if (tag.p == kNoPosition || tag.ok != 1 || ctx->window[tag.p] == '>') {
             return;
         }
-        char item[kValueCapacity] = {};
-        AttributeParts parts{};
+        char item[kValueCapacity];
+        item[0] = 0; // the value reader leaves an empty value as it was
+        AttributeParts parts;
+        clearAttributeParts(parts);
         ctx->readPos = tag.p;
         ctx->valuePos = tag.p;
         tag.ok = readValue(ctx, item, ' ', 0);
