@@ -390,6 +390,22 @@ int32_t examineFieldInstruction(ReaderContext *ctx) {
 
 namespace {
 
+// Grows the link list to `entries` entries; false when the host refused.
+bool growLinks(ReaderContext *ctx, int64_t entries) {
+    int64_t bytes = entries * static_cast<int64_t>(sizeof(HyperlinkEntry));
+    if (bytes > INT32_MAX) {
+        return false;
+    }
+    void *grown = ctx->links == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(bytes))
+                                        : reallocateBlock(ctx, ctx->links, static_cast<uint32_t>(bytes));
+    if (grown == nullptr) {
+        return false;
+    }
+    ctx->links = static_cast<HyperlinkEntry *>(grown);
+    ctx->linkCapacity = static_cast<int32_t>(entries);
+    return true;
+}
+
 // Room for one more link.  The list grows by half its size (at least one
 // entry), so that a document with thousands of links does not copy the list
 // once per link; when the host refuses that much, by one entry.
@@ -398,24 +414,8 @@ bool reserveLinkEntry(ReaderContext *ctx) {
         return true;
     }
     int64_t count = ctx->links == nullptr ? 0 : ctx->linkCount;
-    int64_t wanted[] = {count + (count / 2 > 1 ? count / 2 : 1), count + 1};
-    for (int64_t entries : wanted) {
-        int64_t bytes = entries * static_cast<int64_t>(sizeof(HyperlinkEntry));
-        if (bytes > INT32_MAX) {
-            continue;
-        }
-        void *grown = ctx->links == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(bytes))
-                                            : reallocateBlock(ctx, ctx->links, static_cast<uint32_t>(bytes));
-        if (grown != nullptr) {
-            ctx->links = static_cast<HyperlinkEntry *>(grown);
-            ctx->linkCapacity = static_cast<int32_t>(entries);
-            return true;
-        }
-        if (entries == count + 1) {
-            break;
-        }
-    }
-    return false;
+    int64_t step = count / 2 > 1 ? count / 2 : 1;
+    return growLinks(ctx, count + step) || (step > 1 && growLinks(ctx, count + 1));
 }
 
 } // namespace
