@@ -636,20 +636,17 @@ void endContinuation(ReaderContext *ctx) {
 }
 
 // Scans the string from pos to its closing quote without writing.  With
-// `follow`, readPos goes along and the window is refilled as it runs out.
-// The quote's position, or kNoPosition when the window (or, following, the
-// input) ran out first.
+// `follow`, the window moves on through the string a whole window at a
+// time (the string is read again from its start afterwards, so these
+// reads need not end at line ends).  The quote's position, or kNoPosition
+// when the window (or, following, the input) ran out first.
 int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
     Translator scan{ctx, false, 0, 0};
     for (;;) {
         if (translate(scan, pos) == kStringEnded) {
             return pos;
         }
-        if (!follow) {
-            return kNoPosition;
-        }
-        ctx->readPos = ctx->dataEnd;
-        if (refillWindow(ctx) == kNoPosition) {
+        if (!follow || readNextBlockKeeping(ctx, 0) <= 0) {
             return kNoPosition;
         }
         pos = 0;
