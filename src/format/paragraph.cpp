@@ -21,13 +21,7 @@ constexpr int32_t kNoShading = -1;
 // ---- Fixed-size text fields ---------------------------------------------------
 // Name fields are NUL-terminated when they are shorter than the field; never
 // read past the field either way.
-template <size_t N> std::string_view fieldText(const char (&field)[N]) {
-    size_t n = 0;
-    while (n < N && field[n] != 0) {
-        ++n;
-    }
-    return {field, n};
-}
+template <size_t N> std::string_view fieldText(const char (&field)[N]) { return {field, strnlen(field, N)}; }
 
 // Copies text into the field, cut to the field's room, and pads with zeros.
 template <size_t N> void copyField(char (&field)[N], std::string_view text) {
