@@ -1,13 +1,15 @@
 # The two commands of the README:
 #   make run    converts the bundled example document and tells where the result is
 #   make test   builds and runs every test: a warnings-as-errors build, then a
-#               build with AddressSanitizer and UndefinedBehaviorSanitizer
+#               build with AddressSanitizer and UndefinedBehaviorSanitizer, then
+#               a short run of the fuzz targets (clang, libFuzzer)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 EXAMPLE ?= examples/sample.aw
 
-.PHONY: all deps build run test test-release test-asan clean
+.PHONY: all deps build run test test-release test-asan test-fuzz fuzz-build clean
 
 all: build
 
@@ -21,7 +23,7 @@ build: deps
 run: build
 	@scripts/run-example $(BUILD) $(EXAMPLE)
 
-test: test-release test-asan
+test: test-release test-asan test-fuzz
 
 test-release: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
@@ -32,5 +34,14 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DAW_WERROR=ON -DAW_BUILD_FUZZ=ON -DAW_BUILD_TESTS=OFF -DAW_BUILD_CLI=OFF >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_document fuzz_markup
+
+# The seed corpus and a short bounded run of each fuzz target.
+test-fuzz: fuzz-build
+	fuzz/run-fuzz $(FUZZ_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

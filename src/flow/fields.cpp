@@ -85,9 +85,10 @@ int32_t bracketDepth(const ReaderContext *ctx, int32_t p, int32_t depth, int32_t
 
 // Reads on from window position p, across lines and blocks, until the
 // brackets balance; the stream offset just after the closing ">" goes to
-// *tagEnd, or -1 when the input ends first.  The window, the stream and
-// parseState are put back.  False when the stream fails.
-bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd) {
+// *tagEnd, or -1 when the input ends first; *inputEnd the stream offset
+// where the scan stopped.  The window, the stream and parseState are put
+// back.  False when the stream fails.
+bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd, int32_t *inputEnd) {
     *tagEnd = -1;
     if (!beginLookAhead(ctx)) {
         return false;
@@ -112,6 +113,7 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd) {
             readBlockAndPosition(ctx);
         }
     }
+    *inputEnd = blockStart; // where the scan stopped: the end of the input when the tag never closes
     bool failed = !ok || ctx->parseState == kReadFailed;
     ctx->parseState = kRunning;
     return endLookAhead(ctx) && !failed;
@@ -263,8 +265,9 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
     int32_t countEnd = 0;
     int32_t depth = bracketDepth(ctx, ctx->readPos, 1, &countEnd);
     int32_t tagEnd = -1;
+    int32_t inputEnd = -1;
     bool spansLines = depth != 0;
-    if (spansLines && !findTagEnd(ctx, countEnd, depth, &tagEnd)) {
+    if (spansLines && !findTagEnd(ctx, countEnd, depth, &tagEnd, &inputEnd)) {
         return 0;
     }
 
@@ -308,7 +311,12 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
 
     if (spansLines && result == 1) {
         if (tagEnd < 0) {
-            // The tag never closes: nothing after it is left to read.
+            // The tag never closes: nothing after it is left to read, for
+            // this reading or any look-ahead from it, however much of the
+            // input the window happens to hold.
+            if (streamSeek(ctx, inputEnd) == -1) {
+                return 0;
+            }
             ctx->readPos = ctx->dataEnd;
             ctx->valuePos = ctx->dataEnd;
             ctx->parseState = kEndOfInput;
@@ -331,7 +339,12 @@ int32_t checkPageNumberInstruction(ReaderContext *ctx) {
     }
     ctx->readPos = start;
     int32_t p = start + 1;
-    int32_t end = ctx->dataEnd;
+    // Only this line is examined: what the window holds after its line feed
+    // depends on how the stream delivered, and the next line is not part
+    // of the instruction.
+    const void *lineFeed = std::memchr(ctx->window + start, '\n', static_cast<size_t>(ctx->dataEnd - start));
+    int32_t end = lineFeed == nullptr ? ctx->dataEnd
+                                      : static_cast<int32_t>(static_cast<const char *>(lineFeed) - ctx->window);
     if (p < end && ctx->window[p] == 'T' && p + 2 < end && ctx->window[p + 2] == '"') {
         int32_t word = p + 3;
         int32_t q = word;
@@ -480,16 +493,23 @@ int32_t skipToFieldEnd(ReaderContext *ctx) {
     // Only the short end tag ends the shown value, which is not translated.
     // What the search has passed is given up as it goes, so a shown value of
     // any length fits.
-    static constexpr std::string_view kEnds[] = {"<E_F>\n", "<E_F>\r\n", "<E_F>\r"};
+    // The first end tag followed by a line end, whatever its form ("\r"
+    // also begins "\r\n"): which forms the window holds at once depends on
+    // how the stream delivered, so no form may be preferred to an earlier one.
+    static constexpr std::string_view kEnds[] = {"<E_F>\n", "<E_F>\r"};
     for (;;) {
+        int32_t first = kNoPosition;
         for (std::string_view end : kEnds) {
             int32_t at = findInWindow(ctx, ctx->readPos, end);
-            if (at != kNoPosition) {
-                ctx->readPos = at + 6;
-                return 1;
+            if (at != kNoPosition && (first == kNoPosition || at < first)) {
+                first = at;
             }
         }
-        int32_t keep = static_cast<int32_t>(kEnds[1].size()) - 1;
+        if (first != kNoPosition) {
+            ctx->readPos = first + 6;
+            return 1;
+        }
+        int32_t keep = static_cast<int32_t>(kEnds[0].size()) - 1;
         if (ctx->dataEnd - ctx->readPos > keep) {
             ctx->readPos = ctx->dataEnd - keep;
         }

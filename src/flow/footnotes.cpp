@@ -72,6 +72,7 @@ int32_t locateFootnotes(ReaderContext *ctx) {
 
     char name[kValueCapacity] = {};
     bool nameRead = true;
+    bool failed = false;
     for (int32_t n = 0; n < ctx->footnoteCount; ++n) {
         int32_t marker = findText(ctx, kFootnoteMarker);
         if (marker == kNoPosition) {
@@ -99,6 +100,7 @@ int32_t locateFootnotes(ReaderContext *ctx) {
         }
         int32_t at = streamTell(ctx);
         if (at == -1) {
+            failed = true; // the bodies not yet located would be lost unnoticed
             break;
         }
         int32_t reference = findReference(ctx, index, std::string_view(key));
@@ -108,9 +110,11 @@ int32_t locateFootnotes(ReaderContext *ctx) {
     }
 
     releaseNameIndex(ctx, index);
+    // The end of the input ends the search; a read failure fails the pass.
+    failed = failed || ctx->parseState == kReadFailed;
     ctx->parseState = kRunning;
     bool restored = endLookAhead(ctx);
-    return restored && nameRead ? 1 : 0;
+    return restored && nameRead && !failed ? 1 : 0;
 }
 
 int32_t writeFootnoteAppendix(ReaderContext *ctx) {

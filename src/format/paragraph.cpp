@@ -239,7 +239,10 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
     ctx->readPos = at;
     ctx->valuePos = at;
     int32_t result = readParagraphAttributes(ctx);
-    ctx->parseState = kRunning;
+    // As after a look-ahead: the end of the input only means that the tag
+    // ends there; a read failure stays one.
+    bool readFailed = ctx->parseState == kReadFailed;
+    ctx->parseState = readFailed ? kReadFailed : kRunning;
 
     if (ctx->windowMoves == moves && ctx->readPos < lineEnd) {
         std::memcpy(ctx->window + at, saved + at, static_cast<size_t>(lineEnd - at));
@@ -254,12 +257,13 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
         return 0;
     }
     ctx->paragraphStarted = 1;
-    return result;
+    return readFailed ? 0 : result;
 }
 
 // Look-ahead mode: set the window aside, read on from readPos to the
 // paragraph tag, apply it, and put the window, its positions and the stream
-// back exactly.  parseState goes back to 1 whatever the search met.
+// back exactly.  parseState goes back to 1 at the end of the input; a read
+// failure fails the look-ahead.
 int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
     bool lineStart = ctx->readPos > 0 && ctx->readPos <= ctx->dataEnd && ctx->window[ctx->readPos - 1] == '\n';
     int32_t inWindow = paragraphTagInWindow(ctx, lineStart);
@@ -274,12 +278,16 @@ int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
         return 0;
     }
     int32_t result = applyParagraphTagAhead(ctx, lineStart);
-    ctx->parseState = kRunning;
+    // The end of the input only means that the paragraph has no tag; a read
+    // failure stays one, or the paragraph's formatting would be lost while
+    // the reading went on as if nothing had happened.
+    bool readFailed = ctx->parseState == kReadFailed;
+    ctx->parseState = readFailed ? kReadFailed : kRunning;
     if (!endLookAhead(ctx)) {
         return 0;
     }
     ctx->paragraphStarted = 1;
-    return result;
+    return readFailed ? 0 : result;
 }
 
 // ---- Reading the tag -------------------------------------------------------------

@@ -253,6 +253,11 @@ struct SavedFlowState {
     int32_t pictureIsObject;
     int32_t pictureWidth;
     int32_t pictureHeight;
+    // The footnote list as the main flow had it: a block's own references
+    // do not join the main flow's appendix.
+    int32_t footnoteCount;
+    int32_t pendingFootnotes;
+    int32_t nextFootnote;
 };
 
 } // namespace aw

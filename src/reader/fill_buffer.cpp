@@ -17,14 +17,15 @@ static_assert(kFootnoteSeparatorLength == 20);
 // How far the reading has come: the stream offset of readPos against the
 // document's size, in 64-bit arithmetic so that large documents do not
 // overflow, and kept within 0 to 100.  A document of unknown size (0)
-// reports 0 until its flow ends.
+// reports 0 until its flow ends.  -1 when the stream cannot tell where it
+// stands.
 int32_t progressPercent(ReaderContext *ctx, int32_t unread) {
     if (ctx->documentSize <= 0) {
         return 0;
     }
     int32_t position = streamTell(ctx);
     if (position < 0) {
-        return 0;
+        return -1;
     }
     int64_t percent = (static_cast<int64_t>(position) - unread) * 100 / ctx->documentSize;
     return static_cast<int32_t>(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
@@ -88,7 +89,15 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
             *percent = 100;
             return finish(ctx, result, size);
         }
-        *percent = ctx->parseState == kEndOfFlow ? 100 : progressPercent(ctx, unread);
+        if (ctx->parseState == kEndOfFlow) {
+            *percent = 100;
+        } else if (int32_t progress = progressPercent(ctx, unread); progress >= 0) {
+            *percent = progress;
+        } else {
+            // A tell that fails fails the call, as any stream failure does;
+            // the progress stays what the host last had.
+            result = AW_FAILED;
+        }
 
         if ((ctx->parseState != kEndOfInput && ctx->parseState != kEndOfFlow) || result == AW_FAILED) {
             if (ctx->parseState == kReadFailed) {

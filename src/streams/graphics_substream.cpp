@@ -74,18 +74,29 @@ int32_t readObjectData(ReaderContext *ctx, const EmbeddedObject &entry, int32_t 
     return got;
 }
 
-bool startsWithStartLine(ReaderContext *ctx, EmbeddedObject &entry) {
+// Whether the data begins with the graphics start line: kStartLineYes or
+// kStartLineNo, or kStartLineUnknown when the stream failed.
+int32_t checkStartLine(ReaderContext *ctx, EmbeddedObject &entry) {
     if (entry.startLine == kStartLineUnknown) {
         char head[kStartLine.size()] = {};
         int32_t want = static_cast<int32_t>(kStartLine.size());
-        int32_t got = entry.dataLength >= want ? readObjectData(ctx, entry, 0, head, want) : 0;
-        if (got < 0) {
-            return false; // try again at the next read
+        // A stream may deliver fewer bytes than asked for: read on until
+        // the whole start line is there or the data ends.
+        int32_t got = 0;
+        while (entry.dataLength >= want && got < want) {
+            int32_t piece = readObjectData(ctx, entry, got, head + got, want - got);
+            if (piece < 0) {
+                return kStartLineUnknown; // try again at the next read
+            }
+            if (piece == 0) {
+                break;
+            }
+            got += piece;
         }
         entry.startLine = got == want && std::string_view(head, kStartLine.size()) == kStartLine ? kStartLineYes
                                                                                                 : kStartLineNo;
     }
-    return entry.startLine == kStartLineYes;
+    return entry.startLine;
 }
 
 bool startsWithIgnoringCase(const char *line, std::string_view prefix) {
@@ -145,7 +156,16 @@ int32_t subStreamRead(void *object, void *buffer, int32_t count) {
     }
     int32_t available = entry->dataLength - entry->position;
     int32_t want = count < available ? count : available;
-    bool rewrite = entry->position < static_cast<int32_t>(kBeginKeyword.size()) && startsWithStartLine(ctx, *entry);
+    bool rewrite = false;
+    if (entry->position < static_cast<int32_t>(kBeginKeyword.size())) {
+        int32_t startLine = checkStartLine(ctx, *entry);
+        if (startLine == kStartLineUnknown) {
+            // Without knowing the start line the bytes might go out
+            // unrewritten: the read fails as the stream did.
+            return -1;
+        }
+        rewrite = startLine == kStartLineYes;
+    }
     int32_t got = readObjectData(ctx, *entry, entry->position, buffer, want);
     if (got > 0) {
         if (rewrite) {
@@ -191,7 +211,9 @@ int32_t subStreamSeek(void *object, int32_t offset, int32_t origin) {
 
 int32_t subStreamTell(void *object) {
     EmbeddedObject *entry = findOpenObject(object);
-    return entry == nullptr ? -1 : entry->position;
+    // A seek may have put the position before the data's start: that is
+    // no offset a stream can report, so the tell fails.
+    return entry == nullptr || entry->position < 0 ? -1 : entry->position;
 }
 
 int32_t subStreamClose(void *object) {

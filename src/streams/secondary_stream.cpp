@@ -90,6 +90,15 @@ int32_t saveFlowState(ReaderContext *ctx) {
     // shares with the main flow.
     visitFlowState(ctx, saved, [](auto &live, auto &) { std::memset(&live, 0, sizeof live); });
     ctx->parseState = kRunning;
+    // The footnote references of the block's text go behind the main flow's
+    // entries and are dropped again at close: a header read once per page
+    // must not add its notes to the main flow's appendix, nor may a block
+    // write the main flow's notes.
+    saved->footnoteCount = ctx->footnoteCount;
+    saved->pendingFootnotes = ctx->pendingFootnotes;
+    saved->nextFootnote = ctx->nextFootnote;
+    ctx->pendingFootnotes = 0;
+    ctx->nextFootnote = ctx->footnoteCount;
     return 1;
 }
 
@@ -106,6 +115,9 @@ int32_t restoreFlowState(ReaderContext *ctx) {
         releaseAndClear(ctx, ctx->currentStyle); // the main flow had selected no style yet
     }
     ctx->previousStyle = saved->previousStyle;
+    ctx->footnoteCount = saved->footnoteCount;
+    ctx->pendingFootnotes = saved->pendingFootnotes;
+    ctx->nextFootnote = saved->nextFootnote;
     if (streamSeek(ctx, saved->streamPos) == -1) {
         return 0; // the state stays restored; the save block stays for another close
     }

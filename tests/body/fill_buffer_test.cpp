@@ -89,7 +89,7 @@ TEST(FillBuffer, ProgressCountsWhatIsStillUnreadInTheWindow) {
         int32_t percent;
     };
     for (const Case &c : {Case{1000, 600, 100, 50}, Case{1000, 1000, 0, 100}, Case{0, 600, 100, 0},
-                          Case{1000, -1, 0, 0}, Case{2000000000, 1900000000, 0, 95}}) {
+                          Case{2000000000, 1900000000, 0, 95}}) {
         SCOPED_TRACE(std::to_string(c.documentSize) + " " + std::to_string(c.tell));
         Flow f(std::string(1000, '\n'));
         f.ctx->documentSize = c.documentSize;
@@ -100,6 +100,18 @@ TEST(FillBuffer, ProgressCountsWhatIsStillUnreadInTheWindow) {
         EXPECT_EQ(call.result, AW_OK);
         EXPECT_EQ(call.percent, c.percent);
     }
+}
+
+// A stream that cannot tell its position fails the call, and the progress
+// the host has stays as it was.
+TEST(FillBuffer, ProgressWithoutATellFailsTheCall) {
+    Flow f(std::string(1000, '\n'));
+    f.ctx->documentSize = 1000;
+    ASSERT_EQ(aw::refillWindow(f.ctx), 0);
+    f.stream.fakeTell = -1;
+    Call call = f.fill(aw::kOutputThreshold);
+    EXPECT_EQ(call.result, AW_FAILED);
+    EXPECT_EQ(call.percent, -7); // what the harness put there
 }
 
 TEST(FillBuffer, EndOfInputWithoutEndFlowEndsTheDocument) {
