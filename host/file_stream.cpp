@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <sys/stat.h>
+#include <utility>
 
 namespace awhost {
 
@@ -17,8 +18,12 @@ FileStream *FileStream::owner(InputStream *stream) {
 }
 
 int32_t FileStream::readEntry(InputStream *stream, void *buffer, int32_t count) {
+    FileStream *self = owner(stream);
+    if (count == 1 && self->readOneByte(buffer)) {
+        return 1;
+    }
     try {
-        return owner(stream)->read(buffer, count);
+        return self->read(buffer, count);
     } catch (...) {
         return -1;
     }
@@ -40,7 +45,8 @@ int32_t FileStream::tellEntry(InputStream *stream) {
     }
 }
 
-FileStream::FileStream(size_t bufferSize) : buffer_(std::max<size_t>(bufferSize, 1)) {
+FileStream::FileStream(size_t bufferSize)
+    : buffer_(std::max<size_t>(bufferSize, 1)), spare_(std::max<size_t>(bufferSize, 1)) {
     handle_.stream.read = readEntry;
     handle_.stream.seek = seekEntry;
     handle_.stream.tell = tellEntry;
@@ -58,6 +64,8 @@ void FileStream::close() {
     position_ = 0;
     bufferStart_ = 0;
     bufferLength_ = 0;
+    spareStart_ = 0;
+    spareLength_ = 0;
 }
 
 bool FileStream::open(const std::string &path) {
@@ -110,7 +118,39 @@ bool FileStream::fillBuffer() {
     return true;
 }
 
+// The reader completes each line one byte at a time: a byte already in the
+// buffer is handed over at once.
+bool FileStream::readOneByte(void *buffer) {
+    if (file_ == nullptr || buffer == nullptr || position_ < bufferStart_ ||
+        position_ >= bufferStart_ + static_cast<int64_t>(bufferLength_) || position_ >= size_) {
+        return false;
+    }
+    ++readCalls_;
+    *static_cast<uint8_t *>(buffer) = buffer_[static_cast<size_t>(position_ - bufferStart_)];
+    position_ += 1;
+    return true;
+}
+
+bool FileStream::bufferPosition() {
+    auto holds = [this](int64_t start, size_t length) {
+        return position_ >= start && position_ < start + static_cast<int64_t>(length);
+    };
+    if (holds(bufferStart_, bufferLength_)) {
+        return true;
+    }
+    std::swap(buffer_, spare_);
+    std::swap(bufferStart_, spareStart_);
+    std::swap(bufferLength_, spareLength_);
+    if (holds(bufferStart_, bufferLength_)) {
+        return true;
+    }
+    return fillBuffer(); // over the older of the two
+}
+
 int32_t FileStream::read(void *buffer, int32_t count) {
+    if (count == 1 && readOneByte(buffer)) {
+        return 1;
+    }
     ++readCalls_;
     if (file_ == nullptr || buffer == nullptr || count < 0) {
         return -1;
@@ -118,15 +158,11 @@ int32_t FileStream::read(void *buffer, int32_t count) {
     auto *out = static_cast<uint8_t *>(buffer);
     int32_t done = 0;
     while (done < count && position_ < size_) {
-        bool inBuffer = position_ >= bufferStart_ &&
-                        position_ < bufferStart_ + static_cast<int64_t>(bufferLength_);
-        if (!inBuffer) {
-            if (!fillBuffer()) {
-                return done > 0 ? done : -1;
-            }
-            if (bufferLength_ == 0) {
-                break; // the file is shorter than it was when opened
-            }
+        if (!bufferPosition()) {
+            return done > 0 ? done : -1;
+        }
+        if (bufferLength_ == 0) {
+            break; // the file is shorter than it was when opened
         }
         size_t at = static_cast<size_t>(position_ - bufferStart_);
         size_t n = std::min<size_t>(bufferLength_ - at, static_cast<size_t>(count - done));

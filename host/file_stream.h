@@ -1,5 +1,6 @@
 // An InputStream over a file.  Reads are served from a buffer (64 KiB by
-// default), so the module's one-byte reads at line ends cost no system
+// default, and a second one of the same size that keeps the stretch read
+// before), so the module's one-byte reads at line ends cost no system
 // call.  The stream offsets of the interface are 32-bit: files of 2 GiB or
 // more are refused when they are opened.
 #pragma once
@@ -57,6 +58,8 @@ private:
     static FileStream *owner(InputStream *stream);
 
     bool fillBuffer(); // loads the buffer at position_
+    bool bufferPosition(); // makes the buffer hold position_: the spare, or a load
+    bool readOneByte(void *buffer); // false: not a byte of the buffer, take the general path
 
     Handle handle_{};
     std::FILE *file_ = nullptr;
@@ -67,6 +70,12 @@ private:
     std::vector<uint8_t> buffer_;
     int64_t bufferStart_ = 0;  // file offset of buffer_[0]
     size_t bufferLength_ = 0;  // valid bytes in buffer_
+    // The buffer read before the current one.  The reader looks ahead a
+    // little and comes back, which often crosses a buffer's end; the bytes
+    // it comes back to are then still here.
+    std::vector<uint8_t> spare_;
+    int64_t spareStart_ = 0;
+    size_t spareLength_ = 0;
     uint64_t readCalls_ = 0;
     uint64_t seekCalls_ = 0;
     uint64_t tellCalls_ = 0;

@@ -43,7 +43,27 @@ void MemoryStream::failSeekCall(uint64_t n, bool onwards) {
     faults_.failSeekOnwards = onwards;
 }
 
+// The reader completes each line one byte at a time: that read is served
+// without the general path's arithmetic and copy call.
+bool MemoryStream::readOneByte(void *buffer) {
+    if (buffer == nullptr || faults_.failReadAtByte == position_ || position_ < 0 ||
+        position_ >= static_cast<int64_t>(bytes_.size())) {
+        return false;
+    }
+    ++readCalls_;
+    *static_cast<uint8_t *>(buffer) = bytes_[static_cast<size_t>(position_)];
+    position_ += 1;
+    bytesDelivered_ += 1;
+    if (keepReadLog_) {
+        reads_.push_back({position_ - 1, 1, 1});
+    }
+    return true;
+}
+
 int32_t MemoryStream::read(void *buffer, int32_t count) {
+    if (count == 1 && readOneByte(buffer)) {
+        return 1;
+    }
     ++readCalls_;
     int32_t result = 0;
     if (buffer == nullptr || count < 0) {
@@ -66,7 +86,9 @@ int32_t MemoryStream::read(void *buffer, int32_t count) {
             result = static_cast<int32_t>(n);
         }
     }
-    reads_.push_back({result < 0 ? position_ : position_ - result, count, result});
+    if (keepReadLog_) {
+        reads_.push_back({result < 0 ? position_ : position_ - result, count, result});
+    }
     return result;
 }
 
@@ -102,8 +124,13 @@ int32_t MemoryStream::tell() {
 
 // The C entries; nothing is thrown across them.
 int32_t MemoryStream::readEntry(InputStream *stream, void *buffer, int32_t count) {
+    // This entry is installed only in our own handle.
+    MemoryStream *self = reinterpret_cast<Handle *>(stream)->owner;
+    if (count == 1 && self->readOneByte(buffer)) {
+        return 1;
+    }
     try {
-        return from(stream)->read(buffer, count);
+        return self->read(buffer, count);
     } catch (...) {
         return -1;
     }

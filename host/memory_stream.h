@@ -55,6 +55,10 @@ public:
     uint64_t tellCalls() const { return tellCalls_; }
     uint64_t bytesDelivered() const { return bytesDelivered_; }
     const std::vector<ReadCall> &reads() const { return reads_; }
+    // Whether reads() keeps a log (it does unless told otherwise).  A long
+    // document read a byte at a time makes a long log; a benchmark turns
+    // it off.
+    void keepReadLog(bool keep) { keepReadLog_ = keep; }
 
     // The C-side operations, also callable directly.
     int32_t read(void *buffer, int32_t count);
@@ -74,6 +78,7 @@ private:
     static int32_t tellEntry(InputStream *stream);
 
     void connect();
+    bool readOneByte(void *buffer); // false: not a plain one-byte read, take the general path
 
     Handle handle_{};
     std::vector<uint8_t> bytes_;
@@ -84,6 +89,7 @@ private:
     uint64_t tellCalls_ = 0;
     uint64_t bytesDelivered_ = 0;
     std::vector<ReadCall> reads_;
+    bool keepReadLog_ = true;
 };
 
 } // namespace awhost

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace awhost {
@@ -27,10 +28,26 @@ const ReaderInterface &Session::entryPoints() {
 
 Session::Session() : Session(SessionOptions{}) {}
 
+// The first byte from `from` on that does not hold the guard pattern.
+// Whole stretches are compared with a block of the pattern first.
+std::optional<size_t> Session::firstStrayByte(size_t from) const {
+    static const std::vector<uint8_t> pattern(kGuardBytes, kGuardByte);
+    size_t at = from;
+    while (at + pattern.size() <= buffer_.size() && std::memcmp(buffer_.data() + at, pattern.data(), pattern.size()) == 0) {
+        at += pattern.size();
+    }
+    for (; at < buffer_.size(); ++at) {
+        if (buffer_[at] != kGuardByte) {
+            return at;
+        }
+    }
+    return std::nullopt;
+}
+
 Session::Session(SessionOptions options)
     : reader_(options.reader != nullptr ? *options.reader : entryPoints()),
       services_(&allocator, options.window ? &window : nullptr, options.jump ? &jumps : nullptr),
-      buffer_(AW_MAX_FILL_BYTES + kGuardBytes) {}
+      buffer_(AW_MAX_FILL_BYTES + kGuardBytes), unguarded_(buffer_.size()) {}
 
 Session::~Session() { close(); }
 
@@ -75,15 +92,18 @@ int32_t Session::open(InputStream *stream, int32_t documentSize, uint32_t openFl
 
 FillResult Session::fill(int32_t startSize) {
     FillResult out;
-    std::fill(buffer_.begin(), buffer_.end(), kGuardByte);
+    // Only what the last call wrote has lost the pattern; the rest was
+    // checked to hold it.
+    std::fill(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(unguarded_), kGuardByte);
     out.size = startSize;
     out.result = reader_.fillBuffer(context_, buffer_.data(), &out.size, &out.percent, nullptr);
     out.sizeInRange = out.size >= 0 && out.size <= AW_MAX_FILL_BYTES;
     size_t reported = out.sizeInRange ? static_cast<size_t>(out.size) : 0;
-    auto stray = std::find_if(buffer_.begin() + static_cast<std::ptrdiff_t>(reported), buffer_.end(),
-                              [](uint8_t b) { return b != kGuardByte; });
-    if (stray != buffer_.end()) {
-        out.strayWriteAt = static_cast<size_t>(stray - buffer_.begin());
+    if (std::optional<size_t> stray = firstStrayByte(reported)) {
+        out.strayWriteAt = stray;
+        unguarded_ = buffer_.size();
+    } else {
+        unguarded_ = reported;
     }
     out.bytes.assign(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(reported));
     return out;

@@ -128,6 +128,7 @@ public:
 
 private:
     void connectStream(std::function<uint64_t()> readCount);
+    std::optional<size_t> firstStrayByte(size_t from) const;
 
     const ReaderInterface &reader_;
     Services services_;
@@ -135,6 +136,9 @@ private:
     ReaderContext *context_ = nullptr;
     int32_t flag_ = 0;
     std::vector<uint8_t> buffer_;
+    // The bytes at the buffer's start that may not hold the guard pattern:
+    // what the last call reported (or all of it after a stray write).
+    size_t unguarded_ = 0;
 };
 
 } // namespace awhost

@@ -401,18 +401,42 @@ int32_t examineFieldInstruction(ReaderContext *ctx) {
     return result;
 }
 
-int32_t beginHyperlink(ReaderContext *ctx) {
-    HyperlinkEntry *links = ctx->links;
-    int64_t bytes = (static_cast<int64_t>(ctx->linkCount) + 1) * static_cast<int64_t>(sizeof(HyperlinkEntry));
+namespace {
+
+// Grows the link list to `entries` entries; false when the host refused.
+bool growLinks(ReaderContext *ctx, int64_t entries) {
+    int64_t bytes = entries * static_cast<int64_t>(sizeof(HyperlinkEntry));
     if (bytes > INT32_MAX) {
-        return 0;
+        return false;
     }
-    void *grown = links == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(bytes))
-                                   : reallocateBlock(ctx, links, static_cast<uint32_t>(bytes));
+    void *grown = ctx->links == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(bytes))
+                                        : reallocateBlock(ctx, ctx->links, static_cast<uint32_t>(bytes));
     if (grown == nullptr) {
-        return 0;
+        return false;
     }
     ctx->links = static_cast<HyperlinkEntry *>(grown);
+    ctx->linkCapacity = static_cast<int32_t>(entries);
+    return true;
+}
+
+// Room for one more link.  The list grows by half its size (at least one
+// entry), so that a document with thousands of links does not copy the list
+// once per link; when the host refuses that much, by one entry.
+bool reserveLinkEntry(ReaderContext *ctx) {
+    if (ctx->links != nullptr && ctx->linkCount < ctx->linkCapacity) {
+        return true;
+    }
+    int64_t count = ctx->links == nullptr ? 0 : ctx->linkCount;
+    int64_t step = count / 2 > 1 ? count / 2 : 1;
+    return growLinks(ctx, count + step) || (step > 1 && growLinks(ctx, count + 1));
+}
+
+} // namespace
+
+int32_t beginHyperlink(ReaderContext *ctx) {
+    if (!reserveLinkEntry(ctx)) {
+        return 0;
+    }
     HyperlinkEntry &entry = ctx->links[ctx->linkCount];
     entry.jumpTarget = nullptr;
     entry.fileTarget = nullptr;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "flow/headers_footers.h"
+#include "flow/pictures.h"
 #include "flow/sections.h"
 #include "reader/host_calls.h"
 #include "scanner/value_reader.h"
@@ -171,6 +172,7 @@ int32_t readFlowStart(ReaderContext *ctx) {
     if (fine) {
         fine = collectBlocks(ctx, resume, readOk);
     }
+    forgetObjectIndex(ctx); // the list is made anew
 
     // Back to where the header pass stood, on to the line after "start_flow".
     ctx->parseState = kRunning;

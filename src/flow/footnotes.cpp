@@ -5,6 +5,7 @@
 
 #include "flow/body_loop.h"
 #include "reader/host_calls.h"
+#include "reader/name_index.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -36,11 +37,37 @@ bool moveToNextTag(ReaderContext *ctx) {
     }
 }
 
+// Lists this short are searched in order; longer ones through an index.
+inline constexpr int32_t kIndexedFootnotes = 8;
+
+std::string_view footnoteName(const ReaderContext *ctx, int32_t i) {
+    const char *name = ctx->footnotes[i].name;
+    return std::string_view(name, strnlen(name, sizeof ctx->footnotes[i].name));
+}
+
+// The first reference of the list that has this name, or -1.
+int32_t findReference(const ReaderContext *ctx, const NameIndex &index, std::string_view key) {
+    if (index.slots != nullptr) {
+        return findInNameIndex(index, key, [ctx](int32_t i) { return footnoteName(ctx, i); }, false);
+    }
+    for (int32_t i = 0; i < ctx->footnoteCount; ++i) {
+        if (footnoteName(ctx, i) == key) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 int32_t locateFootnotes(ReaderContext *ctx) {
     if (!beginLookAhead(ctx)) {
         return 0;
+    }
+    // Without the index (the host refused it) the list is searched in order.
+    NameIndex index{nullptr, 0, 0};
+    if (ctx->footnoteCount > kIndexedFootnotes) {
+        buildNameIndex(ctx, index, ctx->footnoteCount, [ctx](int32_t i) { return footnoteName(ctx, i); }, false);
     }
 
     char name[kValueCapacity] = {};
@@ -76,14 +103,13 @@ int32_t locateFootnotes(ReaderContext *ctx) {
             failed = true; // the bodies not yet located would be lost unnoticed
             break;
         }
-        for (int32_t i = 0; i < ctx->footnoteCount; ++i) {
-            if (std::strcmp(ctx->footnotes[i].name, key) == 0) {
-                ctx->footnotes[i].bodyOffset = streamOffsetOf(ctx, ctx->readPos, at);
-                break;
-            }
+        int32_t reference = findReference(ctx, index, std::string_view(key));
+        if (reference >= 0) {
+            ctx->footnotes[reference].bodyOffset = streamOffsetOf(ctx, ctx->readPos, at);
         }
     }
 
+    releaseNameIndex(ctx, index);
     // The end of the input ends the search; a read failure fails the pass.
     failed = failed || ctx->parseState == kReadFailed;
     ctx->parseState = kRunning;

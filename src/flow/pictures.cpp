@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "format/styles.h"
+#include "reader/name_index.h"
 #include "reader/output.h"
 #include "scanner/keywords.h"
 #include "scanner/value_reader.h"
@@ -291,14 +292,40 @@ std::string_view decimalName(int32_t index, char (&buffer)[12]) {
     return std::string_view(buffer, static_cast<size_t>(n));
 }
 
+// Lists this short are searched in order; longer ones through an index.
+constexpr int32_t kIndexedObjects = 8;
+
+int32_t listedObjects(const ReaderContext *ctx) {
+    return ctx->objectCount < ctx->objectCapacity ? ctx->objectCount : ctx->objectCapacity;
+}
+
+std::string_view objectName(const ReaderContext *ctx, int32_t i) {
+    const char *entry = ctx->objects[i].name;
+    return std::string_view(entry, strnlen(entry, sizeof ctx->objects[i].name));
+}
+
 } // namespace
 
-int32_t findEmbeddedObject(const ReaderContext *ctx, const char *name) {
+void forgetObjectIndex(ReaderContext *ctx) { releaseNameIndex(ctx, ctx->objectIndex); }
+
+int32_t findEmbeddedObject(ReaderContext *ctx, const char *name) {
     if (ctx->objects == nullptr || name == nullptr) {
         return -1;
     }
-    int32_t count = ctx->objectCount < ctx->objectCapacity ? ctx->objectCount : ctx->objectCapacity;
+    int32_t count = listedObjects(ctx);
     std::string_view wanted(name);
+    auto nameOf = [ctx](int32_t i) { return objectName(ctx, i); };
+    NameIndex &index = ctx->objectIndex;
+    if (count > kIndexedObjects && index.entries != count) {
+        // The first lookup in a long list.  A refused block leaves no index
+        // but notes the count, so the list is searched in order from now on.
+        releaseNameIndex(ctx, index);
+        buildNameIndex(ctx, index, count, nameOf, true);
+        index.entries = count;
+    }
+    if (index.slots != nullptr && index.entries == count) {
+        return findInNameIndex(index, wanted, nameOf, true);
+    }
     for (int32_t i = 0; i < count; ++i) {
         const char *entry = ctx->objects[i].name;
         std::string_view own(entry, strnlen(entry, sizeof ctx->objects[i].name));

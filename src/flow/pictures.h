@@ -14,7 +14,12 @@ namespace aw {
 // picture named "object" has no object (no record).
 int32_t handlePicture(ReaderContext *ctx);
 
-// Index of the first object whose name equals name without regard to case, or -1.
-int32_t findEmbeddedObject(const ReaderContext *ctx, const char *name);
+// Index of the first object whose name equals name without regard to case,
+// or -1.  A long list is looked up through a name index (objectIndex), made
+// at the first lookup; without it the list is searched in order.
+int32_t findEmbeddedObject(ReaderContext *ctx, const char *name);
+
+// The object list has been made anew: its name index no longer holds.
+void forgetObjectIndex(ReaderContext *ctx);
 
 } // namespace aw

@@ -40,7 +40,7 @@ int32_t characterAtReadPos(ReaderContext *ctx) {
 // when the input ended first.  A quoted value directly before the ">" leaves
 // the reader on its closing quote; readPos then moves on to the ">".
 int32_t readAttributeText(ReaderContext *ctx, char (&text)[kValueCapacity]) {
-    std::memset(text, 0, sizeof text);
+    text[0] = 0; // the value reader leaves an empty value as it was
     ctx->valuePos = ctx->readPos;
     if (readValue(ctx, text, ' ', 0) == 0) {
         return 0;
@@ -111,7 +111,8 @@ int32_t readCellTag(ReaderContext *ctx, int32_t index, bool *last) {
             break;
         }
         bool lineEnded = cutAtLineEnd(text);
-        AttributeParts parts{};
+        AttributeParts parts;
+        clearAttributeParts(parts);
         splitAttribute(text, &parts);
         int32_t code = lookupCode(kCellKeywords, parts.name);
         switch (code) {

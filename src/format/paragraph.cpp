@@ -21,13 +21,7 @@ constexpr int32_t kNoShading = -1;
 // ---- Fixed-size text fields ---------------------------------------------------
 // Name fields are NUL-terminated when they are shorter than the field; never
 // read past the field either way.
-template <size_t N> std::string_view fieldText(const char (&field)[N]) {
-    size_t n = 0;
-    while (n < N && field[n] != 0) {
-        ++n;
-    }
-    return {field, n};
-}
+template <size_t N> std::string_view fieldText(const char (&field)[N]) { return {field, strnlen(field, N)}; }
 
 // Copies text into the field, cut to the field's room, and pads with zeros.
 template <size_t N> void copyField(char (&field)[N], std::string_view text) {
@@ -89,30 +83,49 @@ Candidate candidateAt(const ReaderContext *ctx, int32_t i) {
 
 // Scans the window's data for paragraph tags.  Returns where the scan
 // stopped: dataEnd, the first "<P" (nothing before it can win), or the start
-// of a tag that the window holds only in part.
-int32_t scanForParagraphTags(const ReaderContext *ctx, TagSearch &search) {
-    for (int32_t i = 0; i < ctx->dataEnd; ++i) {
-        char c = ctx->window[i];
-        if (c == '<' && search.lineStart) {
-            Candidate found = candidateAt(ctx, i);
-            if (found == Candidate::Undecided) {
-                return i;
+// of a tag that the window holds only in part.  Only a "<" that the blanks
+// of a line start lead to can open one, so the rest of every other line is
+// passed over to its line feed at once.
+int32_t scanForParagraphTags(const ReaderContext *ctx, TagSearch &search, int32_t from = 0) {
+    const char *w = ctx->window;
+    const int32_t end = ctx->dataEnd;
+    int32_t i = from;
+    while (i < end) {
+        if (search.lineStart) {
+            while (i < end && w[i] == ' ') {
+                ++i;
             }
-            if (found == Candidate::P) {
-                search.firstP = i;
-                return i;
+            if (i >= end) {
+                break;
             }
-            if (found == Candidate::Para && search.firstPara == kNoPosition) {
-                search.firstPara = i;
+            char c = w[i];
+            if (c == '\n') {
+                ++i;
+                continue;
             }
-        }
-        if (c == '\n') {
-            search.lineStart = true;
-        } else if (c != ' ') {
+            if (c == '<') {
+                Candidate found = candidateAt(ctx, i);
+                if (found == Candidate::Undecided) {
+                    return i;
+                }
+                if (found == Candidate::P) {
+                    search.firstP = i;
+                    return i;
+                }
+                if (found == Candidate::Para && search.firstPara == kNoPosition) {
+                    search.firstPara = i;
+                }
+            }
             search.lineStart = false;
         }
+        const void *lf = std::memchr(w + i, '\n', static_cast<size_t>(end - i));
+        if (lf == nullptr) {
+            break;
+        }
+        i = static_cast<int32_t>(static_cast<const char *>(lf) - w) + 1;
+        search.lineStart = true;
     }
-    return ctx->dataEnd;
+    return end;
 }
 
 // From the stream offset of the old readPos on: finds the paragraph's tag
@@ -150,12 +163,113 @@ int32_t applyParagraphTagAhead(ReaderContext *ctx, bool lineStart) {
     return 1;
 }
 
+// ---- The paragraph tag already in the window -------------------------------------
+// A paragraph is usually shorter than the window, so its tag is often in the
+// window's data already.  The search ahead reads the stream from readPos in
+// stretches of a whole window; the data from readPos to dataEnd is the start
+// of its first stretch, so a "<P" decided there is the tag the search would
+// find (the first "<P" of a stretch wins over any "<para").  Then the tag is
+// applied where it stands, without setting the window aside and reading the
+// stream again.
+
+// The first "<P" tag between readPos and dataEnd, or kNoPosition when the
+// data there does not decide the search.
+int32_t paragraphTagInWindow(const ReaderContext *ctx, bool lineStart) {
+    TagSearch search{lineStart, kNoPosition, kNoPosition};
+    scanForParagraphTags(ctx, search, ctx->readPos);
+    return search.firstP;
+}
+
+struct WindowPositions {
+    int32_t readPos;
+    int32_t dataEnd;
+    int32_t valuePos;
+};
+
+// Puts the window back as it was before the tag was applied, when applying
+// it moved the window.  The window's data is one stretch of the stream that
+// ends at `streamAt`, where the stream stood; it is read again from there.
+// (What the reading of earlier tags changed in place before readPos comes
+// back as the stream has it: nothing looks at those bytes again.)  False
+// when the stream fails.
+bool rebuildWindow(ReaderContext *ctx, const WindowPositions &before, int32_t streamAt) {
+    if (streamSeek(ctx, streamAt - before.dataEnd) == -1) {
+        return false;
+    }
+    int32_t done = 0;
+    while (done < before.dataEnd) {
+        int32_t got = streamRead(ctx, ctx->window + done, before.dataEnd - done);
+        if (got <= 0) {
+            return false;
+        }
+        done += got;
+    }
+    ctx->windowMoves += 1;
+    ctx->readPos = before.readPos;
+    ctx->dataEnd = before.dataEnd;
+    ctx->valuePos = before.valuePos;
+    return true;
+}
+
+// Applies the paragraph tag at `at` in the window and leaves the window, its
+// positions and the stream as they were.  The stream calls are those of a
+// look-ahead (tell, seek, seek back), so a host sees the same sequence; the
+// seeks go to where the stream stands, since the window goes on from there.
+int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
+    const WindowPositions before{ctx->readPos, ctx->dataEnd, ctx->valuePos};
+    int32_t streamAt = streamTell(ctx);
+    if (streamAt == -1) {
+        return 0;
+    }
+    ctx->lookAheadPos = streamAt;
+    if (streamSeek(ctx, streamAt) == -1) {
+        streamSeek(ctx, streamAt);
+        return 0;
+    }
+
+    // Reading the tag changes the window only from the tag on (values are
+    // collected in place) and only up to where it stops, unless it has to
+    // refill.  Keep the tag's line.
+    char *saved = ctx->savedWindow.bytes;
+    const void *lf = std::memchr(ctx->window + at, '\n', static_cast<size_t>(before.dataEnd - at));
+    int32_t lineEnd = lf == nullptr ? before.dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+    std::memcpy(saved + at, ctx->window + at, static_cast<size_t>(lineEnd - at));
+
+    uint32_t moves = ctx->windowMoves;
+    ctx->readPos = at;
+    ctx->valuePos = at;
+    int32_t result = readParagraphAttributes(ctx);
+    // As after a look-ahead: the end of the input only means that the tag
+    // ends there; a read failure stays one.
+    bool readFailed = ctx->parseState == kReadFailed;
+    ctx->parseState = readFailed ? kReadFailed : kRunning;
+
+    if (ctx->windowMoves == moves && ctx->readPos < lineEnd) {
+        std::memcpy(ctx->window + at, saved + at, static_cast<size_t>(lineEnd - at));
+        ctx->readPos = before.readPos;
+        ctx->dataEnd = before.dataEnd;
+        ctx->valuePos = before.valuePos;
+    } else if (!rebuildWindow(ctx, before, streamAt)) {
+        streamSeek(ctx, streamAt);
+        return 0;
+    }
+    if (streamSeek(ctx, streamAt) == -1) {
+        return 0;
+    }
+    ctx->paragraphStarted = 1;
+    return readFailed ? 0 : result;
+}
+
 // Look-ahead mode: set the window aside, read on from readPos to the
 // paragraph tag, apply it, and put the window, its positions and the stream
 // back exactly.  parseState goes back to 1 at the end of the input; a read
 // failure fails the look-ahead.
 int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
     bool lineStart = ctx->readPos > 0 && ctx->readPos <= ctx->dataEnd && ctx->window[ctx->readPos - 1] == '\n';
+    int32_t inWindow = paragraphTagInWindow(ctx, lineStart);
+    if (inWindow != kNoPosition) {
+        return applyParagraphTagInWindow(ctx, inWindow);
+    }
     if (!beginLookAhead(ctx)) {
         return 0; // tell failed; nothing has moved
     }
@@ -516,8 +630,10 @@ int32_t readParagraphAttributes(ReaderContext *ctx) {
 
     int32_t p = ok == 1 ? passBlanks(ctx, afterValue(ctx)) : kNoPosition;
     while (ok == 1 && p != kNoPosition && ctx->window[p] != '>') {
-        char item[kValueCapacity] = {};
-        AttributeParts parts{};
+        char item[kValueCapacity];
+        item[0] = 0; // the value reader leaves an empty value as it was
+        AttributeParts parts;
+        clearAttributeParts(parts);
         ctx->readPos = p;
         ctx->valuePos = p;
         ok = readItem(ctx, item);

@@ -1,5 +1,6 @@
 #include "format/text_runs.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -44,9 +45,39 @@ struct Translator {
     bool writing;
     int32_t used;
     int32_t fullAt;
+    bool mayGrow = true;       // false: a full scratch fails the translation instead of growing
+    int32_t usedBeforeEnd = 0; // finished scratch bytes when the closing quote came
 };
 
 bool isSpecial(char c) { return c == '"' || c == '\\' || c == '^'; }
+
+// The first special character (quote, backslash, caret) in [from, end), or
+// end.  Strings are mostly ordinary text, so this looks at eight bytes at a
+// time: a byte equal to c becomes zero in word ^ (c in every byte), and the
+// lowest byte of (x - 0x01..01) & ~x & 0x80..80 that is set marks the first
+// zero byte of x.  Backslash (0x5C) and caret (0x5E) differ only in bit 1,
+// so one test finds both once that bit is set in every byte.
+int32_t nextSpecial(const char *w, int32_t from, int32_t end) {
+    static_assert('\\' == 0x5C && '^' == 0x5E && '"' == 0x22);
+    int32_t p = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHighs = 0x8080808080808080ull;
+        auto zeroBits = [](uint64_t x) { return (x - kOnes) & ~x; };
+        for (; p + 8 <= end; p += 8) {
+            uint64_t word;
+            std::memcpy(&word, w + p, sizeof word);
+            uint64_t hits = (zeroBits(word ^ (kOnes * 0x22)) | zeroBits((word | (kOnes * 0x02)) ^ (kOnes * 0x5E))) & kHighs;
+            if (hits != 0) {
+                return p + std::countr_zero(hits) / 8;
+            }
+        }
+    }
+    while (p < end && !isSpecial(w[p])) {
+        ++p;
+    }
+    return p;
+}
 
 // Room for `extra` more bytes in textScratch, which grows in steps of 500
 // bytes and keeps its size for later tags.
@@ -56,6 +87,9 @@ bool scratchRoom(Translator &t, int32_t extra) {
     int64_t size = ctx->textScratch == nullptr ? 0 : ctx->textScratchSize;
     if (needed <= size) {
         return true;
+    }
+    if (!t.mayGrow) {
+        return false;
     }
     if (size < kTextScratchInitial) {
         size = kTextScratchInitial;
@@ -98,10 +132,7 @@ bool closeSegment(Translator &t) {
 // on the text alone.
 bool takeOrdinary(Translator &t, int32_t &pos, int32_t end) {
     const char *w = t.ctx->window;
-    int32_t run = pos + 1;
-    while (run < end && !isSpecial(w[run])) {
-        ++run;
-    }
+    int32_t run = nextSpecial(w, pos + 1, end);
     if (!t.writing) {
         pos = run;
         return true;
@@ -177,6 +208,7 @@ TranslateResult translate(Translator &t, int32_t &pos) {
         switch (k.scanState) {
         case kPlain:
             if (c == '"') {
+                t.usedBeforeEnd = t.used;
                 return closeSegment(t) ? kStringEnded : kScratchFailed;
             }
             if (c == '\\' || c == '^') {
@@ -470,8 +502,10 @@ void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
         if (tag.p == kNoPosition || tag.ok != 1 || ctx->window[tag.p] == '>') {
             return;
         }
-        char item[kValueCapacity] = {};
-        AttributeParts parts{};
+        char item[kValueCapacity];
+        item[0] = 0; // the value reader leaves an empty value as it was
+        AttributeParts parts;
+        clearAttributeParts(parts);
         ctx->readPos = tag.p;
         ctx->valuePos = tag.p;
         tag.ok = readValue(ctx, item, ' ', 0);
@@ -602,20 +636,17 @@ void endContinuation(ReaderContext *ctx) {
 }
 
 // Scans the string from pos to its closing quote without writing.  With
-// `follow`, readPos goes along and the window is refilled as it runs out.
-// The quote's position, or kNoPosition when the window (or, following, the
-// input) ran out first.
+// `follow`, the window moves on through the string a whole window at a
+// time (the string is read again from its start afterwards, so these
+// reads need not end at line ends).  The quote's position, or kNoPosition
+// when the window (or, following, the input) ran out first.
 int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
     Translator scan{ctx, false, 0, 0};
     for (;;) {
         if (translate(scan, pos) == kStringEnded) {
             return pos;
         }
-        if (!follow) {
-            return kNoPosition;
-        }
-        ctx->readPos = ctx->dataEnd;
-        if (refillWindow(ctx) == kNoPosition) {
+        if (!follow || readNextBlockKeeping(ctx, 0) <= 0) {
             return kNoPosition;
         }
         pos = 0;
@@ -677,6 +708,75 @@ int32_t streamString(ReaderContext *ctx) {
     }
 }
 
+// ---- A text tag whose string lies in the window --------------------------------
+// Most strings are short: the string, its attributes and the tag's end are
+// in the window, and its records fit into the call.  Then the string is
+// translated once, into the scratch, while its end is found; the attribute
+// records go out, then the text records.  Otherwise nothing of this attempt
+// stays (the scratch is not grown for it, the tab count is put back) and the
+// tag is read the long way: the string's end is found first, the attributes
+// applied, and the text translated after them.
+
+inline constexpr int32_t kNotInWindow = -1;
+
+// 1 or 0 as translateTextRun when the tag was done here; kNotInWindow when
+// it must be read the long way.  *close receives the closing quote when the
+// attempt found it.
+int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close) {
+    TextContinuation &k = ctx->textContinuation;
+    const int32_t tabIndex = ctx->tabIndex;
+    // The attribute records only bring the call nearer its threshold, so a
+    // string that reaches it from here on reaches it after them too.
+    Translator t{ctx, true, 0, kOutputThreshold - outputWritten(ctx)};
+    t.mayGrow = false;
+    k.scanState = kPlain;
+    k.segmentLength = 0;
+    int32_t pos = stringStart;
+    TranslateResult r = translate(t, pos);
+    *close = r == kStringEnded ? pos : kNoPosition;
+    if (r != kStringEnded || !attributesInWindow(ctx, pos + 1)) {
+        ctx->tabIndex = tabIndex;
+        endContinuation(ctx);
+        return kNotInWindow;
+    }
+
+    TagReading tag{pos + 1, 1, false, ctx->outPos};
+    readTextAttributes(ctx, tag); // no refill: the window keeps the string
+    int32_t end = tagEndPosition(ctx, tag.p);
+    k.attributeBytes = end == kNoPosition ? 0 : end - (pos + 1);
+    k.result = tag.ok;
+    ctx->readPos = stringStart;
+    if (ctx->parseState == kReadFailed || settleFont(ctx, tag.fontChanged) == 0) {
+        ctx->tabIndex = tabIndex;
+        endContinuation(ctx);
+        return 0;
+    }
+    settleColour(ctx);
+    k.active = 1;
+    updateOutUsed(ctx);
+
+    // The text stops after the first record that carries the call to its
+    // threshold, unless that record is the string's last: then this call
+    // ends inside the string, and the string is translated again from its
+    // start, the usual way.
+    int32_t fullAt = kOutputThreshold - outputWritten(ctx);
+    if (t.usedBeforeEnd > 0 && t.usedBeforeEnd >= fullAt) {
+        ctx->tabIndex = tabIndex;
+        k.scanState = kPlain;
+        k.segmentLength = 0;
+        return streamString(ctx);
+    }
+    flushScratch(t);
+    updateOutUsed(ctx);
+    int32_t result = k.result;
+    ctx->readPos = pos + 1;
+    passOver(ctx, k.attributeBytes); // the attributes were applied ahead of the text
+    endContinuation(ctx);
+    closeAttributes(ctx);
+    updateOutUsed(ctx);
+    return result;
+}
+
 } // namespace
 
 int32_t translateTextRun(ReaderContext *ctx) {
@@ -695,9 +795,17 @@ int32_t translateTextRun(ReaderContext *ctx) {
     }
     const int32_t stringStart = quote + 1;
 
+    int32_t close = kNoPosition;
+    int32_t done = textInWindow(ctx, stringStart, &close);
+    if (done != kNotInWindow) {
+        return done;
+    }
+
     // The attributes stand after the string but their records come first:
     // find the string's end and read them, then translate the string.
-    int32_t close = scanToClosingQuote(ctx, stringStart, false);
+    if (close == kNoPosition) {
+        close = scanToClosingQuote(ctx, stringStart, false);
+    }
     TagReading tag{kNoPosition, 0, false, ctx->outPos};
     bool rewind = close == kNoPosition || !attributesInWindow(ctx, close + 1);
     int32_t stringOffset = 0;

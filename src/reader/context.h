@@ -145,6 +145,13 @@ struct EmbeddedObject {
     int32_t startLine;         // the data begins with the graphics start line: 0 not known yet, 1 yes, 2 no
 };
 
+// An index from names to the entries of a list (reader/name_index.h).
+struct NameIndex {
+    int32_t *slots;    // entry numbers, -1 for an empty slot; null: no index
+    int32_t slotCount; // a power of two
+    int32_t entries;   // how many entries of the list it covers
+};
+
 // ---- Hyperlinks and footnotes ------------------------------------------------
 struct HyperlinkEntry {
     char *jumpTarget; // owned, or null
@@ -277,6 +284,7 @@ struct ReaderContext {
     int32_t dataEnd;
     int32_t valuePos;
     int32_t windowLimit;
+    uint32_t windowMoves;    // counts the refills, compactions and block reads of the window
 
     // output cursor
     uint8_t *outPos;
@@ -313,6 +321,7 @@ struct ReaderContext {
     aw::EmbeddedObject *objects;
     int32_t objectCapacity;
     int32_t objectCount;
+    aw::NameIndex objectIndex;   // names of a long list, made once the list is complete
 
     // header/footer announcements
     int32_t oddAnnouncementPending;
@@ -343,6 +352,7 @@ struct ReaderContext {
     // hyperlinks
     int32_t linkCount;
     aw::HyperlinkEntry *links;
+    int32_t linkCapacity;    // entries the links block holds
     int32_t linkOpen;
     uint32_t hyperlinkColour;
     int32_t hyperlinkStyle;

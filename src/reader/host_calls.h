@@ -49,11 +49,22 @@ template <typename T> bool growArray(ReaderContext *ctx, T *&array, int32_t &cap
     return true;
 }
 
-// Makes room for entry `index` of a growing list (10 entries at first, 10
-// more at a time).  False when the host refused; the list keeps what it held.
+// How many entries a growing list of `capacity` entries gains next: half
+// its size, and never fewer than 10 (10, 20, 30, 45, 67, ...).  A list of n
+// entries is then copied a bounded number of times per entry, where growing
+// by 10 alone would copy a long list quadratically often.
+inline int32_t listGrowth(int32_t capacity) { return capacity / 2 > kListStep ? capacity / 2 : kListStep; }
+
+// Makes room for entry `index` of a growing list (10 entries at first, then
+// listGrowth more at a time; when the host refuses that much, 10 more).
+// False when the host refused; the list keeps what it held.
 template <typename T> bool makeRoom(ReaderContext *ctx, T *&array, int32_t &capacity, int32_t index) {
     while (array == nullptr || index >= capacity) {
-        if (index < 0 || !growArray(ctx, array, capacity, kListStep)) {
+        if (index < 0) {
+            return false;
+        }
+        int32_t step = array == nullptr ? kListStep : listGrowth(capacity);
+        if (!growArray(ctx, array, capacity, step) && (step == kListStep || !growArray(ctx, array, capacity, kListStep))) {
             return false;
         }
     }

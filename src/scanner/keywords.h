@@ -115,4 +115,14 @@ struct AttributeParts {
 // Splits a NUL-terminated attribute text of at most 255 characters.
 void splitAttribute(const char *text, AttributeParts *parts);
 
+// Empty parts, as zero-initialising leaves them for splitAttribute, without
+// clearing all of their kilobyte: every part is read as text up to its NUL.
+inline void clearAttributeParts(AttributeParts &parts) {
+    parts.name[0] = 0;
+    parts.word[0] = 0;
+    parts.text1[0] = 0;
+    parts.text2[0] = 0;
+    parts.number = 0;
+}
+
 } // namespace aw

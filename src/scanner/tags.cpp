@@ -6,7 +6,7 @@
 
 namespace aw {
 
-const std::string_view kTagKeywords[kTagCount] = {
+constexpr std::string_view kTagKeywords[kTagCount] = {
     "##",          "*BEGIN",       "*START",        "Applix",        "asc",           "Globals",
     "start_styles", "style",       "series",        "staq_glossary", "S_G",           "end_glossary",
     "E_G",         "text",         "T",             "para",          "P",             "start_field",
@@ -17,19 +17,56 @@ const std::string_view kTagKeywords[kTagCount] = {
     "end_footnote", "RS",          "CE",
 };
 
+namespace {
+
+// Every tag line is looked up, so the keywords are grouped by their first
+// character and length: a lookup compares with at most a few of them.
+// (The keywords differ from each other, so the row found is the one row.)
+constexpr int32_t kBuckets = 64;
+constexpr int32_t kBucketRows = 4;
+
+constexpr int32_t bucketOf(char first, size_t length) {
+    return static_cast<int32_t>((static_cast<uint8_t>(first) + 7 * length) % kBuckets);
+}
+
+struct KeywordBuckets {
+    int8_t rows[kBuckets][kBucketRows];
+};
+
+constexpr KeywordBuckets kKeywordBuckets = [] {
+    KeywordBuckets b{};
+    for (auto &bucket : b.rows) {
+        for (auto &row : bucket) {
+            row = -1;
+        }
+    }
+    for (int32_t i = 0; i < kTagCount; ++i) {
+        auto &bucket = b.rows[bucketOf(kTagKeywords[i][0], kTagKeywords[i].size())];
+        int32_t k = 0;
+        while (bucket[k] != -1) {
+            ++k; // runs past the bucket (and fails to compile) if one overflows
+        }
+        bucket[k] = static_cast<int8_t>(i);
+    }
+    return b;
+}();
+
+} // namespace
+
 int32_t matchKeyword(std::string_view keyword) {
     if (keyword.empty()) {
         return kTagNone;
     }
-    for (int32_t i = 0; i < kTagCount; ++i) {
-        if (kTagKeywords[i] == keyword) {
-            return i;
+    for (int8_t row : kKeywordBuckets.rows[bucketOf(keyword[0], keyword.size())]) {
+        if (row >= 0 && kTagKeywords[row] == keyword) {
+            return row;
         }
     }
     return kTagNone;
 }
 
 int32_t compactWindow(ReaderContext *ctx) {
+    ctx->windowMoves += 1;
     if (ctx->readPos <= 0) {
         return 0;
     }
@@ -77,13 +114,9 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
         return kTagNone;
     }
 
-    // The tag moves to the window start, so that the refills of the keyword
-    // scan append to it without moving it.
-    ctx->valuePos = p;
-    compactWindow(ctx);
-    if (first == '<') {
-        ctx->valuePos += 1;
-    }
+    // The keyword starts after the "<"; a refill of the keyword scan moves
+    // the data, and the scan's position with it.
+    ctx->valuePos = first == '<' ? p + 1 : p;
 
     int32_t q = ctx->valuePos;
     for (;;) {
@@ -101,10 +134,12 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
                 *outPos = q;
                 return kTagNone;
             }
+            int32_t before = ctx->readPos;
             if (refillWindow(ctx) == kNoPosition) {
                 *outPos = ctx->dataEnd;
                 return kTagComment; // the input ended inside the keyword
             }
+            q -= before;
             continue;
         }
         char c = ctx->window[q];

@@ -35,7 +35,7 @@ bool refillKeeping(ReaderContext *ctx, ValueScan &v) {
 
 // Makes sure the markup character at scan + ahead is in the window,
 // refilling when it is not.  False when the input ended first.
-bool haveAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
+bool refillAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
     while (v.scan + ahead >= ctx->dataEnd) {
         if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
             if (ctx->readPos < v.start) {
@@ -55,6 +55,11 @@ bool haveAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
         }
     }
     return true;
+}
+
+// The character is usually in the window already: that test comes first.
+inline bool haveAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
+    return v.scan + ahead < ctx->dataEnd || refillAhead(ctx, v, ahead);
 }
 
 bool holdsEnd(const ReaderContext *ctx, int32_t from, char terminator) {

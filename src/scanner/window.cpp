@@ -62,6 +62,7 @@ int32_t readWholeBlock(ReaderContext *ctx, int32_t at) {
 } // namespace
 
 void resetWindow(ReaderContext *ctx) {
+    ctx->windowMoves += 1;
     ctx->readPos = 0;
     ctx->dataEnd = 0;
     ctx->valuePos = 0;
@@ -69,6 +70,7 @@ void resetWindow(ReaderContext *ctx) {
 }
 
 int32_t refillWindow(ReaderContext *ctx) {
+    ctx->windowMoves += 1;
     compact(ctx);
 
     // The data kept from readPos fills the whole window: a line or value that
@@ -114,12 +116,15 @@ int32_t refillWindow(ReaderContext *ctx) {
 
     // Complete the last line one byte at a time, up to the window's end: a
     // line longer than that is cut, and its rest comes with the next refill.
+    // (The stream was there for the read above, so it is called directly.)
+    InputStream *stream = ctx->inputStream;
     while (ctx->dataEnd < kWindowSize) {
-        if (readOneByte(ctx) != 1) {
+        char *at = ctx->window + ctx->dataEnd;
+        if (stream->read(stream, at, 1) != 1) {
             break; // the next refill's bulk read reports the end or the failure
         }
         ctx->dataEnd += 1;
-        if (ctx->window[ctx->dataEnd - 1] == '\n') {
+        if (*at == '\n') {
             break;
         }
     }
@@ -199,6 +204,7 @@ int32_t passBlanks(ReaderContext *ctx, int32_t p) {
 }
 
 int32_t readBlock(ReaderContext *ctx) {
+    ctx->windowMoves += 1;
     std::memset(ctx->window, 0, sizeof ctx->window);
     return readWholeBlock(ctx, 0);
 }
@@ -227,6 +233,7 @@ int32_t readNextBlockKeeping(ReaderContext *ctx, int32_t keep) {
 }
 
 int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from) {
+    ctx->windowMoves += 1;
     int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd);
     from = from < 0 ? 0 : (from > end ? end : from);
     int32_t kept = end - from;
@@ -250,15 +257,97 @@ int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from) {
     return total > 0 ? total : last;
 }
 
+namespace {
+
+// A marker searched for over long stretches of the document: the
+// Boyer-Moore-Horspool search, which compares the byte under the marker's
+// last character and skips by as much as that byte allows, so it looks at
+// a fraction of the bytes it passes.
+struct MarkerSearch {
+    std::string_view text;
+    uint8_t skip[256];
+
+    void prepare(std::string_view marker) {
+        text = marker;
+        size_t n = marker.size();
+        std::memset(skip, static_cast<int>(n), sizeof skip);
+        for (size_t k = 0; k + 1 < n; ++k) {
+            skip[static_cast<uint8_t>(marker[k])] = static_cast<uint8_t>(n - 1 - k);
+        }
+    }
+
+    // The first occurrence in the window's data from `from` on, or kNoPosition.
+    int32_t find(const ReaderContext *ctx, int32_t from) const {
+        int32_t end = ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd;
+        int32_t n = static_cast<int32_t>(text.size());
+        if (from < 0) {
+            from = 0;
+        }
+        if (n == 1) {
+            return findInWindow(ctx, from, text);
+        }
+        const char *w = ctx->window;
+        const char last = text[static_cast<size_t>(n - 1)];
+        for (int32_t i = from; i + n <= end;) {
+            char c = w[i + n - 1];
+            if (c == last && std::memcmp(w + i, text.data(), static_cast<size_t>(n - 1)) == 0) {
+                return i;
+            }
+            i += skip[static_cast<uint8_t>(c)];
+        }
+        return kNoPosition;
+    }
+};
+
+constexpr size_t kMostMarkers = 4;
+constexpr size_t kLongestMarker = 255;
+
+// Markers that are tags all begin with "<", which text hardly holds (it
+// writes angle brackets as caret pairs): each "<" found is tried against
+// every marker, the first of them winning where two match.
+MarkerMatch findTagMarker(const ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers) {
+    int32_t end = ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd;
+    const char *w = ctx->window;
+    for (int32_t p = from < 0 ? 0 : from; p < end;) {
+        const void *hit = std::memchr(w + p, '<', static_cast<size_t>(end - p));
+        if (hit == nullptr) {
+            break;
+        }
+        int32_t at = static_cast<int32_t>(static_cast<const char *>(hit) - w);
+        for (size_t i = 0; i < markers.size(); ++i) {
+            std::string_view m = markers[i];
+            if (static_cast<int32_t>(m.size()) <= end - at && std::memcmp(w + at, m.data(), m.size()) == 0) {
+                return MarkerMatch{at, static_cast<int32_t>(i)};
+            }
+        }
+        p = at + 1;
+    }
+    return MarkerMatch{kNoPosition, -1};
+}
+
+} // namespace
+
 MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers) {
     int32_t keep = 0;
+    bool searchable = markers.size() <= kMostMarkers;
     for (std::string_view marker : markers) {
         keep = static_cast<int32_t>(marker.size()) - 1 > keep ? static_cast<int32_t>(marker.size()) - 1 : keep;
+        searchable = searchable && !marker.empty() && marker.size() <= kLongestMarker;
+    }
+    bool tags = !markers.empty();
+    for (std::string_view marker : markers) {
+        tags = tags && !marker.empty() && marker[0] == '<';
+    }
+    MarkerSearch searches[kMostMarkers];
+    if (searchable && !tags) {
+        for (size_t i = 0; i < markers.size(); ++i) {
+            searches[i].prepare(markers[i]);
+        }
     }
     for (;;) {
-        MarkerMatch best{kNoPosition, -1};
-        for (size_t i = 0; i < markers.size(); ++i) {
-            int32_t at = findInWindow(ctx, from, markers[i]);
+        MarkerMatch best = tags ? findTagMarker(ctx, from, markers) : MarkerMatch{kNoPosition, -1};
+        for (size_t i = 0; !tags && i < markers.size(); ++i) {
+            int32_t at = searchable ? searches[i].find(ctx, from) : findInWindow(ctx, from, markers[i]);
             if (at != kNoPosition && (best.pos == kNoPosition || at < best.pos)) {
                 best = MarkerMatch{at, static_cast<int32_t>(i)};
             }
@@ -285,6 +374,7 @@ void saveWindow(ReaderContext *ctx) {
 }
 
 void restoreWindow(ReaderContext *ctx) {
+    ctx->windowMoves += 1;
     std::memcpy(ctx->window, ctx->savedWindow.bytes, sizeof ctx->window);
     ctx->readPos = ctx->savedWindow.readPos;
     ctx->dataEnd = ctx->savedWindow.dataEnd;

@@ -120,7 +120,9 @@ TEST(MatchTag, EveryKeywordGivesItsOwnRow) {
     }
 }
 
-TEST(MatchTag, MovesTheTagToTheWindowStartAndLeavesReadPosThere) {
+// The tag is matched where it stands: nothing moves unless a refill has
+// to, and readPos stays before the blanks.
+TEST(MatchTag, LeavesTheTagWhereItStandsAndReadPosBeforeIt) {
     StringStream s("<P>\n  <T \"x\">\n");
     ScanContext ctx(s);
     int32_t out = 0;
@@ -131,10 +133,10 @@ TEST(MatchTag, MovesTheTagToTheWindowStartAndLeavesReadPosThere) {
     ctx->readPos = next;
 
     ASSERT_EQ(matchTag(ctx, &out), kTagT);
-    EXPECT_EQ(ctx->readPos, 0); // the blanks before the tag moved along with it
-    EXPECT_EQ(ctx->valuePos, 3);
-    EXPECT_EQ(out, 4);
-    EXPECT_EQ(std::string(ctx->window, 4), "  <T");
+    EXPECT_EQ(ctx->readPos, 4);
+    EXPECT_EQ(ctx->valuePos, 7);
+    EXPECT_EQ(out, 8);
+    EXPECT_EQ(std::string(ctx->window + 4, 4), "  <T");
 }
 
 TEST(MatchTag, ReadFailureBeforeTheTagGivesMinusOne) {
