@@ -75,6 +75,12 @@ struct Inline {
 struct Paragraph {
     ParaFormat format;
     std::vector<Inline> inlines;
+    // For a flow with a piece writer (flow_builder.h): the pieces as it
+    // wrote them, and how many there were; inlines stay empty then.
+    std::string written;
+    size_t writtenPieces = 0;
+
+    bool hasPieces() const { return !inlines.empty() || writtenPieces > 0; }
 };
 
 struct Cell {

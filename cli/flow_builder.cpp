@@ -65,7 +65,7 @@ void FlowBuilder::flush() {
     if (inTable_) {
         endTable();
     }
-    if (paragraphOpen_ && !paragraph_.inlines.empty()) {
+    if (paragraphOpen_ && paragraph_.hasPieces()) {
         place(paragraph_);
     }
     paragraphOpen_ = false;
@@ -89,13 +89,18 @@ void FlowBuilder::endParagraph() {
 
 // A paragraph with pieces in it ends where a column or a page begins.
 void FlowBuilder::closeParagraphIfFilled() {
-    if (paragraphOpen_ && !paragraph_.inlines.empty()) {
+    if (paragraphOpen_ && paragraph_.hasPieces()) {
         endParagraph();
     }
 }
 
 void FlowBuilder::addText(std::string_view text) {
     Paragraph &p = openParagraph();
+    if (options_.writer != nullptr) {
+        options_.writer->text(p.written, text, inTable_);
+        ++p.writtenPieces;
+        return;
+    }
     if (!p.inlines.empty()) {
         Inline &last = p.inlines.back();
         if (auto *lastText = std::get_if<TextPiece>(&last.piece); lastText != nullptr && last.format == chars_) {
@@ -122,10 +127,22 @@ void FlowBuilder::recycle(Paragraph &paragraph) {
         }
     }
     paragraph.inlines.clear();
+    paragraph.written.clear();
+    paragraph.writtenPieces = 0;
 }
 
 void FlowBuilder::addPiece(decltype(Inline::piece) piece) {
     Paragraph &p = openParagraph();
+    if (options_.writer != nullptr) {
+        const PieceWriter &writer = *options_.writer;
+        if (std::holds_alternative<TabPiece>(piece)) {
+            writer.tab(p.written, inTable_);
+        } else if (const auto *field = std::get_if<FieldPiece>(&piece)) {
+            writer.field(p.written, field->kind, field->format);
+        }
+        ++p.writtenPieces;
+        return;
+    }
     if (auto *text = std::get_if<TextPiece>(&piece); text != nullptr && !p.inlines.empty()) {
         Inline &last = p.inlines.back();
         if (auto *lastText = std::get_if<TextPiece>(&last.piece); lastText != nullptr && last.format == chars_) {
@@ -157,7 +174,7 @@ Cell &FlowBuilder::currentCell() {
 
 // A new row completes the one before it.
 void FlowBuilder::startRow(const TableRowView &record) {
-    if (paragraphOpen_ && !paragraph_.inlines.empty()) {
+    if (paragraphOpen_ && paragraph_.hasPieces()) {
         place(paragraph_);
     }
     paragraphOpen_ = false;
@@ -175,7 +192,7 @@ void FlowBuilder::startRow(const TableRowView &record) {
 void FlowBuilder::endCell() {
     Cell &cell = currentCell();
     if (paragraphOpen_) {
-        if (!paragraph_.inlines.empty()) {
+        if (paragraph_.hasPieces()) {
             cell.paragraphs.push_back(paragraph_);
             recycle(paragraph_);
         }
@@ -275,6 +292,11 @@ struct FlowBuilder::Visitor {
         }
     }
     void operator()(const PictureView &r) {
+        if (b.options_.writer != nullptr) {
+            b.options_.writer->picture(b.openParagraph().written, r);
+            ++b.paragraph_.writtenPieces;
+            return;
+        }
         b.addPiece(PicturePiece{std::string(r.name), r.width, r.height, r.flag == 2});
     }
     void operator()(const awhost::Shading &r) {

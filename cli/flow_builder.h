@@ -21,11 +21,26 @@ namespace awconvert {
 // other record.
 bool applyParagraphFormat(ParaFormat &format, const RecordView &record);
 
+// Writes pieces as they come, for an output that needs nothing of a
+// paragraph but what its pieces show (the text output): the paragraph then
+// holds the written form only.  inCell: the paragraph stands in a table
+// cell.
+class PieceWriter {
+public:
+    virtual ~PieceWriter() = default;
+    virtual void text(std::string &out, std::string_view bytes, bool inCell) const = 0;
+    virtual void tab(std::string &out, bool inCell) const = 0;
+    virtual void field(std::string &out, uint8_t kind, uint8_t format) const = 0;
+    virtual void picture(std::string &out, const PictureView &picture) const = 0;
+};
+
 // What the pieces carry.  Without character formatting (for an output
 // that shows none) a paragraph's neighbouring text goes into one piece
 // whatever its font or emphasis, and every piece has the default format.
+// With a piece writer, pieces are written, not kept.
 struct FlowOptions {
     bool characterFormatting = true;
+    const PieceWriter *writer = nullptr;
 };
 
 // The records of one flow (the main flow's body or footnotes, or a header

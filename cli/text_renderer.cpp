@@ -60,88 +60,77 @@ void appendText(std::string &out, std::string_view bytes, bool inCell, Encoding 
     }
 }
 
-class TextLines {
+// Pieces as text, written as they come: text as UTF-8, a tab as a tab (a
+// blank in a table cell), a field as what it shows, a picture as a note.
+class TextPieceWriter : public PieceWriter {
 public:
-    explicit TextLines(const RenderOptions &options) : options_(options) {}
+    explicit TextPieceWriter(const RenderOptions &options) : options_(options) {}
 
-    void paragraph(std::string &out, const Paragraph &p, bool inCell) const {
-        for (const Inline &piece : p.inlines) {
-            if (const auto *t = std::get_if<TextPiece>(&piece.piece)) {
-                appendText(out, t->bytes, inCell, options_.encoding);
-            } else if (std::holds_alternative<TabPiece>(piece.piece)) {
-                out += inCell ? ' ' : '\t';
-            } else if (const auto *f = std::get_if<FieldPiece>(&piece.piece)) {
-                if (f->kind == static_cast<uint8_t>(FieldKind::Date)) {
-                    out += formatDate(options_.date, f->format);
-                } else if (f->kind == static_cast<uint8_t>(FieldKind::PageNumber)) {
-                    out += kPageNumberPlaceholder;
-                }
-            } else if (const auto *pic = std::get_if<PicturePiece>(&piece.piece)) {
-                out += pic->embedded ? "[graphic " : "[picture ";
-                out += toUtf8(pic->name, options_.encoding);
-                out += ']';
-            }
+    void text(std::string &out, std::string_view bytes, bool inCell) const override {
+        appendText(out, bytes, inCell, options_.encoding);
+    }
+    void tab(std::string &out, bool inCell) const override { out += inCell ? ' ' : '\t'; }
+    void field(std::string &out, uint8_t kind, uint8_t format) const override {
+        if (kind == static_cast<uint8_t>(FieldKind::Date)) {
+            out += formatDate(options_.date, format);
+        } else if (kind == static_cast<uint8_t>(FieldKind::PageNumber)) {
+            out += kPageNumberPlaceholder;
         }
     }
-
-    // A row is a line of cells separated by tabs; a cell's paragraphs are
-    // joined by blanks.
-    void row(std::string &out, const Row &row) const {
-        size_t cells = std::max(row.cells.size(), row.widths.size());
-        for (size_t i = 0; i < cells; ++i) {
-            if (i > 0) {
-                out += '\t';
-            }
-            if (i < row.cells.size()) {
-                bool first = true;
-                for (const Paragraph &p : row.cells[i].paragraphs) {
-                    size_t before = out.size();
-                    if (!first) {
-                        out += ' ';
-                    }
-                    size_t start = out.size();
-                    paragraph(out, p, true);
-                    if (out.size() == start) {
-                        out.resize(before); // an empty paragraph adds nothing, not even its blank
-                    } else {
-                        first = false;
-                    }
-                }
-            }
-        }
+    void picture(std::string &out, const PictureView &picture) const override {
+        out += picture.flag == 2 ? "[graphic " : "[picture ";
+        out += toUtf8(picture.name, options_.encoding);
+        out += ']';
     }
 
 private:
     const RenderOptions &options_;
 };
 
-// The pieces of a flow as lines.
+// The pieces of a flow as lines: a paragraph is a line, a row a line of
+// cells separated by tabs, a cell's paragraphs joined by blanks.
 template <typename Out> class TextPieces {
 public:
-    TextPieces(Out &out, const RenderOptions &options) : out_(out), lines_(options) {}
+    explicit TextPieces(Out &out) : out_(out) {}
 
     void paragraph(const Paragraph &p) {
-        line_.clear();
-        lines_.paragraph(line_, p, false);
-        line_ += '\n';
-        out_.write(line_);
+        out_.write(p.written);
+        out_.write("\n");
     }
     void tableRow(const Row &row) {
         line_.clear();
-        lines_.row(line_, row);
+        size_t cells = std::max(row.cells.size(), row.widths.size());
+        for (size_t i = 0; i < cells; ++i) {
+            if (i > 0) {
+                line_ += '\t';
+            }
+            if (i >= row.cells.size()) {
+                continue;
+            }
+            bool first = true;
+            for (const Paragraph &p : row.cells[i].paragraphs) {
+                if (p.written.empty()) {
+                    continue; // an empty paragraph adds nothing, not even its blank
+                }
+                if (!first) {
+                    line_ += ' ';
+                }
+                line_ += p.written;
+                first = false;
+            }
+        }
         line_ += '\n';
         out_.write(line_);
     }
 
 private:
     Out &out_;
-    TextLines lines_;
     std::string line_;
 };
 
 class TextBlockWriter : public BlockWriter {
 public:
-    TextBlockWriter(ByteSink &out, const RenderOptions &options) : pieces_(out, options) {}
+    explicit TextBlockWriter(ByteSink &out) : pieces_(out) {}
     void paragraph(const Paragraph &p) override { pieces_.paragraph(p); }
     void tableRow(const Row &row) override { pieces_.tableRow(row); }
 
@@ -151,8 +140,7 @@ private:
 
 class TextDocument : public FlowSink {
 public:
-    TextDocument(ByteSink &out, const RenderOptions &options, HeaderFooterCache &blocks)
-        : out_(out), pieces_(out_, options), blocks_(blocks) {}
+    TextDocument(ByteSink &out, HeaderFooterCache &blocks) : out_(out), pieces_(out_), blocks_(blocks) {}
 
     // A section's lines wait until its header is known.
     void beginSection(const Section &) override { sectionHold_ = out_.hold(); }
@@ -189,21 +177,20 @@ private:
     HeaderFooterCache &blocks_;
 };
 
-// Text shows no character formatting: the model does not keep it.
+// Text shows no character formatting, and a paragraph is the text of its
+// pieces: the model keeps that text only, written as the pieces come.
 class TextFormat : public FlowFormat {
 public:
     TextFormat(ByteSink &out, const RenderOptions &options)
-        : FlowFormat(document_, FlowOptions{false}), options_(options), document_(out, options, blocks_) {}
+        : FlowFormat(document_, FlowOptions{false, &writer_}), writer_(options), document_(out, blocks_) {}
 
     void finish(const std::vector<std::string> &) override {}
 
 protected:
-    std::unique_ptr<BlockWriter> blockWriter(ByteSink &out) override {
-        return std::make_unique<TextBlockWriter>(out, options_);
-    }
+    std::unique_ptr<BlockWriter> blockWriter(ByteSink &out) override { return std::make_unique<TextBlockWriter>(out); }
 
 private:
-    const RenderOptions &options_;
+    TextPieceWriter writer_;
     TextDocument document_;
 };
 

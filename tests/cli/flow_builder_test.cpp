@@ -33,7 +33,7 @@ std::string textOf(const Paragraph &p) {
     return s;
 }
 
-std::vector<const Paragraph *> paragraphs(const std::vector<Block> &blocks) {
+std::vector<const Paragraph *> paragraphs(const Blocks &blocks) {
     std::vector<const Paragraph *> out;
     for (const Block &b : blocks) {
         if (const auto *p = std::get_if<Paragraph>(&b)) {

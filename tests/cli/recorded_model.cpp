@@ -12,7 +12,7 @@ namespace {
 
 class Recorder : public FlowSink {
 public:
-    Recorder(RecordedModel &model, std::vector<Block> *target) : model_(model), target_(target) {}
+    Recorder(RecordedModel &model, Blocks *target) : model_(model), target_(target) {}
 
     void beginSection(const Section &section) override {
         model_.sections.push_back(RecordedSection{section, {}});
@@ -44,7 +44,7 @@ private:
     }
 
     RecordedModel &model_;
-    std::vector<Block> *target_;
+    Blocks *target_;
     bool inTable_ = false;
 };
 

@@ -2,6 +2,7 @@
 // sections, tables and header/footer blocks, for the tests to look at.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <variant>
 #include <vector>
@@ -18,16 +19,18 @@ struct PageBreak {};
 struct ColumnBreak {};
 struct ColumnsEnd {};
 using Block = std::variant<awconvert::Paragraph, Table, PageBreak, awconvert::ColumnsStart, ColumnBreak, ColumnsEnd>;
+// A deque: its blocks stay where they are as it grows.
+using Blocks = std::deque<Block>;
 
 struct RecordedSection : awconvert::Section {
-    std::vector<Block> blocks;
+    Blocks blocks;
 };
 
 struct RecordedModel {
     std::vector<RecordedSection> sections;
     bool hasFootnotes = false;
-    std::vector<Block> footnotes;
-    std::map<int32_t, std::vector<Block>> headerFooters; // by block number
+    Blocks footnotes;
+    std::map<int32_t, Blocks> headerFooters; // by block number
 };
 
 // The held document's main flow (one fill call reporting 100 percent) and
