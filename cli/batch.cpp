@@ -4,25 +4,23 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "converter.h"
-#include "html_renderer.h"
-#include "json_renderer.h"
-#include "model_builder.h"
 #include "output_file.h"
 #include "progress.h"
-#include "records_renderer.h"
-#include "text_renderer.h"
+#include "spool.h"
 
 namespace awconvert {
 
@@ -54,7 +52,7 @@ struct Outcome {
     bool ok = false;
     std::string error;
     std::vector<std::string> warnings;
-    std::string standardOutput; // what goes to standard output, in input order
+    std::unique_ptr<Spool> standardOutput; // what goes to standard output, in input order
     int64_t bytes = 0;
 };
 
@@ -62,15 +60,6 @@ Outcome failed(std::string reason) {
     Outcome o;
     o.error = std::move(reason);
     return o;
-}
-
-std::string safeFileName(std::string_view name) {
-    std::string out;
-    for (char c : name) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-        out += plain ? c : '_';
-    }
-    return out.empty() ? "graphic" : out;
 }
 
 int64_t inputSize(const std::string &path) {
@@ -81,29 +70,66 @@ int64_t inputSize(const std::string &path) {
     return info.st_size;
 }
 
-std::string render(OutputFormat format, const ConvertedDocument &document, const DocumentModel &model,
-                   const RenderOptions &options) {
-    switch (format) {
-    case OutputFormat::Html: return renderHtml(document, model, options);
-    case OutputFormat::Json: return renderJson(document, model, options);
-    case OutputFormat::Records: return renderRecords(document);
-    case OutputFormat::Text: return renderText(document, model, options);
+void removeAll(const std::vector<std::string> &paths) {
+    for (const std::string &path : paths) {
+        ::unlink(path.c_str());
     }
-    return {};
 }
 
-// The first fault the record decoder found anywhere in the reader's output.
-const awhost::Problem *firstProblem(const ConvertedDocument &document) {
-    if (!document.main.problems.empty()) {
-        return &document.main.problems.front();
-    }
-    for (const auto &[number, block] : document.blocks) {
-        if (!block.problems.empty()) {
-            return &block.problems.front();
+// Standard input in a temporary file, to be read like a document file.
+class StandardInputCopy {
+public:
+    StandardInputCopy() = default;
+    StandardInputCopy(const StandardInputCopy &) = delete;
+    StandardInputCopy &operator=(const StandardInputCopy &) = delete;
+    ~StandardInputCopy() {
+        if (!path_.empty()) {
+            removeTemporary(path_);
         }
     }
-    return nullptr;
-}
+
+    void copy() {
+        int fd = -1;
+        try {
+            path_ = makeNamedTemporary("awconvert-stdin", fd);
+        } catch (const WriteFailure &failure) {
+            error_ = std::string("cannot keep standard input: ") + failure.what();
+            return;
+        }
+        std::vector<char> buffer(64 * 1024);
+        int64_t total = 0;
+        for (;;) {
+            ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+            if (n == 0) {
+                break;
+            }
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                error_ = std::string("cannot read standard input: ") + std::strerror(errno);
+                break;
+            }
+            total += n;
+            if (total > INT32_MAX) {
+                error_ = "too large: documents must be smaller than 2 GiB";
+                break;
+            }
+            if (!writeAll(fd, std::string_view(buffer.data(), static_cast<size_t>(n)))) {
+                error_ = std::string("cannot keep standard input: ") + std::strerror(errno);
+                break;
+            }
+        }
+        ::close(fd);
+    }
+
+    const std::string &path() const { return path_; }
+    const std::string &error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string error_;
+};
 
 class BatchRun {
 public:
@@ -118,15 +144,16 @@ public:
             readsStandardInput = readsStandardInput || (job.input == "-" && !job.refused);
         }
         if (readsStandardInput) {
-            standardInput_ = readStandardInput();
+            standardInput_.copy();
         }
-        pending_.assign(jobs_.size(), std::nullopt);
+        pending_.resize(jobs_.size());
+        done_.assign(jobs_.size(), false);
         ProgressBar bar(options_.progress && !options_.quiet, jobs_.size(), totalBytes);
         bar_ = &bar;
 
-        size_t workers = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(options_.jobs, 1)), jobs_.size()));
+        workers_ = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(options_.jobs, 1)), jobs_.size()));
         std::vector<std::thread> threads;
-        for (size_t i = 1; i < workers; ++i) {
+        for (size_t i = 1; i < workers_; ++i) {
             threads.emplace_back([this] { work(); });
         }
         work();
@@ -148,29 +175,20 @@ public:
     }
 
 private:
-    static std::optional<std::string> readStandardInput() {
-        std::string bytes;
-        char buffer[65536];
-        for (;;) {
-            ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (n == 0) {
-                return bytes;
-            }
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return std::nullopt;
-            }
-            bytes.append(buffer, static_cast<size_t>(n));
-        }
-    }
+    // Outputs for standard output wait for those of the documents named
+    // before them; a worker goes no further ahead than this many documents,
+    // so that few wait at a time.
+    size_t aheadLimit() const { return 4 * workers_; }
 
     void work() {
         for (;;) {
             size_t index = next_.fetch_add(1);
             if (index >= jobs_.size()) {
                 return;
+            }
+            if (jobs_[index].output.empty()) {
+                std::unique_lock lock(mutex_);
+                emitted_.wait(lock, [&] { return index < nextToEmit_ + aheadLimit(); });
             }
             Outcome outcome;
             try {
@@ -201,115 +219,84 @@ private:
         bytesDone_ += outcome.bytes;
         bar_->fileDone(outcome.bytes);
         pending_[index] = std::move(outcome.standardOutput);
+        done_[index] = true;
         // Standard output receives the documents in the order they were named.
-        while (nextToEmit_ < pending_.size() && pending_[nextToEmit_]) {
-            const std::string &text = *pending_[nextToEmit_];
-            if (!text.empty() && !stdoutBroken_ && !writeAll(STDOUT_FILENO, text)) {
-                stdoutBroken_ = true;
-                ++failures_;
-                bar_->message("awconvert: cannot write to standard output: " + std::string(std::strerror(errno)));
+        while (nextToEmit_ < pending_.size() && done_[nextToEmit_]) {
+            if (std::unique_ptr<Spool> &text = pending_[nextToEmit_]; text && !stdoutBroken_) {
+                try {
+                    DescriptorSink out(STDOUT_FILENO, "standard output");
+                    text->moveTo(out);
+                } catch (const WriteFailure &failure) {
+                    stdoutBroken_ = true;
+                    ++failures_;
+                    bar_->message(std::string("awconvert: ") + failure.what());
+                }
             }
-            pending_[nextToEmit_] = std::string();
+            pending_[nextToEmit_].reset();
             ++nextToEmit_;
         }
+        emitted_.notify_all();
     }
 
     Outcome convertJob(const Job &job) {
         if (job.refused) {
             return failed(*job.refused);
         }
-        ConvertOptions convertOptions;
-        convertOptions.readGraphics = options_.extractDirectory.has_value();
-        ConvertResult result;
+        InputDocument input;
         if (job.input == "-") {
-            if (!standardInput_) {
-                return failed(std::string("cannot read standard input: ") + std::strerror(errno));
+            if (!standardInput_.error().empty()) {
+                return failed(standardInput_.error());
             }
-            result = convertBytes(*standardInput_, "standard input", convertOptions);
+            std::error_code ignored;
+            input = InputDocument{standardInput_.path(), "standard input", "stdin", fs::current_path(ignored).string()};
         } else {
-            result = convertFile(job.input, convertOptions);
+            input = fileInput(job.input);
         }
-        if (!result.ok()) {
-            return failed(result.error);
-        }
-        ConvertedDocument &document = *result.document;
-        if (options_.format != OutputFormat::Records) {
-            if (const awhost::Problem *problem = firstProblem(document)) {
-                return failed("the reader's output is malformed: " + awhost::toString(*problem));
-            }
-        }
+        ConversionRequest request;
+        request.format = options_.format;
+        request.render.encoding = options_.encoding;
+        request.render.date = options_.date;
+        request.render.version = options_.version;
+        request.extractDirectory = options_.extractDirectory;
+        std::error_code ignored;
+        request.pageDirectory = job.output.empty() ? fs::current_path(ignored).string()
+                                                   : fs::absolute(fs::path(job.output), ignored).parent_path().string();
 
-        RenderOptions renderOptions;
-        renderOptions.encoding = options_.encoding;
-        renderOptions.date = options_.date;
-        renderOptions.version = options_.version;
-        std::vector<std::string> written;
-        if (options_.extractDirectory) {
-            if (std::string problem = extractGraphics(job, document, renderOptions, written); !problem.empty()) {
-                removeAll(written);
+        Outcome outcome;
+        ConversionResult result;
+        if (job.output.empty()) {
+            outcome.standardOutput = std::make_unique<Spool>(1024 * 1024);
+            result = convertDocument(input, request, *outcome.standardOutput);
+            if (!result.ok()) {
+                return failed(result.error);
+            }
+        } else {
+            OutputFile file(job.output);
+            result = convertDocument(input, request, file);
+            if (!result.ok()) {
+                return failed(result.error);
+            }
+            if (std::string problem = file.commit(); !problem.empty()) {
+                removeAll(result.extracted);
                 return failed(problem);
             }
         }
-
-        DocumentModel model = buildModel(document);
-        Outcome outcome;
-        outcome.bytes = document.inputBytes;
-        outcome.warnings = document.warnings;
-        std::string content = render(options_.format, document, model, renderOptions);
-        if (job.output.empty()) {
-            outcome.standardOutput = std::move(content);
-        } else if (std::string problem = writeFileAtomically(job.output, content); !problem.empty()) {
-            removeAll(written);
-            return failed(problem);
-        }
+        outcome.bytes = result.inputBytes;
+        outcome.warnings = std::move(result.warnings);
         outcome.ok = true;
         return outcome;
     }
 
-    // Each embedded graphic's document goes into the extraction directory
-    // as STEM-graphic-NAME.graphics; the page links to it by a path
-    // relative to where the page is written.
-    std::string extractGraphics(const Job &job, ConvertedDocument &document, RenderOptions &renderOptions,
-                                std::vector<std::string> &written) {
-        fs::path directory(*options_.extractDirectory);
-        fs::path pageDirectory = job.output.empty() ? fs::current_path() : fs::absolute(fs::path(job.output)).parent_path();
-        for (EmbeddedGraphic &graphic : document.graphics) {
-            if (!graphic.readable) {
-                document.warnings.push_back("embedded graphic " + graphic.name + " could not be read");
-                continue;
-            }
-            std::error_code made;
-            fs::create_directories(directory, made);
-            if (made) {
-                return "cannot create the directory " + directory.string() + ": " + made.message();
-            }
-            fs::path file = directory / (safeFileName(document.stem) + "-graphic-" + safeFileName(graphic.name) + ".graphics");
-            std::string_view bytes(reinterpret_cast<const char *>(graphic.bytes.data()), graphic.bytes.size());
-            if (std::string problem = writeFileAtomically(file.string(), bytes); !problem.empty()) {
-                return problem;
-            }
-            written.push_back(file.string());
-            graphic.savedAs = file.string();
-            std::error_code error;
-            fs::path relative = fs::relative(fs::absolute(file), pageDirectory, error);
-            renderOptions.graphicLinks[graphic.name] = (error || relative.empty() ? file : relative).generic_string();
-        }
-        return {};
-    }
-
-    static void removeAll(const std::vector<std::string> &paths) {
-        for (const std::string &path : paths) {
-            ::unlink(path.c_str());
-        }
-    }
-
     const std::vector<Job> &jobs_;
     const BatchOptions &options_;
-    std::optional<std::string> standardInput_;
+    StandardInputCopy standardInput_;
+    size_t workers_ = 1;
     std::atomic<size_t> next_{0};
     std::mutex mutex_;
+    std::condition_variable emitted_;
     ProgressBar *bar_ = nullptr;
-    std::vector<std::optional<std::string>> pending_;
+    std::vector<std::unique_ptr<Spool>> pending_;
+    std::vector<bool> done_;
     size_t nextToEmit_ = 0;
     bool stdoutBroken_ = false;
     size_t converted_ = 0;

@@ -1,20 +1,22 @@
 // Converting many documents: one job per input, run on -j worker threads
 // (each document on a context of its own; contexts share nothing), the
-// output of each written whole through a temporary file or, for standard
-// output, in input order; failures reported with their reason and counted
-// while the other documents go on; a progress bar and a summary line.
+// output of each written as it is made into a temporary file that takes
+// the output's name once complete or, for standard output, into a spool
+// that goes out in input order; failures reported with their reason and
+// counted while the other documents go on; a progress bar and a summary
+// line.  Standard input is copied into a temporary file first, so that it
+// is read like any document, whatever it is.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "converter.h"
 #include "encoding.h"
 #include "field_text.h"
 
 namespace awconvert {
-
-enum class OutputFormat { Text, Html, Json, Records };
 
 std::string_view formatName(OutputFormat format);
 // The extension an output file of this format gets: ".txt", ".html", ...

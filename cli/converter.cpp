@@ -1,29 +1,51 @@
 #include "converter.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <set>
+#include <map>
+#include <memory>
 #include <string_view>
 #include <sys/stat.h>
 
+#include "appendix_finder.h"
+#include "document_format.h"
+#include "document_lookups.h"
 #include "file_stream.h"
-#include "session.h"
+#include "flow_builder.h"
+#include "graphic_extraction.h"
+#include "html_renderer.h"
+#include "json_renderer.h"
+#include "output_file.h"
+#include "reader_session.h"
+#include "records_renderer.h"
+#include "spool.h"
+#include "stream_decoder.h"
+#include "text_renderer.h"
 
 namespace awconvert {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-constexpr std::string_view kMissingFilePrefix = "Unable to retrieve the file: ";
-constexpr std::string_view kSeparator = "--------------------";
 constexpr size_t kHeadBytes = 64;
 constexpr size_t kTailBytes = 512;
-constexpr int32_t kLinkLimit = 1 << 20;
-constexpr int32_t kPageSizeLineKind = 2;
 
 std::string stemOf(const std::string &path) {
-    std::string stem = std::filesystem::path(path).stem().string();
+    std::string stem = fs::path(path).stem().string();
     return stem.empty() ? "document" : stem;
+}
+
+std::string safeFileName(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        out += plain ? c : '_';
+    }
+    return out.empty() ? "graphic" : out;
 }
 
 // ---- Checks made before the reader sees the document ------------------------
@@ -58,274 +80,6 @@ std::string checkEndLine(std::string_view tail) {
     return "truncated: the document does not end with its *END line";
 }
 
-// ---- One document through the interface -------------------------------------
-
-struct FillOutcome {
-    std::vector<uint8_t> bytes;
-    std::vector<FillCall> calls;
-    std::string error;
-};
-
-class DocumentReader {
-public:
-    DocumentReader(const ConvertOptions &options, ConvertedDocument &document)
-        : options_(options), document_(document) {}
-
-    // The whole conversion once the stream is ready; an error text or empty.
-    // folder: where the document lies, the answer to the window's folder query.
-    std::string run(InputStream *stream, int32_t size, awhost::FileStream *file, const std::string &folder) {
-        file_ = file;
-        session_.window.setFolderAnswer(folder);
-        int32_t opened = session_.open(stream, size);
-        if (opened != AW_OK && file_ != nullptr && !file_->error().empty()) {
-            return "read failure while opening (awInitDoc result " + std::to_string(opened) + "): " + file_->error();
-        }
-        if (opened == AW_FAILED) {
-            return "not a document of this format (awInitDoc result 6)";
-        }
-        if (opened != AW_OK) {
-            return "the input cannot report its position (awInitDoc result " + std::to_string(opened) + ")";
-        }
-        limit_ = fillCallLimit(size);
-
-        FillOutcome main = readMainFlow();
-        if (!main.error.empty()) {
-            return main.error;
-        }
-        document_.main = decode(main.bytes);
-        document_.appendixStart = findAppendix(document_.main, main.calls);
-
-        readHeaderFooterBlocks();
-        learnLinkTargets();
-        if (options_.readGraphics) {
-            readGraphics();
-        }
-        keepRegistrations();
-        session_.close();
-        return {};
-    }
-
-private:
-    FillOutcome readMainFlow() {
-        FillOutcome out;
-        for (int call = 1;; ++call) {
-            if (call > limit_) {
-                out.error = "the reader did not finish within " + std::to_string(limit_) + " fill calls";
-                return out;
-            }
-            awhost::FillResult fill = session_.fill();
-            if (!fill.clean()) {
-                out.error = "the reader wrote outside the bytes it reported (fill call " + std::to_string(call) + ")";
-                return out;
-            }
-            out.calls.push_back({out.bytes.size(), fill.size, fill.percent});
-            out.bytes.insert(out.bytes.end(), fill.bytes.begin(), fill.bytes.end());
-            if (fill.result != AW_OK) {
-                std::string where = " at fill call " + std::to_string(call) + " (awFillBuffer result " +
-                                    std::to_string(fill.result) + ")";
-                bool readFailed = file_ != nullptr && !file_->error().empty();
-                out.error = readFailed ? "read failure" + where + ": " + file_->error() : "the reader failed" + where;
-                return out;
-            }
-            if (fill.size == 0) {
-                return out;
-            }
-        }
-    }
-
-    static RecordStream decode(const std::vector<uint8_t> &bytes) {
-        awhost::Decoded decoded = awhost::decodeRecords(bytes);
-        RecordStream stream;
-        stream.records = std::move(decoded.records);
-        stream.problems = std::move(decoded.problems);
-        stream.bytes = bytes.size();
-        return stream;
-    }
-
-    // Every block number an announcement named, with the kind it was named
-    // as (0 header, 1 footer).
-    void readHeaderFooterBlocks() {
-        std::map<int32_t, int32_t> wanted;
-        for (const awhost::Record &record : document_.main.records) {
-            if (const auto *hf = record.get<awhost::HeaderFooter>()) {
-                if (hf->headerBlock >= 0) {
-                    wanted.emplace(hf->headerBlock, 0);
-                }
-                if (hf->footerBlock >= 0) {
-                    wanted.emplace(hf->footerBlock, 1);
-                }
-            }
-        }
-        awhost::ReadRule rule;
-        rule.maxCalls = limit_;
-        for (const auto &[number, kind] : wanted) {
-            awhost::StreamRead read = session_.readStream(kind, number, rule);
-            std::string which = "header/footer block " + std::to_string(number);
-            if (read.openResult != AW_OK) {
-                document_.warnings.push_back(which + " could not be opened (awOpenStream result " +
-                                             std::to_string(read.openResult) + ")");
-                continue;
-            }
-            if (read.read.failed() || !read.read.clean()) {
-                document_.warnings.push_back(which + " could not be read to its end");
-                continue;
-            }
-            if (read.read.lastPercent() != 100) {
-                document_.warnings.push_back(which + " did not end within " + std::to_string(limit_) + " fill calls");
-                continue;
-            }
-            if (read.closeResult != AW_OK) {
-                document_.warnings.push_back(which + " could not be closed (awCloseStream result " +
-                                             std::to_string(read.closeResult) + ")");
-            }
-            document_.blocks.emplace(number, decode(read.read.bytes));
-        }
-    }
-
-    int32_t highestLinkNumber() const {
-        int32_t highest = 0;
-        auto scan = [&highest](const RecordStream &stream) {
-            for (const awhost::Record &record : stream.records) {
-                if (const auto *link = record.get<awhost::Hyperlink>(); link != nullptr && link->isStart) {
-                    highest = std::max(highest, link->number);
-                }
-            }
-        };
-        scan(document_.main);
-        for (const auto &[number, block] : document_.blocks) {
-            scan(block);
-        }
-        return std::min(highest, kLinkLimit);
-    }
-
-    // The reader carries out a link by handing its targets to the host: the
-    // jump target to the jump entry, the file to the window (or, for a file
-    // that does not exist, a message box).  Both only record.
-    void learnLinkTargets() {
-        int32_t count = highestLinkNumber();
-        for (int32_t number = 1; number <= count; ++number) {
-            session_.jumps.clear();
-            session_.window.clear();
-            session_.hotspot(number);
-            LinkTargets link;
-            link.number = number;
-            if (!session_.jumps.targets().empty()) {
-                link.jump = session_.jumps.targets().front();
-            }
-            std::vector<std::string> opened = session_.window.openedFiles();
-            if (!opened.empty()) {
-                link.file = opened.front();
-            }
-            for (const awhost::MessageBoxCall &box : session_.window.messageBoxes()) {
-                link.notes.push_back(box.text);
-                if (std::string_view(box.text).starts_with(kMissingFilePrefix) && link.file.empty()) {
-                    link.file = box.text.substr(kMissingFilePrefix.size());
-                    link.fileMissing = true;
-                }
-            }
-            document_.links.push_back(std::move(link));
-        }
-        session_.jumps.clear();
-        session_.window.clear();
-    }
-
-    void readGraphics() {
-        std::set<std::string> seen;
-        auto scan = [&](const RecordStream &stream) {
-            for (const awhost::Record &record : stream.records) {
-                const auto *picture = record.get<awhost::Picture>();
-                if (picture != nullptr && picture->flag == 2 && seen.insert(picture->name).second) {
-                    document_.graphics.push_back(readGraphic(picture->name));
-                }
-            }
-        };
-        scan(document_.main);
-        for (const auto &[number, block] : document_.blocks) {
-            scan(block);
-        }
-    }
-
-    EmbeddedGraphic readGraphic(const std::string &name) {
-        EmbeddedGraphic graphic;
-        graphic.name = name;
-        std::optional<GraphicsSubStream> object = session_.registry.makeSubStream(graphic.name.c_str(), session_.context());
-        if (!object || object->open == nullptr || object->read == nullptr || object->close == nullptr) {
-            return graphic;
-        }
-        if (object->open(&*object) != 1) {
-            return graphic;
-        }
-        // An object lies within the document, so it can never be larger.
-        std::vector<uint8_t> buffer(64 * 1024);
-        bool ended = false;
-        while (static_cast<int64_t>(graphic.bytes.size()) <= document_.inputBytes) {
-            int32_t got = object->read(&*object, buffer.data(), static_cast<int32_t>(buffer.size()));
-            if (got <= 0) {
-                ended = got == 0;
-                break;
-            }
-            graphic.bytes.insert(graphic.bytes.end(), buffer.begin(), buffer.begin() + std::min<int32_t>(got, static_cast<int32_t>(buffer.size())));
-        }
-        if (ended && object->filterLine != nullptr) {
-            graphic.bytes = filterLines(*object, graphic.bytes);
-        }
-        object->close(&*object);
-        graphic.readable = ended;
-        return graphic;
-    }
-
-    // Offers every line to the sub-stream's line filter, which puts the
-    // picture's own size into the graphics' page-size line.
-    static std::vector<uint8_t> filterLines(GraphicsSubStream &object, const std::vector<uint8_t> &bytes) {
-        std::vector<uint8_t> out;
-        out.reserve(bytes.size());
-        size_t start = 0;
-        while (start < bytes.size()) {
-            size_t end = start;
-            while (end < bytes.size() && bytes[end] != '\n') {
-                ++end;
-            }
-            std::vector<char> line(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                                   bytes.begin() + static_cast<std::ptrdiff_t>(end));
-            bool hasNul = std::find(line.begin(), line.end(), '\0') != line.end();
-            if (!hasNul) {
-                line.push_back('\0');
-                object.filterLine(&object, line.data(), kPageSizeLineKind);
-                line.resize(std::strlen(line.data()));
-            }
-            out.insert(out.end(), line.begin(), line.end());
-            if (end < bytes.size()) {
-                out.push_back('\n');
-            }
-            start = end + 1;
-        }
-        return out;
-    }
-
-    void keepRegistrations() {
-        const awhost::Registry &registry = session_.registry;
-        document_.fonts = registry.fonts();
-        for (size_t i = 0; i < registry.shadings().size(); ++i) {
-            document_.shadings.emplace(awhost::Registry::kShadingHandleBase + static_cast<int32_t>(i), registry.shadings()[i]);
-        }
-        for (size_t i = 0; i < registry.borders().size(); ++i) {
-            document_.borders.emplace(awhost::Registry::kBorderHandleBase + static_cast<int32_t>(i), registry.borders()[i]);
-        }
-    }
-
-    const ConvertOptions &options_;
-    ConvertedDocument &document_;
-    awhost::Session session_;
-    awhost::FileStream *file_ = nullptr;
-    int limit_ = 0;
-};
-
-ConvertResult failure(std::string reason) {
-    ConvertResult result;
-    result.error = std::move(reason);
-    return result;
-}
-
 // Reads count bytes at offset; fewer at the end of the file.
 std::string readAt(awhost::FileStream &file, int32_t offset, size_t count) {
     std::string bytes(count, '\0');
@@ -344,111 +98,475 @@ std::string readAt(awhost::FileStream &file, int32_t offset, size_t count) {
     return bytes;
 }
 
+// Why the file cannot be converted at all, or nothing; the file is opened
+// and stands at its start when it can.
+std::string openDocument(const std::string &path, awhost::FileStream &file) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::string("cannot open: ") + std::strerror(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "not a regular file (a directory)";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "not a regular file";
+    }
+    if (info.st_size == 0) {
+        return "empty";
+    }
+    if (!file.open(path)) {
+        return file.error();
+    }
+    if (file.size() == 0) {
+        return "empty";
+    }
+    std::string head = readAt(file, 0, kHeadBytes);
+    int32_t tailStart = file.size() > static_cast<int32_t>(kTailBytes) ? file.size() - static_cast<int32_t>(kTailBytes) : 0;
+    std::string tail = readAt(file, tailStart, kTailBytes);
+    if (head.empty() || file.seek(0, 0) != 0) {
+        return "cannot read: " + file.error();
+    }
+    if (std::string problem = checkStartLine(head); !problem.empty()) {
+        return problem;
+    }
+    return checkEndLine(tail);
+}
+
+// ---- What is remembered of numbers and names -----------------------------------
+
+// A mark for each number seen: dense for the small numbers documents use,
+// sparse beyond.
+class NumberMarks {
+public:
+    uint8_t get(int32_t n) const {
+        if (n >= 0 && n < kDense) {
+            return static_cast<size_t>(n) < dense_.size() ? dense_[static_cast<size_t>(n)] : 0;
+        }
+        auto found = sparse_.find(n);
+        return found == sparse_.end() ? 0 : found->second;
+    }
+    void set(int32_t n, uint8_t mark) {
+        if (n >= 0 && n < kDense) {
+            if (static_cast<size_t>(n) >= dense_.size()) {
+                dense_.resize(static_cast<size_t>(n) + 1);
+            }
+            dense_[static_cast<size_t>(n)] = mark;
+        } else {
+            sparse_[n] = mark;
+        }
+    }
+    // Calls f(n, mark) for every marked number in ascending order.
+    template <typename F> void forEach(F f) const {
+        auto sparse = sparse_.begin();
+        for (; sparse != sparse_.end() && sparse->first < 0; ++sparse) {
+            f(sparse->first, sparse->second);
+        }
+        for (size_t n = 0; n < dense_.size(); ++n) {
+            if (dense_[n] != 0) {
+                f(static_cast<int32_t>(n), dense_[n]);
+            }
+        }
+        for (; sparse != sparse_.end(); ++sparse) {
+            f(sparse->first, sparse->second);
+        }
+    }
+
+private:
+    static constexpr int32_t kDense = 1 << 20;
+    std::vector<uint8_t> dense_;
+    std::map<int32_t, uint8_t> sparse_;
+};
+
+// The embedded graphics met so far, by name: decimal names (those the
+// reader gives embedded objects) by number.
+class NameMarks {
+public:
+    uint8_t get(const std::string &name) const {
+        if (std::optional<int32_t> n = number(name)) {
+            return numbers_.get(*n);
+        }
+        auto found = others_.find(name);
+        return found == others_.end() ? 0 : found->second;
+    }
+    void set(const std::string &name, uint8_t mark) {
+        if (std::optional<int32_t> n = number(name)) {
+            numbers_.set(*n, mark);
+        } else {
+            others_[name] = mark;
+        }
+    }
+
+private:
+    static std::optional<int32_t> number(std::string_view name) {
+        int32_t n = 0;
+        auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), n);
+        bool canonical = error == std::errc() && end == name.data() + name.size() && n >= 0 &&
+                         (name.size() == 1 || name[0] != '0');
+        return canonical ? std::optional<int32_t>(n) : std::nullopt;
+    }
+
+    NumberMarks numbers_;
+    std::map<std::string, uint8_t> others_;
+};
+
+// ---- One document -----------------------------------------------------------
+
+std::unique_ptr<DocumentFormat> makeFormat(OutputFormat format, ByteSink &out, const DocumentName &name,
+                                           DocumentLookups &lookups, const RenderOptions &options) {
+    switch (format) {
+    case OutputFormat::Html: return makeHtmlFormat(out, name, lookups, options);
+    case OutputFormat::Json: return makeJsonFormat(out, name, lookups, options);
+    case OutputFormat::Records: return makeRecordsFormat(out);
+    case OutputFormat::Text: break;
+    }
+    return makeTextFormat(out, options);
+}
+
+class Conversion final : public DocumentLookups {
+public:
+    Conversion(const InputDocument &input, const ConversionRequest &request, ByteSink &output)
+        : input_(input), request_(request), output_(output) {}
+
+    ConversionResult run() {
+        ConversionResult result;
+        try {
+            result.error = convert();
+        } catch (const WriteFailure &failure) {
+            result.error = failure.what();
+        }
+        result.inputBytes = name_.bytes;
+        if (!result.ok()) {
+            for (const std::string &path : extracted_) {
+                std::error_code ignored;
+                fs::remove(path, ignored);
+            }
+            return result;
+        }
+        result.warnings = warnings();
+        result.extracted = extracted_;
+        return result;
+    }
+
+    // ---- What the renderers look up -----------------------------------------
+
+    const std::vector<std::string> &fonts() const override { return session_.requests().fonts(); }
+    const ShadingDescription *shading(int32_t handle) const override { return session_.requests().shading(handle); }
+    const BorderDescription *border(int32_t handle) const override { return session_.requests().border(handle); }
+    size_t shadingCount() const override { return session_.requests().shadingCount(); }
+    size_t borderCount() const override { return session_.requests().borderCount(); }
+    LinkTargets link(int32_t number) override { return session_.activate(number); }
+
+    std::optional<std::string> graphicLink(std::string_view name) const override {
+        if (graphics_.get(std::string(name)) != kSaved) {
+            return std::nullopt;
+        }
+        if (!linkDirectory_) {
+            // Every graphic lies in the extraction directory: its path from
+            // the page is the directory's, and the file's name.
+            fs::path directory = fs::absolute(*request_.extractDirectory);
+            std::error_code error;
+            fs::path relative = fs::relative(directory, request_.pageDirectory, error);
+            linkDirectory_ = error || relative.empty() ? fs::path(*request_.extractDirectory) : relative;
+        }
+        fs::path file = graphicFileName(name);
+        return (*linkDirectory_ == "." ? file : *linkDirectory_ / file).generic_string();
+    }
+
+private:
+    static constexpr uint8_t kSaved = 1, kUnreadable = 2;
+    static constexpr int kBlockWarnings = 0, kGraphicWarnings = 1;
+    static constexpr int64_t kMainFlow = -1;
+
+    // Hands the finder's records to the format.
+    struct ToFormat {
+        Conversion *conversion;
+        void operator()(const RecordView &record, FlowPart part) const { conversion->format_->mainRecord(record, part); }
+    };
+    ToFormat toFormat() { return ToFormat{this}; }
+
+    struct Warning {
+        int group;
+        int64_t key; // the block; for a graphic, the block it stood in (kMainFlow: the main flow)
+        std::string text;
+    };
+
+    std::string convert() {
+        awhost::FileStream file;
+        // The context goes before the stream it reads, whatever happens.
+        struct Closing {
+            ReaderSession &session;
+            ~Closing() { session.close(); }
+        } closing{session_};
+        if (std::string problem = openDocument(input_.path, file); !problem.empty()) {
+            return problem;
+        }
+        name_ = DocumentName{input_.displayName, input_.stem, file.size()};
+        format_ = makeFormat(request_.format, output_, name_, *this, request_.render);
+
+        int32_t opened = session_.open(file.stream(), file.size(), input_.folder);
+        if (opened != AW_OK && !file.error().empty()) {
+            return "read failure while opening (awInitDoc result " + std::to_string(opened) + "): " + file.error();
+        }
+        if (opened == AW_FAILED) {
+            return "not a document of this format (awInitDoc result 6)";
+        }
+        if (opened != AW_OK) {
+            return "the input cannot report its position (awInitDoc result " + std::to_string(opened) + ")";
+        }
+        limit_ = fillCallLimit(file.size());
+
+        if (std::string problem = readMainFlow(file); !problem.empty()) {
+            return problem;
+        }
+        if (!format_->readsBlocksInFlow()) {
+            announced_.forEach([this](int32_t number, uint8_t mark) { readBlock(number, mark - 1); });
+        }
+        if (mainFault_) {
+            return "the reader's output is malformed: " + awhost::toString(*mainFault_);
+        }
+        if (blockFault_) {
+            return "the reader's output is malformed: " + awhost::toString(blockFault_->second);
+        }
+        format_->finish(warnings());
+        return {};
+    }
+
+    // ---- The main flow ------------------------------------------------------
+
+    std::string readMainFlow(const awhost::FileStream &file) {
+        size_t callStart = 0;
+        for (int call = 1;; ++call) {
+            if (call > limit_) {
+                return "the reader did not finish within " + std::to_string(limit_) + " fill calls";
+            }
+            FillReport fill = session_.fill(main_.fillArea());
+            if (!main_.keptTo(fill.size)) {
+                return "the reader wrote outside the bytes it reported (fill call " + std::to_string(call) + ")";
+            }
+            if (fill.result != AW_OK) {
+                std::string where = " at fill call " + std::to_string(call) + " (awFillBuffer result " +
+                                    std::to_string(fill.result) + ")";
+                return !file.error().empty() ? "read failure" + where + ": " + file.error() : "the reader failed" + where;
+            }
+            takeMainCall(main_.decode(fill.size), fill.percent, callStart);
+            callStart += static_cast<size_t>(fill.size);
+            if (fill.size == 0) {
+                break;
+            }
+        }
+        takeMainCall(main_.finish(), FillReport::kPercentUntouched, callStart);
+        finder_.finish(toFormat());
+        format_->endOfMainFlow();
+        return {};
+    }
+
+    // A call's records: first what they announce is read (the blocks of a
+    // section, the graphics of its pictures), so that it is there when the
+    // records are written.  A block read now starts from the paragraph
+    // formatting the reader has in force after the whole call: what the
+    // records before this call left in force, and this call's changes.
+    void takeMainCall(const RecordDecoder &decoded, int32_t percent, size_t firstByte) {
+        for (const awhost::Problem &problem : decoded.problems()) {
+            if (format_->listsFaults()) {
+                format_->mainFault(problem);
+            } else if (!mainFault_) {
+                mainFault_ = problem; // the conversion fails once the reader is done
+            }
+        }
+        if (mainFault_) {
+            return;
+        }
+        const std::vector<RecordView> &records = decoded.records();
+        bool announces = std::any_of(records.begin(), records.end(), [](const RecordView &r) {
+            return r.opcode == AW_RECORD_HEADER_FOOTER || r.opcode == AW_RECORD_PICTURE;
+        });
+        if (announces) {
+            const ParaFormat *inForce = format_->paragraphState();
+            inherited_ = inForce != nullptr ? *inForce : ParaFormat{};
+            for (const RecordView &record : records) {
+                applyParagraphFormat(inherited_, record);
+            }
+            for (const RecordView &record : records) {
+                if (const auto *hf = record.get<awhost::HeaderFooter>()) {
+                    announce(hf->headerBlock, 0);
+                    announce(hf->footerBlock, 1);
+                } else if (const auto *picture = record.get<PictureView>(); picture != nullptr && picture->flag == 2) {
+                    extractGraphic(std::string(picture->name), kMainFlow);
+                }
+            }
+        }
+        finder_.feed(records, percent, firstByte, toFormat());
+    }
+
+    // ---- Header and footer blocks ------------------------------------------------
+
+    // kind: 0 header, 1 footer, as the announcement named the block.
+    void announce(int32_t number, int32_t kind) {
+        if (number < 0) {
+            return;
+        }
+        if (!format_->readsBlocksInFlow()) {
+            if (announced_.get(number) == 0) {
+                announced_.set(number, static_cast<uint8_t>(kind + 1));
+            }
+        } else if (format_->needsBlock(number)) {
+            readBlock(number, kind);
+        }
+    }
+
+    // awOpenStream, fill until the block ends (a call that reports 100
+    // percent), awCloseStream.
+    void readBlock(int32_t number, int32_t kind) {
+        std::string which = "header/footer block " + std::to_string(number);
+        format_->beginBlock(number, inherited_);
+        int32_t opened = session_.openStream(kind, number);
+        if (opened != AW_OK) {
+            session_.closeStream(kind);
+            warn(kBlockWarnings, number, which + " could not be opened (awOpenStream result " + std::to_string(opened) + ")");
+            format_->endBlock(number, false);
+            return;
+        }
+        block_.reset();
+        FillReport last;
+        bool clean = true;
+        std::optional<awhost::Problem> fault;
+        for (int call = 0; call < limit_; ++call) {
+            last = session_.fill(block_.fillArea());
+            bool kept = block_.keptTo(last.size);
+            clean = clean && kept;
+            takeBlockCall(block_.decode(kept ? last.size : 0), number, fault);
+            if (last.result != AW_OK || last.size == 0 || last.percent == 100) {
+                break;
+            }
+        }
+        takeBlockCall(block_.finish(), number, fault);
+        int32_t closed = session_.closeStream(kind);
+        bool read = false;
+        if (last.result != AW_OK || !clean) {
+            warn(kBlockWarnings, number, which + " could not be read to its end");
+        } else if (last.percent != 100) {
+            warn(kBlockWarnings, number, which + " did not end within " + std::to_string(limit_) + " fill calls");
+        } else {
+            read = true;
+            if (closed != AW_OK) {
+                warn(kBlockWarnings, number, which + " could not be closed (awCloseStream result " + std::to_string(closed) + ")");
+            }
+        }
+        format_->endBlock(number, read);
+        if (read && fault && (!blockFault_ || number < blockFault_->first)) {
+            blockFault_.emplace(number, *fault);
+        }
+    }
+
+    void takeBlockCall(const RecordDecoder &decoded, int32_t number, std::optional<awhost::Problem> &fault) {
+        for (const awhost::Problem &problem : decoded.problems()) {
+            if (format_->listsFaults()) {
+                format_->blockFault(problem);
+            } else if (!fault) {
+                fault = problem;
+            }
+        }
+        for (const RecordView &record : decoded.records()) {
+            if (const auto *picture = record.get<PictureView>(); picture != nullptr && picture->flag == 2) {
+                extractGraphic(std::string(picture->name), number);
+            }
+        }
+        for (const RecordView &record : decoded.records()) {
+            format_->blockRecord(record);
+        }
+    }
+
+    // ---- Embedded graphics -----------------------------------------------------
+
+    fs::path graphicFileName(std::string_view name) const {
+        return safeFileName(input_.stem) + "-graphic-" + safeFileName(name) + ".graphics";
+    }
+
+    // Each embedded graphic's document goes into the extraction directory
+    // as STEM-graphic-NAME.graphics, once.
+    void extractGraphic(const std::string &name, int64_t origin) {
+        if (!request_.extractDirectory || graphics_.get(name) != 0) {
+            return;
+        }
+        Spool content;
+        GraphicRead read = readGraphic(session_.requests(), session_.context(), name, name_.bytes, content);
+        if (!read.readable) {
+            graphics_.set(name, kUnreadable);
+            warn(kGraphicWarnings, origin, "embedded graphic " + name + " could not be read");
+            format_->graphic(GraphicInfo{name, false, read.bytes, {}});
+            return;
+        }
+        fs::path directory(*request_.extractDirectory);
+        std::error_code made;
+        fs::create_directories(directory, made);
+        if (made) {
+            throw WriteFailure("cannot create the directory " + directory.string() + ": " + made.message());
+        }
+        std::string path = (directory / graphicFileName(name)).string();
+        OutputFile file(path);
+        content.moveTo(file);
+        if (std::string problem = file.commit(); !problem.empty()) {
+            throw WriteFailure(problem);
+        }
+        extracted_.push_back(path);
+        graphics_.set(name, kSaved);
+        format_->graphic(GraphicInfo{name, true, read.bytes, path});
+    }
+
+    // ---- Warnings ----------------------------------------------------------------
+
+    void warn(int group, int64_t key, std::string text) { warnings_.push_back({group, key, std::move(text)}); }
+
+    // The blocks' warnings in block order, then the graphics': as they would
+    // come had the blocks been read after the main flow.
+    std::vector<std::string> warnings() const {
+        std::vector<Warning> sorted = warnings_;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Warning &a, const Warning &b) {
+            return a.group != b.group ? a.group < b.group : a.key < b.key;
+        });
+        std::vector<std::string> texts;
+        for (const Warning &w : sorted) {
+            texts.push_back(w.text);
+        }
+        return texts;
+    }
+
+    const InputDocument &input_;
+    const ConversionRequest &request_;
+    ByteSink &output_;
+    DocumentName name_;
+    ReaderSession session_;
+    std::unique_ptr<DocumentFormat> format_;
+    AppendixFinder finder_;
+    StreamDecoder main_;
+    StreamDecoder block_;
+    int limit_ = 0;
+    ParaFormat inherited_; // the paragraph formatting a block read now starts from
+    NumberMarks announced_; // blocks to read after the flow, with their kind + 1
+    std::optional<awhost::Problem> mainFault_;
+    std::optional<std::pair<int32_t, awhost::Problem>> blockFault_;
+    NameMarks graphics_;
+    mutable std::optional<fs::path> linkDirectory_;
+    std::vector<std::string> extracted_;
+    std::vector<Warning> warnings_;
+};
+
 } // namespace
+
+InputDocument fileInput(const std::string &path) {
+    std::error_code ignored;
+    return InputDocument{path, path, stemOf(path), fs::absolute(path, ignored).parent_path().string()};
+}
+
+ConversionResult convertDocument(const InputDocument &input, const ConversionRequest &request, ByteSink &output) {
+    return Conversion(input, request, output).run();
+}
 
 int fillCallLimit(int64_t documentSize) {
     // A fill call writes at least 3072 bytes until the flow ends, and no
     // construct makes the output many times larger than its markup.
     int64_t limit = 256 + documentSize / 64;
     return static_cast<int>(std::min<int64_t>(limit, 1 << 26));
-}
-
-std::optional<size_t> findAppendix(const RecordStream &stream, const std::vector<FillCall> &calls) {
-    auto hundred = std::find_if(calls.begin(), calls.end(), [](const FillCall &c) { return c.percent == 100; });
-    if (hundred == calls.end()) {
-        return std::nullopt;
-    }
-    const auto &records = stream.records;
-    auto isEnd = [&](size_t i) { return records[i].is<awhost::ParagraphEnd>(); };
-    for (size_t i = 0; i + 3 < records.size(); ++i) {
-        if (records[i].offset < hundred->firstByte) {
-            continue;
-        }
-        const auto *run = records[i + 2].get<awhost::TextRun>();
-        if (isEnd(i) && isEnd(i + 1) && run != nullptr && run->text == kSeparator && isEnd(i + 3)) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
-ConvertResult convertFile(const std::string &path, const ConvertOptions &options) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return failure(std::string("cannot open: ") + std::strerror(errno));
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return failure("not a regular file (a directory)");
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return failure("not a regular file");
-    }
-    if (info.st_size == 0) {
-        return failure("empty");
-    }
-    awhost::FileStream file;
-    if (!file.open(path)) {
-        return failure(file.error());
-    }
-    if (file.size() == 0) {
-        return failure("empty");
-    }
-    std::string head = readAt(file, 0, kHeadBytes);
-    int32_t tailStart = file.size() > static_cast<int32_t>(kTailBytes) ? file.size() - static_cast<int32_t>(kTailBytes) : 0;
-    std::string tail = readAt(file, tailStart, kTailBytes);
-    if (head.empty() || file.seek(0, 0) != 0) {
-        return failure("cannot read: " + file.error());
-    }
-    if (std::string problem = checkStartLine(head); !problem.empty()) {
-        return failure(problem);
-    }
-    if (std::string problem = checkEndLine(tail); !problem.empty()) {
-        return failure(problem);
-    }
-
-    ConvertResult result;
-    result.document.emplace();
-    ConvertedDocument &document = *result.document;
-    document.displayName = path;
-    document.stem = stemOf(path);
-    document.inputBytes = file.size();
-    DocumentReader reader(options, document);
-    std::error_code ignored;
-    std::string folder = std::filesystem::absolute(path, ignored).parent_path().string();
-    if (std::string problem = reader.run(file.stream(), file.size(), &file, folder); !problem.empty()) {
-        return failure(problem);
-    }
-    return result;
-}
-
-ConvertResult convertBytes(const std::string &bytes, const std::string &displayName, const ConvertOptions &options) {
-    if (bytes.empty()) {
-        return failure("empty");
-    }
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        return failure("too large: documents must be smaller than 2 GiB");
-    }
-    if (std::string problem = checkStartLine(std::string_view(bytes).substr(0, kHeadBytes)); !problem.empty()) {
-        return failure(problem);
-    }
-    std::string_view tail = bytes.size() > kTailBytes ? std::string_view(bytes).substr(bytes.size() - kTailBytes) : bytes;
-    if (std::string problem = checkEndLine(tail); !problem.empty()) {
-        return failure(problem);
-    }
-    awhost::MemoryStream stream(bytes);
-    ConvertResult result;
-    result.document.emplace();
-    ConvertedDocument &document = *result.document;
-    document.displayName = displayName;
-    document.stem = "stdin";
-    document.inputBytes = static_cast<int64_t>(bytes.size());
-    DocumentReader reader(options, document);
-    std::error_code ignored;
-    std::string folder = std::filesystem::current_path(ignored).string();
-    if (std::string problem = reader.run(stream.stream(), stream.size(), nullptr, folder); !problem.empty()) {
-        return failure(problem);
-    }
-    return result;
 }
 
 } // namespace awconvert

@@ -1,48 +1,61 @@
-// Reads one document through the reader's interface in the host's calling
-// order: allocate a context, open the document, fill buffers until a call
-// writes nothing, read the announced header and footer blocks as secondary
-// streams, activate every hyperlink to learn its targets, read the embedded
-// graphics through their sub-streams, free the context.
+// Converts one document, reading it through the reader's interface in the
+// host's calling order and writing the output as the records come:
+// allocate a context, open the document, fill buffers until a call writes
+// nothing, and between the calls read what the records announce (header
+// and footer blocks as secondary streams, embedded graphics through their
+// sub-streams) and activate hyperlinks when they are written; free the
+// context.  What is held at any time is what the output being written
+// needs: the paragraph or table row being built, a few records that may
+// begin the footnotes' separator, the header and footer blocks rendered.
 //
 // Nothing here opens, shows or writes anything on the reader's behalf: the
 // window and the jump entry only record what the reader asks of them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "converted_document.h"
+#include "byte_sink.h"
+#include "render_options.h"
 
 namespace awconvert {
 
-struct ConvertOptions {
-    bool readGraphics = false; // read each embedded graphic through its sub-stream
+enum class OutputFormat { Text, Html, Json, Records };
+
+struct InputDocument {
+    std::string path;        // the file the document is read from
+    std::string displayName; // how messages and outputs name it: the path as given, or "standard input"
+    std::string stem;        // names what --extract writes
+    std::string folder;      // where the document lies: the answer to the reader's folder query
 };
 
-struct ConvertResult {
-    std::optional<ConvertedDocument> document;
-    std::string error; // one line: why the document could not be converted
-    bool ok() const { return document.has_value(); }
+// A document file named on the command line.
+InputDocument fileInput(const std::string &path);
+
+struct ConversionRequest {
+    OutputFormat format = OutputFormat::Text;
+    RenderOptions render;
+    std::optional<std::string> extractDirectory; // write each embedded graphic there
+    std::string pageDirectory;                   // where the output goes: extracted graphics are linked from there
 };
 
-ConvertResult convertFile(const std::string &path, const ConvertOptions &options);
-// A document held in memory (standard input); displayName names it in messages.
-ConvertResult convertBytes(const std::string &bytes, const std::string &displayName, const ConvertOptions &options);
+struct ConversionResult {
+    std::string error; // one line: why the document could not be converted; empty when it was
+    std::vector<std::string> warnings;
+    std::vector<std::string> extracted; // the graphics written
+    int64_t inputBytes = 0;
+    bool ok() const { return error.empty(); }
+};
+
+// Writes the document's output into output.  On failure what was written
+// there is to be dropped, and the graphics it extracted are removed.
+ConversionResult convertDocument(const InputDocument &input, const ConversionRequest &request, ByteSink &output);
 
 // How many fill calls a document of this size may take before we give up
 // on it: far more than any document needs, so that only a reader that
 // stopped making progress reaches it.
 int fillCallLimit(int64_t documentSize);
-
-// The record index where the footnote appendix begins: its separator
-// (two paragraph ends, 20 hyphens, a paragraph end), looked for from the
-// first fill call that reported 100 percent, since the reader writes it in
-// the call where the main flow ends.
-struct FillCall {
-    size_t firstByte = 0;
-    int32_t size = 0;
-    int32_t percent = 0;
-};
-std::optional<size_t> findAppendix(const RecordStream &stream, const std::vector<FillCall> &calls);
 
 } // namespace awconvert

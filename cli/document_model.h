@@ -1,15 +1,15 @@
-// The document as the renderers see it, built from the record stream:
-// sections with their page setup and header/footer pairs, paragraphs of
-// inline pieces (text, tabs, fields, pictures) with their character
-// formatting and link, tables of rows of cells, page and column breaks,
-// the footnote appendix, and the header and footer blocks by number.
+// The document as the renderers see it, a piece at a time: sections with
+// their page setup and header/footer pairs, paragraphs of inline pieces
+// (text, tabs, fields, pictures) with their character formatting and link,
+// table rows of cells, page and column breaks, and the footnote appendix.
+// The model builder (flow_builder.h) hands the pieces to a FlowSink as the
+// records complete them; nothing is kept once it has been handed on.
 //
 // Text stays in the document's 8-bit bytes; the renderers decode it.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -75,6 +75,12 @@ struct Inline {
 struct Paragraph {
     ParaFormat format;
     std::vector<Inline> inlines;
+    // For a flow with a piece writer (flow_builder.h): the pieces as it
+    // wrote them, and how many there were; inlines stay empty then.
+    std::string written;
+    size_t writtenPieces = 0;
+
+    bool hasPieces() const { return !inlines.empty() || writtenPieces > 0; }
 };
 
 struct Cell {
@@ -89,19 +95,10 @@ struct Row {
     std::vector<Cell> cells;
 };
 
-struct Table {
-    std::vector<Row> rows;
-};
-
-struct PageBreak {};
 struct ColumnsStart {
     int32_t count = 1;
     int32_t spacing = 0; // twips
 };
-struct ColumnBreak {};
-struct ColumnsEnd {};
-
-using Block = std::variant<Paragraph, Table, PageBreak, ColumnsStart, ColumnBreak, ColumnsEnd>;
 
 struct PageSetup {
     int32_t width = 0, height = 0;                           // twips
@@ -118,19 +115,35 @@ struct Section {
     std::optional<HeaderFooterPair> first; // the first page
     std::optional<HeaderFooterPair> odd;   // odd pages, or every page when even is absent
     std::optional<HeaderFooterPair> even;  // even pages
-    std::vector<Block> blocks;
 
     // The block a reader of a single page expects: the first page's, else
     // the one that serves the other pages.
     int32_t leadingHeader() const;
     int32_t trailingFooter() const;
+    bool hasPairs() const { return first || odd || even; }
 };
 
-struct DocumentModel {
-    std::vector<Section> sections;
-    bool hasFootnotes = false;
-    std::vector<Block> footnotes;                   // the appendix after its separator
-    std::map<int32_t, std::vector<Block>> headerFooters; // by block number
+// What a renderer receives, in document order.  A section begins before
+// its first piece; its header/footer pairs are final from sectionSettled
+// on (a section's later announcements follow its first text), which comes
+// before its end.  A table is its rows, the first one beginning it, then
+// endTable.  Header and footer blocks are flows of their own: pieces
+// without sections.
+class FlowSink {
+public:
+    virtual ~FlowSink() = default;
+    virtual void beginSection(const Section &) {}
+    virtual void sectionSettled(const Section &) {}
+    virtual void endSection(const Section &) {}
+    virtual void paragraph(const Paragraph &) {}
+    virtual void tableRow(const Row &) {}
+    virtual void endTable() {}
+    virtual void pageBreak() {}
+    virtual void columnsStart(const ColumnsStart &) {}
+    virtual void columnBreak() {}
+    virtual void columnsEnd() {}
+    // After the last section: the footnote appendix, its separator left out.
+    virtual void beginFootnotes() {}
 };
 
 } // namespace awconvert

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <iterator>
 
 #include "css_values.h"
+#include "flow_format.h"
+#include "held_output.h"
 #include "html_escape.h"
 
 namespace awconvert {
@@ -52,247 +55,112 @@ bool hasImageExtension(std::string_view name) {
     return ext == "png" || ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "svg" || ext == "bmp" || ext == "webp";
 }
 
-class HtmlWriter {
+// A page box: the page's width and margins, and (for a page of the
+// document, not the footnotes after it) its height.
+std::string pageStyle(const PageSetup &page, bool fullPage) {
+    std::string style;
+    if (page.width > 0) {
+        style += "width:" + twipsToPt(page.width) + ";";
+    }
+    if (fullPage && page.height > 0) {
+        style += "min-height:" + twipsToPt(page.height) + ";";
+    }
+    if (page.width > 0 || page.leftMargin != 0 || page.topMargin != 0) {
+        style += "padding:" + twipsToPt(std::max(page.topMargin, 0)) + " " + twipsToPt(std::max(page.rightMargin, 0)) +
+                 " " + twipsToPt(std::max(page.bottomMargin, 0)) + " " + twipsToPt(std::max(page.leftMargin, 0)) + ";";
+    }
+    return style.empty() ? std::string() : " style=\"" + escapeHtml(style) + "\"";
+}
+
+std::string paragraphCss(const ParaFormat &f) {
+    std::string style;
+    switch (f.alignment) {
+    case Alignment::Right: style += "text-align:right;"; break;
+    case Alignment::Centred: style += "text-align:center;"; break;
+    case Alignment::Justified: style += "text-align:justify;"; break;
+    case Alignment::Left: break;
+    }
+    if (f.leftIndent != 0) {
+        style += "margin-left:" + twipsToPt(f.leftIndent) + ";";
+    }
+    if (f.rightIndent != 0) {
+        style += "margin-right:" + twipsToPt(f.rightIndent) + ";";
+    }
+    if (f.firstIndent != 0) {
+        style += "text-indent:" + twipsToPt(f.firstIndent) + ";";
+    }
+    if (f.spaceBefore != 0) {
+        style += "margin-top:" + twipsToPt(f.spaceBefore) + ";";
+    }
+    if (f.spaceAfter != 0) {
+        style += "margin-bottom:" + twipsToPt(f.spaceAfter) + ";";
+    }
+    if (f.lineClass == 1) {
+        style += "line-height:1.5;";
+    } else if (f.lineClass == 2) {
+        style += "line-height:2;";
+    }
+    return style;
+}
+
+bool sameLink(const CharFormat &a, const CharFormat &b) { return a.link == b.link; }
+bool sameFace(const CharFormat &a, const CharFormat &b) { return a.font == b.font && a.size == b.size && a.colour == b.colour; }
+bool sameEmphasis(const CharFormat &a, const CharFormat &b) {
+    return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.strike == b.strike &&
+           a.position == b.position;
+}
+
+// Calls run(from, to) for each stretch of [begin, end) whose pieces are
+// alike by the test.
+template <typename Alike, typename Run>
+void forEachRun(const std::vector<Inline> &pieces, size_t begin, size_t end, Alike alike, Run run) {
+    size_t i = begin;
+    while (i < end) {
+        size_t j = i + 1;
+        while (j < end && alike(pieces[j].format, pieces[i].format)) {
+            ++j;
+        }
+        run(i, j);
+        i = j;
+    }
+}
+
+// Paragraphs and their pieces as HTML, into a string.
+class HtmlPieces {
 public:
-    HtmlWriter(const ConvertedDocument &document, const DocumentModel &model, const RenderOptions &options)
-        : document_(document), model_(model), options_(options) {}
-
-    std::string run() {
-        out_ += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
-        out_ += "<meta name=\"generator\" content=\"awconvert " + escapeHtml(options_.version) + "\">\n";
-        out_ += "<title>" + escapeHtml(toUtf8(document_.stem, options_.encoding)) + "</title>\n";
-        out_ += "<style>\n";
-        out_ += kStyleSheet;
-        out_ += "</style>\n</head>\n<body>\n<div class=\"aw-document\">\n";
-        for (const Section &section : model_.sections) {
-            writeSection(section);
-        }
-        if (model_.hasFootnotes) {
-            out_ += "<div class=\"aw-page aw-footnotes\" role=\"note\"" + pageStyle(lastPage(), false) + ">\n<hr>\n";
-            writeBlocks(model_.footnotes);
-            out_ += "</div>\n";
-        }
-        out_ += "</div>\n</body>\n</html>\n";
-        return std::move(out_);
-    }
-
-private:
-    // ---- Pages -----------------------------------------------------------------
-
-    PageSetup lastPage() const { return model_.sections.empty() ? PageSetup{} : model_.sections.back().page; }
-
-    // A page box: the page's width and margins, and (for a page of the
-    // document, not the footnotes after it) its height.
-    static std::string pageStyle(const PageSetup &page, bool fullPage) {
-        std::string style;
-        if (page.width > 0) {
-            style += "width:" + twipsToPt(page.width) + ";";
-        }
-        if (fullPage && page.height > 0) {
-            style += "min-height:" + twipsToPt(page.height) + ";";
-        }
-        if (page.width > 0 || page.leftMargin != 0 || page.topMargin != 0) {
-            style += "padding:" + twipsToPt(std::max(page.topMargin, 0)) + " " + twipsToPt(std::max(page.rightMargin, 0)) +
-                     " " + twipsToPt(std::max(page.bottomMargin, 0)) + " " + twipsToPt(std::max(page.leftMargin, 0)) + ";";
-        }
-        return style.empty() ? std::string() : " style=\"" + escapeHtml(style) + "\"";
-    }
-
-    void writeSection(const Section &section) {
-        out_ += "<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n";
-        writeHeadersOrFooters(section, true);
-        out_ += "<div class=\"aw-body\">\n";
-        writeBlocks(section.blocks);
-        out_ += "</div>\n";
-        writeHeadersOrFooters(section, false);
-        out_ += "</div>\n";
-    }
-
-    // Every pair the section names; the one a reader of the first page sees
-    // is shown, the others are kept but hidden.
-    void writeHeadersOrFooters(const Section &section, bool headers) {
-        struct Entry {
-            const char *pages;
-            int32_t block;
-        };
-        std::vector<Entry> entries;
-        auto add = [&](const char *pages, const std::optional<HeaderFooterPair> &pair) {
-            if (pair) {
-                entries.push_back({pages, headers ? pair->header : pair->footer});
-            }
-        };
-        add("first", section.first);
-        add(section.even ? "odd" : section.first ? "other" : "all", section.odd);
-        add("even", section.even);
-        int32_t shown = headers ? section.leadingHeader() : section.trailingFooter();
-        bool shownDone = false;
-        const char *kind = headers ? "header" : "footer";
-        for (const Entry &entry : entries) {
-            auto found = model_.headerFooters.find(entry.block);
-            if (entry.block < 0 || found == model_.headerFooters.end()) {
-                continue;
-            }
-            bool visible = entry.block == shown && !shownDone;
-            shownDone = shownDone || visible;
-            out_ += std::string("<div class=\"aw-") + kind + (visible ? "" : " aw-alternate") + "\" data-pages=\"" +
-                    entry.pages + "\" data-block=\"" + std::to_string(entry.block) + "\">\n";
-            writeBlocks(found->second);
-            out_ += "</div>\n";
-        }
-    }
-
-    // ---- Blocks ----------------------------------------------------------------
-
-    void writeBlocks(const std::vector<Block> &blocks) {
-        bool columnsOpen = false;
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            const Block &block = blocks[i];
-            if (const auto *p = std::get_if<Paragraph>(&block)) {
-                // Neighbours that share a border are drawn in one box.
-                if (p->format.border != -1 && document_.border(p->format.border) != nullptr) {
-                    size_t end = i;
-                    while (end < blocks.size()) {
-                        const auto *q = std::get_if<Paragraph>(&blocks[end]);
-                        if (q == nullptr || q->format.border != p->format.border || q->format.shading != p->format.shading) {
-                            break;
-                        }
-                        ++end;
-                    }
-                    std::string style = cssBorder(*document_.border(p->format.border)) + shadingCss(p->format.shading);
-                    out_ += "<div class=\"aw-box\" style=\"" + escapeHtml(style) + "\">\n";
-                    for (size_t k = i; k < end; ++k) {
-                        writeParagraph(std::get<Paragraph>(blocks[k]), false);
-                    }
-                    out_ += "</div>\n";
-                    i = end - 1;
-                } else {
-                    writeParagraph(*p, true);
-                }
-            } else if (const auto *t = std::get_if<Table>(&block)) {
-                writeTable(*t);
-            } else if (std::holds_alternative<PageBreak>(block)) {
-                out_ += "<hr class=\"aw-page-break\">\n";
-            } else if (const auto *c = std::get_if<ColumnsStart>(&block)) {
-                if (columnsOpen) {
-                    out_ += "</div>\n";
-                }
-                out_ += "<div class=\"aw-columns\" style=\"column-count:" + std::to_string(std::max(c->count, 1)) +
-                        ";column-gap:" + twipsToPt(std::max(c->spacing, 0)) + "\">\n";
-                columnsOpen = true;
-            } else if (std::holds_alternative<ColumnBreak>(block)) {
-                if (columnsOpen) {
-                    out_ += "<div class=\"aw-column-break\"></div>\n";
-                }
-            } else if (std::holds_alternative<ColumnsEnd>(block)) {
-                if (columnsOpen) {
-                    out_ += "</div>\n";
-                    columnsOpen = false;
-                }
-            }
-        }
-        if (columnsOpen) {
-            out_ += "</div>\n";
-        }
-    }
+    HtmlPieces(DocumentLookups &lookups, const RenderOptions &options) : lookups_(lookups), options_(options) {}
 
     std::string shadingCss(int32_t handle) const {
-        const ShadingDescription *shading = handle != 0 ? document_.shading(handle) : nullptr;
+        const ShadingDescription *shading = handle != 0 ? lookups_.shading(handle) : nullptr;
         return shading != nullptr ? cssShading(*shading) : std::string();
     }
 
     std::string borderCss(int32_t handle) const {
-        const BorderDescription *border = handle != -1 ? document_.border(handle) : nullptr;
+        const BorderDescription *border = handle != -1 ? lookups_.border(handle) : nullptr;
         return border != nullptr ? cssBorder(*border) : std::string();
     }
 
-    static std::string paragraphCss(const ParaFormat &f) {
-        std::string style;
-        switch (f.alignment) {
-        case Alignment::Right: style += "text-align:right;"; break;
-        case Alignment::Centred: style += "text-align:center;"; break;
-        case Alignment::Justified: style += "text-align:justify;"; break;
-        case Alignment::Left: break;
-        }
-        if (f.leftIndent != 0) {
-            style += "margin-left:" + twipsToPt(f.leftIndent) + ";";
-        }
-        if (f.rightIndent != 0) {
-            style += "margin-right:" + twipsToPt(f.rightIndent) + ";";
-        }
-        if (f.firstIndent != 0) {
-            style += "text-indent:" + twipsToPt(f.firstIndent) + ";";
-        }
-        if (f.spaceBefore != 0) {
-            style += "margin-top:" + twipsToPt(f.spaceBefore) + ";";
-        }
-        if (f.spaceAfter != 0) {
-            style += "margin-bottom:" + twipsToPt(f.spaceAfter) + ";";
-        }
-        if (f.lineClass == 1) {
-            style += "line-height:1.5;";
-        } else if (f.lineClass == 2) {
-            style += "line-height:2;";
-        }
-        return style;
-    }
+    bool hasBorder(int32_t handle) const { return handle != -1 && lookups_.border(handle) != nullptr; }
 
-    void writeParagraph(const Paragraph &p, bool ownBox) {
+    void paragraph(std::string &out, const Paragraph &p, bool ownBox) {
         std::string style = paragraphCss(p.format);
         if (ownBox) {
             style += borderCss(p.format.border) + shadingCss(p.format.shading);
         }
-        out_ += "<p";
+        out += "<p";
         if (!style.empty()) {
-            out_ += " style=\"" + escapeHtml(style) + "\"";
+            out += " style=\"" + escapeHtml(style) + "\"";
         }
-        out_ += ">";
+        out += ">";
         if (p.inlines.empty()) {
-            out_ += "<br>";
+            out += "<br>";
         } else {
-            writeInlines(p);
+            inlines(out, p);
         }
-        out_ += "</p>\n";
+        out += "</p>\n";
     }
 
-    // ---- Tables ----------------------------------------------------------------
-
-    void writeTable(const Table &t) {
-        const Row *widest = nullptr;
-        for (const Row &row : t.rows) {
-            if (widest == nullptr || row.widths.size() > widest->widths.size()) {
-                widest = &row;
-            }
-        }
-        out_ += "<table class=\"aw-table\"";
-        if (widest != nullptr && !widest->widths.empty()) {
-            int64_t total = 0;
-            for (int32_t w : widest->widths) {
-                total += std::max(w, 0);
-            }
-            if (total > 0) {
-                out_ += " style=\"width:" + twipsToPt(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX))) + "\"";
-            }
-            out_ += ">\n<colgroup>";
-            for (int32_t w : widest->widths) {
-                out_ += w > 0 ? "<col style=\"width:" + twipsToPt(w) + "\">" : std::string("<col>");
-            }
-            out_ += "</colgroup>\n";
-        } else {
-            out_ += ">\n";
-        }
-        out_ += "<tbody>\n";
-        for (const Row &row : t.rows) {
-            out_ += "<tr>";
-            size_t cells = std::max(row.cells.size(), row.widths.size());
-            for (size_t i = 0; i < cells; ++i) {
-                writeCell(row, i);
-            }
-            out_ += "</tr>\n";
-        }
-        out_ += "</tbody>\n</table>\n";
-    }
-
-    void writeCell(const Row &row, size_t index) {
+    void cell(std::string &out, const Row &row, size_t index) {
         std::string style;
         if (index < row.widths.size() && row.widths[index] > 0) {
             style += "width:" + twipsToPt(row.widths[index]) + ";";
@@ -306,96 +174,79 @@ private:
         if (cell != nullptr) {
             style += borderCss(cell->border) + shadingCss(cell->shading);
         }
-        out_ += "<td";
+        out += "<td";
         if (!style.empty()) {
-            out_ += " style=\"" + escapeHtml(style) + "\"";
+            out += " style=\"" + escapeHtml(style) + "\"";
         }
-        out_ += ">";
+        out += ">";
         if (cell != nullptr) {
             for (const Paragraph &p : cell->paragraphs) {
-                writeParagraph(p, true);
+                paragraph(out, p, true);
             }
         }
-        out_ += "</td>";
+        out += "</td>";
     }
 
-    // ---- Inline pieces ---------------------------------------------------------
-
+private:
     // Pieces are grouped three levels deep: by link (an <a>), by face (a
     // <span> with font, size and colour), by emphasis (<b>, <i>, ...), so
     // that neighbours sharing a look share its markup.
-    void writeInlines(const Paragraph &p) {
+    void inlines(std::string &out, const Paragraph &p) {
         const std::vector<Inline> &pieces = p.inlines;
         TabState tabs{&p.format, 0};
         forEachRun(pieces, 0, pieces.size(), sameLink, [&](size_t from, size_t to) {
             int32_t link = pieces[from].format.link;
             if (link != 0) {
-                openLink(link);
+                openLink(out, link);
             }
             forEachRun(pieces, from, to, sameFace, [&](size_t faceFrom, size_t faceTo) {
-                std::string closeFace = openFace(pieces[faceFrom].format);
+                std::string closeFace = openFace(out, pieces[faceFrom].format);
                 forEachRun(pieces, faceFrom, faceTo, sameEmphasis, [&](size_t emFrom, size_t emTo) {
-                    std::string closeEmphasis = openEmphasis(pieces[emFrom].format);
+                    std::string closeEmphasis = openEmphasis(out, pieces[emFrom].format);
                     for (size_t m = emFrom; m < emTo; ++m) {
-                        writePiece(pieces[m], tabs);
+                        piece(out, pieces[m], tabs);
                     }
-                    out_ += closeEmphasis;
+                    out += closeEmphasis;
                 });
-                out_ += closeFace;
+                out += closeFace;
             });
             if (link != 0) {
-                out_ += "</a>";
+                out += "</a>";
             }
         });
     }
 
-    static bool sameLink(const CharFormat &a, const CharFormat &b) { return a.link == b.link; }
-    static bool sameFace(const CharFormat &a, const CharFormat &b) {
-        return a.font == b.font && a.size == b.size && a.colour == b.colour;
-    }
-    static bool sameEmphasis(const CharFormat &a, const CharFormat &b) {
-        return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.strike == b.strike &&
-               a.position == b.position;
-    }
-
-    // Calls run(from, to) for each stretch of [begin, end) whose pieces are
-    // alike by the test.
-    template <typename Alike, typename Run>
-    static void forEachRun(const std::vector<Inline> &pieces, size_t begin, size_t end, Alike alike, Run run) {
-        size_t i = begin;
-        while (i < end) {
-            size_t j = i + 1;
-            while (j < end && alike(pieces[j].format, pieces[i].format)) {
-                ++j;
-            }
-            run(i, j);
-            i = j;
+    // Where the link leads is asked for when it is written; a link that
+    // goes on in the next paragraph is asked for once.
+    const LinkTargets &targets(int32_t number) {
+        if (!lastLink_ || lastLink_->number != number) {
+            lastLink_ = lookups_.link(number);
+            lastLink_->number = number;
         }
+        return *lastLink_;
     }
 
-    void openLink(int32_t number) {
-        out_ += "<a class=\"aw-link";
-        const LinkTargets *link = document_.link(number);
-        if (link != nullptr && link->fileMissing) {
-            out_ += " aw-missing";
+    void openLink(std::string &out, int32_t number) {
+        const LinkTargets &link = targets(number);
+        out += "<a class=\"aw-link";
+        if (link.fileMissing) {
+            out += " aw-missing";
         }
-        out_ += "\" data-link=\"" + std::to_string(number) + "\"";
-        if (link != nullptr) {
-            std::string href = linkHref(*link, options_.encoding);
-            if (!href.empty()) {
-                out_ += " href=\"" + escapeHtml(href) + "\"";
-            }
-            if (link->fileMissing) {
-                out_ += " title=\"" + escapeHtml("file not found: " + toUtf8(link->file, options_.encoding)) + "\"";
-            }
+        out += "\" data-link=\"" + std::to_string(number) + "\"";
+        std::string href = linkHref(link, options_.encoding);
+        if (!href.empty()) {
+            out += " href=\"" + escapeHtml(href) + "\"";
         }
-        out_ += ">";
+        if (link.fileMissing) {
+            out += " title=\"" + escapeHtml("file not found: " + toUtf8(link.file, options_.encoding)) + "\"";
+        }
+        out += ">";
     }
 
     // Opens a span for the run's font, size and colour; returns what closes it.
-    std::string openFace(const CharFormat &f) {
+    std::string openFace(std::string &out, const CharFormat &f) {
         std::string style;
-        if (const std::string *name = document_.fontName(f.font)) {
+        if (const std::string *name = lookups_.fontName(f.font)) {
             style += "font-family:" + cssFontFamily(toUtf8(*name, options_.encoding)) + ";";
         }
         if (f.size > 0) {
@@ -407,15 +258,15 @@ private:
         if (style.empty()) {
             return {};
         }
-        out_ += "<span style=\"" + escapeHtml(style) + "\">";
+        out += "<span style=\"" + escapeHtml(style) + "\">";
         return "</span>";
     }
 
-    std::string openEmphasis(const CharFormat &f) {
+    static std::string openEmphasis(std::string &out, const CharFormat &f) {
         std::string close;
         auto wrap = [&](bool on, const char *tag) {
             if (on) {
-                out_ += std::string("<") + tag + ">";
+                out += std::string("<") + tag + ">";
                 close = std::string("</") + tag + ">" + close;
             }
         };
@@ -445,43 +296,43 @@ private:
         return last + kDefaultTabTwips * beyond;
     }
 
-    void writeTab(const TabPiece &tab, TabState &state) {
+    static void tab(std::string &out, const TabPiece &tab, TabState &state) {
         int32_t here = stopPosition(*state.format, tab.index);
         int32_t before = tab.index == 0 ? 0 : stopPosition(*state.format, tab.index - 1);
         int32_t gap = std::max(here - before, 0);
         double textEm = static_cast<double>(state.charsSinceTab) * 0.5;
         char estimate[32];
         std::snprintf(estimate, sizeof estimate, "%.1fem", textEm);
-        out_ += "<span class=\"aw-tab";
+        out += "<span class=\"aw-tab";
         if (tab.leader) {
-            out_ += " aw-leader";
+            out += " aw-leader";
         }
-        out_ += "\" style=\"width:max(0.5em,calc(" + twipsToPt(gap) + " - " + estimate + "))\"></span>";
+        out += "\" style=\"width:max(0.5em,calc(" + twipsToPt(gap) + " - " + estimate + "))\"></span>";
         state.charsSinceTab = 0;
     }
 
-    void writePiece(const Inline &piece, TabState &tabs) {
+    void piece(std::string &out, const Inline &piece, TabState &tabs) {
         if (const auto *t = std::get_if<TextPiece>(&piece.piece)) {
-            out_ += htmlText(t->bytes, options_.encoding);
+            out += htmlText(t->bytes, options_.encoding);
             tabs.charsSinceTab += t->bytes.size();
-        } else if (const auto *tab = std::get_if<TabPiece>(&piece.piece)) {
-            writeTab(*tab, tabs);
+        } else if (const auto *tabPiece = std::get_if<TabPiece>(&piece.piece)) {
+            tab(out, *tabPiece, tabs);
         } else if (const auto *field = std::get_if<FieldPiece>(&piece.piece)) {
             if (field->kind == static_cast<uint8_t>(FieldKind::Date)) {
                 std::string shown = formatDate(options_.date, field->format);
-                out_ += "<span class=\"aw-field aw-date\" data-date=\"" + isoDate(options_.date) + "\">" +
-                        escapeHtml(shown) + "</span>";
+                out += "<span class=\"aw-field aw-date\" data-date=\"" + isoDate(options_.date) + "\">" +
+                       escapeHtml(shown) + "</span>";
                 tabs.charsSinceTab += shown.size();
             } else if (field->kind == static_cast<uint8_t>(FieldKind::PageNumber)) {
-                out_ += "<span class=\"aw-field aw-page-number\">" + std::string(kPageNumberPlaceholder) + "</span>";
+                out += "<span class=\"aw-field aw-page-number\">" + std::string(kPageNumberPlaceholder) + "</span>";
                 tabs.charsSinceTab += 1;
             }
-        } else if (const auto *picture = std::get_if<PicturePiece>(&piece.piece)) {
-            writePicture(*picture);
+        } else if (const auto *pic = std::get_if<PicturePiece>(&piece.piece)) {
+            picture(out, *pic);
         }
     }
 
-    void writePicture(const PicturePiece &picture) {
+    void picture(std::string &out, const PicturePiece &picture) const {
         std::string name = toUtf8(picture.name, options_.encoding);
         std::string size;
         auto measure = [&](int32_t v) { return picture.embedded ? twipsToPt(v) : milliInchesToPt(v); };
@@ -493,25 +344,283 @@ private:
         }
         std::string sizeAttribute = size.empty() ? std::string() : " style=\"" + escapeHtml(size) + "\"";
         if (!picture.embedded && hasImageExtension(name)) {
-            out_ += "<img class=\"aw-picture\" src=\"" + escapeHtml(fileUrl(name)) + "\" alt=\"" +
-                    escapeHtml(name) + "\"" + sizeAttribute + ">";
+            out += "<img class=\"aw-picture\" src=\"" + escapeHtml(fileUrl(name)) + "\" alt=\"" + escapeHtml(name) +
+                   "\"" + sizeAttribute + ">";
             return;
         }
         std::string label = picture.embedded ? "embedded graphic " + name : "picture " + name;
         std::string box = "<span class=\"aw-picture\" role=\"img\" aria-label=\"" + escapeHtml(label) + "\"" +
                           sizeAttribute + ">" + escapeHtml(label) + "</span>";
-        auto link = options_.graphicLinks.find(picture.name);
-        if (picture.embedded && link != options_.graphicLinks.end()) {
-            out_ += "<a class=\"aw-graphic\" href=\"" + escapeHtml(percentEncode(link->second, true)) + "\">" + box + "</a>";
+        std::optional<std::string> link = picture.embedded ? lookups_.graphicLink(picture.name) : std::nullopt;
+        if (link) {
+            out += "<a class=\"aw-graphic\" href=\"" + escapeHtml(percentEncode(*link, true)) + "\">" + box + "</a>";
         } else {
-            out_ += box;
+            out += box;
         }
     }
 
-    const ConvertedDocument &document_;
-    const DocumentModel &model_;
+    DocumentLookups &lookups_;
     const RenderOptions &options_;
-    std::string out_;
+    std::optional<LinkTargets> lastLink_;
+};
+
+// The pieces of one flow (a section's body, the footnotes, a header or
+// footer block): neighbours that share a border are drawn in one box,
+// columns and page breaks as blocks of their own, a table once its rows
+// are all there (its columns are those of its widest row).
+class HtmlFlowWriter {
+public:
+    HtmlFlowWriter(HeldOutput &out, DocumentLookups &lookups, const RenderOptions &options)
+        : out_(out), pieces_(lookups, options) {}
+
+    void paragraph(const Paragraph &p) {
+        const ParaFormat &f = p.format;
+        html_.clear();
+        if (boxOpen_ && f.border == boxBorder_ && f.shading == boxShading_) {
+            pieces_.paragraph(html_, p, false);
+        } else {
+            closeBox();
+            if (pieces_.hasBorder(f.border)) {
+                std::string style = pieces_.borderCss(f.border) + pieces_.shadingCss(f.shading);
+                html_ += "<div class=\"aw-box\" style=\"" + escapeHtml(style) + "\">\n";
+                boxOpen_ = true;
+                boxBorder_ = f.border;
+                boxShading_ = f.shading;
+                pieces_.paragraph(html_, p, false);
+            } else {
+                pieces_.paragraph(html_, p, true);
+            }
+        }
+        out_.write(html_);
+    }
+
+    void tableRow(const Row &row) {
+        if (!inTable_) {
+            closeBox();
+            inTable_ = true;
+            widest_.clear();
+            hasWidest_ = false;
+            tableHold_ = out_.hold();
+        }
+        if (!hasWidest_ || row.widths.size() > widest_.size()) {
+            widest_ = row.widths;
+            hasWidest_ = true;
+        }
+        html_ = "<tr>";
+        size_t cells = std::max(row.cells.size(), row.widths.size());
+        for (size_t i = 0; i < cells; ++i) {
+            pieces_.cell(html_, row, i);
+        }
+        html_ += "</tr>\n";
+        out_.write(html_);
+    }
+
+    void endTable() {
+        inTable_ = false;
+        std::string head = "<table class=\"aw-table\"";
+        if (!widest_.empty()) {
+            int64_t total = 0;
+            for (int32_t w : widest_) {
+                total += std::max(w, 0);
+            }
+            if (total > 0) {
+                head += " style=\"width:" + twipsToPt(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX))) + "\"";
+            }
+            head += ">\n<colgroup>";
+            for (int32_t w : widest_) {
+                head += w > 0 ? "<col style=\"width:" + twipsToPt(w) + "\">" : std::string("<col>");
+            }
+            head += "</colgroup>\n";
+        } else {
+            head += ">\n";
+        }
+        head += "<tbody>\n";
+        out_.release(tableHold_, head);
+        out_ << "</tbody>\n</table>\n";
+    }
+
+    void pageBreak() {
+        closeBox();
+        out_ << "<hr class=\"aw-page-break\">\n";
+    }
+
+    void columnsStart(const ColumnsStart &c) {
+        closeBox();
+        if (columnsOpen_) {
+            out_ << "</div>\n";
+        }
+        out_ << "<div class=\"aw-columns\" style=\"column-count:" << std::to_string(std::max(c.count, 1))
+             << ";column-gap:" << twipsToPt(std::max(c.spacing, 0)) << "\">\n";
+        columnsOpen_ = true;
+    }
+
+    void columnBreak() {
+        closeBox();
+        if (columnsOpen_) {
+            out_ << "<div class=\"aw-column-break\"></div>\n";
+        }
+    }
+
+    void columnsEnd() {
+        closeBox();
+        if (columnsOpen_) {
+            out_ << "</div>\n";
+            columnsOpen_ = false;
+        }
+    }
+
+    // The flow has ended: what is open closes.
+    void close() {
+        closeBox();
+        if (columnsOpen_) {
+            out_ << "</div>\n";
+            columnsOpen_ = false;
+        }
+    }
+
+private:
+    void closeBox() {
+        if (boxOpen_) {
+            out_ << "</div>\n";
+            boxOpen_ = false;
+        }
+    }
+
+    HeldOutput &out_;
+    HtmlPieces pieces_;
+    std::string html_;
+    bool boxOpen_ = false;
+    int32_t boxBorder_ = -1, boxShading_ = 0;
+    bool columnsOpen_ = false;
+    bool inTable_ = false;
+    HeldOutput::Hold tableHold_ = nullptr;
+    std::vector<int32_t> widest_;
+    bool hasWidest_ = false;
+};
+
+class HtmlBlockWriter : public BlockWriter {
+public:
+    HtmlBlockWriter(ByteSink &out, DocumentLookups &lookups, const RenderOptions &options)
+        : out_(out), flow_(out_, lookups, options) {}
+    void paragraph(const Paragraph &p) override { flow_.paragraph(p); }
+    void tableRow(const Row &row) override { flow_.tableRow(row); }
+    void endTable() override { flow_.endTable(); }
+    void pageBreak() override { flow_.pageBreak(); }
+    void columnsStart(const ColumnsStart &c) override { flow_.columnsStart(c); }
+    void columnBreak() override { flow_.columnBreak(); }
+    void columnsEnd() override { flow_.columnsEnd(); }
+    void close() override { flow_.close(); }
+
+private:
+    HeldOutput out_;
+    HtmlFlowWriter flow_;
+};
+
+// The page: each section a page box with its headers and footers around
+// its body, the footnotes after the last.
+class HtmlDocument : public FlowSink {
+public:
+    HtmlDocument(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options,
+                 HeaderFooterCache &blocks)
+        : out_(out), flow_(out_, lookups, options), blocks_(blocks) {
+        out_ << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
+        out_ << "<meta name=\"generator\" content=\"awconvert " << escapeHtml(options.version) << "\">\n";
+        out_ << "<title>" << escapeHtml(toUtf8(name.stem, options.encoding)) << "</title>\n";
+        out_ << "<style>\n" << kStyleSheet << "</style>\n</head>\n<body>\n<div class=\"aw-document\">\n";
+    }
+
+    // A section's body waits until its headers are all known.
+    void beginSection(const Section &) override { sectionHold_ = out_.hold(); }
+    void sectionSettled(const Section &section) override {
+        lastPage_ = section.page;
+        out_.release(sectionHold_, "<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n" + headersOrFooters(section, true) +
+                     "<div class=\"aw-body\">\n");
+    }
+    void endSection(const Section &section) override {
+        flow_.close();
+        out_ << "</div>\n" << headersOrFooters(section, false) << "</div>\n";
+    }
+    void beginFootnotes() override {
+        footnotes_ = true;
+        out_ << "<div class=\"aw-page aw-footnotes\" role=\"note\"" << pageStyle(lastPage_, false) << ">\n<hr>\n";
+    }
+
+    void paragraph(const Paragraph &p) override { flow_.paragraph(p); }
+    void tableRow(const Row &row) override { flow_.tableRow(row); }
+    void endTable() override { flow_.endTable(); }
+    void pageBreak() override { flow_.pageBreak(); }
+    void columnsStart(const ColumnsStart &c) override { flow_.columnsStart(c); }
+    void columnBreak() override { flow_.columnBreak(); }
+    void columnsEnd() override { flow_.columnsEnd(); }
+
+    void finish() {
+        if (footnotes_) {
+            flow_.close();
+            out_ << "</div>\n";
+        }
+        out_ << "</div>\n</body>\n</html>\n";
+    }
+
+private:
+    // Every pair the section names; the one a reader of the first page sees
+    // is shown, the others are kept but hidden.
+    std::string headersOrFooters(const Section &section, bool headers) {
+        struct Entry {
+            const char *pages;
+            int32_t block;
+        };
+        std::vector<Entry> entries;
+        auto add = [&](const char *pages, const std::optional<HeaderFooterPair> &pair) {
+            if (pair) {
+                entries.push_back({pages, headers ? pair->header : pair->footer});
+            }
+        };
+        add("first", section.first);
+        add(section.even ? "odd" : section.first ? "other" : "all", section.odd);
+        add("even", section.even);
+        int32_t shown = headers ? section.leadingHeader() : section.trailingFooter();
+        bool shownDone = false;
+        const char *kind = headers ? "header" : "footer";
+        std::string html;
+        for (const Entry &entry : entries) {
+            const RenderedBlock *block = blocks_.find(entry.block);
+            if (block == nullptr) {
+                continue;
+            }
+            bool visible = entry.block == shown && !shownDone;
+            shownDone = shownDone || visible;
+            html += std::string("<div class=\"aw-") + kind + (visible ? "" : " aw-alternate") + "\" data-pages=\"" +
+                    entry.pages + "\" data-block=\"" + std::to_string(entry.block) + "\">\n";
+            html += block->rendering;
+            html += "</div>\n";
+        }
+        return html;
+    }
+
+    HeldOutput out_;
+    HeldOutput::Hold sectionHold_ = nullptr;
+    HtmlFlowWriter flow_;
+    HeaderFooterCache &blocks_;
+    PageSetup lastPage_;
+    bool footnotes_ = false;
+};
+
+class HtmlFormat : public FlowFormat {
+public:
+    HtmlFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
+        : FlowFormat(document_), lookups_(lookups), options_(options), document_(out, name, lookups, options, blocks_) {}
+
+    void finish(const std::vector<std::string> &) override { document_.finish(); }
+
+protected:
+    std::unique_ptr<BlockWriter> blockWriter(ByteSink &out) override {
+        return std::make_unique<HtmlBlockWriter>(out, lookups_, options_);
+    }
+
+private:
+    DocumentLookups &lookups_;
+    const RenderOptions &options_;
+    HtmlDocument document_;
 };
 
 } // namespace
@@ -540,8 +649,9 @@ std::string linkHref(const LinkTargets &link, Encoding encoding) {
     return href;
 }
 
-std::string renderHtml(const ConvertedDocument &document, const DocumentModel &model, const RenderOptions &options) {
-    return HtmlWriter(document, model, options).run();
+std::unique_ptr<DocumentFormat> makeHtmlFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
+                                               const RenderOptions &options) {
+    return std::make_unique<HtmlFormat>(out, name, lookups, options);
 }
 
 } // namespace awconvert

@@ -5,21 +5,25 @@
 // as secondary streams) around its body; paragraphs keep alignment,
 // indents, spacing, line spacing, borders and shading; runs keep font,
 // size, attributes and colour; tables keep their column widths, cell
-// margins, borders and shading; links point where activating them led;
+// margins, borders and shading; links point where activating them leads;
 // fields show what they stand for; pictures are images or boxes of their
 // size, linked to the extracted graphic where there is one; the footnotes
-// follow at the end.
+// follow at the end.  Written as the records come: a section's body waits
+// only until its headers are known, a table until its last row.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "converted_document.h"
-#include "document_model.h"
+#include "byte_sink.h"
+#include "document_format.h"
+#include "document_lookups.h"
 #include "render_options.h"
 
 namespace awconvert {
 
-std::string renderHtml(const ConvertedDocument &document, const DocumentModel &model, const RenderOptions &options);
+std::unique_ptr<DocumentFormat> makeHtmlFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
+                                               const RenderOptions &options);
 
 // Where a link leads: a URL the jump target gives, else the file (as a
 // file: URL when it is absolute) with the jump target as its fragment.

@@ -1,13 +1,20 @@
 #include "json_renderer.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "css_values.h"
+#include "flow_builder.h"
 #include "html_renderer.h"
+#include "spool.h"
 
 namespace awconvert {
 
 namespace {
+
+// Links are asked for by number up to the highest any record carries; a
+// number beyond this is taken for a fault, not for a million links.
+constexpr int32_t kLinkLimit = 1 << 20;
 
 using Json = nlohmann::ordered_json;
 
@@ -43,7 +50,7 @@ Json marginsJson(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 
 class RecordJson {
 public:
-    RecordJson(const ConvertedDocument &document, Encoding encoding) : document_(document), encoding_(encoding) {}
+    RecordJson(const DocumentLookups &lookups, Encoding encoding) : lookups_(lookups), encoding_(encoding) {}
 
     Json operator()(const awhost::Record &record) const {
         Json j;
@@ -94,7 +101,7 @@ public:
     Json operator()(const awhost::ParagraphEnd &) const { return Json::object(); }
     Json operator()(const awhost::Font &r) const {
         Json j{{"handle", r.handle}, {"size", r.size}};
-        if (const std::string *name = document_.fontName(r.handle)) {
+        if (const std::string *name = lookups_.fontName(r.handle)) {
             j["name"] = toUtf8(*name, encoding_);
         }
         return j;
@@ -131,7 +138,7 @@ public:
     Json operator()(const awhost::CharacterSet &r) const { return Json{{"code", r.code}}; }
 
 private:
-    const ConvertedDocument &document_;
+    const DocumentLookups &lookups_;
     Encoding encoding_;
 };
 
@@ -146,106 +153,205 @@ Json borderSideJson(const BorderSide &side) {
     return Json{{"colour", cssColour(side.colour)}, {"lineStyle", side.lineStyle}};
 }
 
-Json describe(const ConvertedDocument &document, const DocumentModel &model, const RenderOptions &options) {
-    Json d;
-    d["name"] = document.displayName;
-    d["bytes"] = document.inputBytes;
-    d["encoding"] = std::string(encodingName(options.encoding));
-    d["records"] = document.main.records.size();
+// The items of a JSON array, kept until the array is written.
+class ArraySpool {
+public:
+    void add(const Json &item) {
+        if (any_) {
+            items_.write(",");
+        }
+        items_.write(item.dump());
+        any_ = true;
+    }
+    void writeTo(ByteSink &out) {
+        out.write("[");
+        items_.moveTo(out);
+        out.write("]");
+        any_ = false;
+    }
 
-    Json sections = Json::array();
-    for (const Section &s : model.sections) {
+private:
+    Spool items_;
+    bool any_ = false;
+};
+
+// The sections as the model builder tells them apart, each once it is over.
+class SectionList : public FlowSink {
+public:
+    explicit SectionList(ArraySpool &out) : out_(out) {}
+    void endSection(const Section &s) override {
         const PageSetup &p = s.page;
-        sections.push_back(Json{{"page", Json{{"width", p.width}, {"height", p.height}}},
-                                {"margins", marginsJson(p.leftMargin, p.topMargin, p.rightMargin, p.bottomMargin)},
-                                {"first", pairJson(s.first)},
-                                {"odd", pairJson(s.odd)},
-                                {"even", pairJson(s.even)}});
+        out_.add(Json{{"page", Json{{"width", p.width}, {"height", p.height}}},
+                      {"margins", marginsJson(p.leftMargin, p.topMargin, p.rightMargin, p.bottomMargin)},
+                      {"first", pairJson(s.first)},
+                      {"odd", pairJson(s.odd)},
+                      {"even", pairJson(s.even)}});
     }
-    d["sections"] = sections;
 
-    Json fonts = Json::array();
-    for (size_t h = 0; h < document.fonts.size(); ++h) {
-        fonts.push_back(Json{{"handle", h}, {"name", toUtf8(document.fonts[h], options.encoding)}});
+private:
+    ArraySpool &out_;
+};
+
+void writeLine(ByteSink &out, const Json &j) {
+    out.write(j.dump());
+    out.write("\n");
+}
+
+class JsonFormat : public DocumentFormat {
+public:
+    JsonFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
+        : out_(out), name_(name), lookups_(lookups), options_(options), recordJson_(lookups, options.encoding),
+          sectionList_(sections_), flow_(sectionList_) {}
+
+    bool readsBlocksInFlow() const override { return false; }
+
+    void mainRecord(const RecordView &record, FlowPart part) override {
+        ++mainRecords_;
+        noteLink(record);
+        footnotes_ = footnotes_ || part != FlowPart::Body;
+        Json j{{"stream", part == FlowPart::Body ? "main" : "footnotes"}};
+        j.update(recordJson_(toRecord(record)));
+        writeLine(lines_, j);
+        flow_.record(record, part);
     }
-    d["fonts"] = fonts;
 
-    Json borders = Json::array();
-    for (const auto &[handle, b] : document.borders) {
-        borders.push_back(Json{{"handle", handle},
-                               {"left", borderSideJson(b.left)},
-                               {"top", borderSideJson(b.top)},
-                               {"right", borderSideJson(b.right)},
-                               {"bottom", borderSideJson(b.bottom)}});
+    void endOfMainFlow() override { flow_.finish(); }
+
+    void beginBlock(int32_t number, const ParaFormat &) override {
+        blockLines_.clear();
+        blockRecords_ = 0;
+        block_ = number;
     }
-    d["borders"] = borders;
 
-    Json shadings = Json::array();
-    for (const auto &[handle, s] : document.shadings) {
-        shadings.push_back(Json{{"handle", handle},
-                                {"pattern", s.pattern},
-                                {"density", s.density},
-                                {"foreground", cssColour(s.foreground)},
-                                {"background", cssColour(s.background)}});
+    void blockRecord(const RecordView &record) override {
+        ++blockRecords_;
+        noteLink(record);
+        Json j{{"stream", "headerFooter"}, {"block", block_}};
+        j.update(recordJson_(toRecord(record)));
+        writeLine(blockLines_, j);
     }
-    d["shadings"] = shadings;
 
-    Json links = Json::array();
-    for (const LinkTargets &l : document.links) {
-        Json link{{"number", l.number}};
-        link["jump"] = l.jump.empty() ? Json(nullptr) : Json(toUtf8(l.jump, options.encoding));
-        link["file"] = l.file.empty() ? Json(nullptr) : Json(toUtf8(l.file, options.encoding));
-        link["fileMissing"] = l.fileMissing;
-        std::string href = linkHref(l, options.encoding);
-        link["href"] = href.empty() ? Json(nullptr) : Json(href);
-        links.push_back(link);
+    void endBlock(int32_t number, bool read) override {
+        if (!read) {
+            blockLines_.clear();
+            return;
+        }
+        blockLines_.moveTo(lines_);
+        blocks_.add(Json{{"block", number}, {"records", blockRecords_}});
     }
-    d["links"] = links;
 
-    Json blocks = Json::array();
-    for (const auto &[number, block] : document.blocks) {
-        blocks.push_back(Json{{"block", number}, {"records", block.records.size()}});
-    }
-    d["headerFooterBlocks"] = blocks;
-    d["footnotes"] = model.hasFootnotes;
-
-    Json graphics = Json::array();
-    for (const EmbeddedGraphic &g : document.graphics) {
-        Json graphic{{"name", toUtf8(g.name, options.encoding)}, {"readable", g.readable}, {"bytes", g.bytes.size()}};
+    void graphic(const GraphicInfo &g) override {
+        Json graphic{{"name", toUtf8(g.name, options_.encoding)}, {"readable", g.readable}, {"bytes", g.bytes}};
         graphic["savedAs"] = g.savedAs.empty() ? Json(nullptr) : Json(g.savedAs);
-        graphics.push_back(graphic);
+        graphics_.add(graphic);
     }
-    d["graphics"] = graphics;
-    d["warnings"] = document.warnings;
-    return Json{{"document", d}};
-}
 
-void appendLine(std::string &out, const Json &j) {
-    out += j.dump();
-    out += '\n';
-}
+    // The first line describes the document; what it says is known only
+    // now, so the record lines waited in a spool.
+    void finish(const std::vector<std::string> &warnings) override {
+        auto key = [&](const char *name) { out_.write(std::string(",\"") + name + "\":"); };
+        out_.write("{\"document\":{\"name\":" + Json(name_.displayName).dump());
+        key("bytes");
+        out_.write(Json(name_.bytes).dump());
+        key("encoding");
+        out_.write(Json(std::string(encodingName(options_.encoding))).dump());
+        key("records");
+        out_.write(Json(mainRecords_).dump());
+        key("sections");
+        sections_.writeTo(out_);
+
+        key("fonts");
+        Json fonts = Json::array();
+        for (size_t h = 0; h < lookups_.fonts().size(); ++h) {
+            fonts.push_back(Json{{"handle", h}, {"name", toUtf8(lookups_.fonts()[h], options_.encoding)}});
+        }
+        out_.write(fonts.dump());
+
+        key("borders");
+        out_.write("[");
+        for (size_t i = 0; i < lookups_.borderCount(); ++i) {
+            int32_t handle = DocumentLookups::kBorderHandleBase + static_cast<int32_t>(i);
+            const BorderDescription &b = *lookups_.border(handle);
+            out_.write(std::string(i > 0 ? "," : "") + Json{{"handle", handle},
+                                                             {"left", borderSideJson(b.left)},
+                                                             {"top", borderSideJson(b.top)},
+                                                             {"right", borderSideJson(b.right)},
+                                                             {"bottom", borderSideJson(b.bottom)}}
+                                                           .dump());
+        }
+        out_.write("]");
+
+        key("shadings");
+        out_.write("[");
+        for (size_t i = 0; i < lookups_.shadingCount(); ++i) {
+            int32_t handle = DocumentLookups::kShadingHandleBase + static_cast<int32_t>(i);
+            const ShadingDescription &s = *lookups_.shading(handle);
+            out_.write(std::string(i > 0 ? "," : "") + Json{{"handle", handle},
+                                                             {"pattern", s.pattern},
+                                                             {"density", s.density},
+                                                             {"foreground", cssColour(s.foreground)},
+                                                             {"background", cssColour(s.background)}}
+                                                           .dump());
+        }
+        out_.write("]");
+
+        key("links");
+        out_.write("[");
+        for (int32_t number = 1; number <= std::min(highestLink_, kLinkLimit); ++number) {
+            LinkTargets l = lookups_.link(number);
+            Json link{{"number", number}};
+            link["jump"] = l.jump.empty() ? Json(nullptr) : Json(toUtf8(l.jump, options_.encoding));
+            link["file"] = l.file.empty() ? Json(nullptr) : Json(toUtf8(l.file, options_.encoding));
+            link["fileMissing"] = l.fileMissing;
+            std::string href = linkHref(l, options_.encoding);
+            link["href"] = href.empty() ? Json(nullptr) : Json(href);
+            out_.write(std::string(number > 1 ? "," : "") + link.dump());
+        }
+        out_.write("]");
+
+        key("headerFooterBlocks");
+        blocks_.writeTo(out_);
+        key("footnotes");
+        out_.write(footnotes_ ? "true" : "false");
+        key("graphics");
+        graphics_.writeTo(out_);
+        key("warnings");
+        out_.write(Json(warnings).dump());
+        out_.write("}}\n");
+        lines_.moveTo(out_);
+    }
+
+private:
+    void noteLink(const RecordView &record) {
+        if (const auto *link = record.get<awhost::Hyperlink>(); link != nullptr && link->isStart) {
+            highestLink_ = std::max(highestLink_, link->number);
+        }
+    }
+
+    ByteSink &out_;
+    const DocumentName &name_;
+    DocumentLookups &lookups_;
+    const RenderOptions &options_;
+    RecordJson recordJson_;
+    ArraySpool sections_;
+    SectionList sectionList_;
+    DocumentFlow flow_;
+    Spool lines_{1024 * 1024};
+    Spool blockLines_;
+    size_t mainRecords_ = 0;
+    size_t blockRecords_ = 0;
+    int32_t block_ = 0;
+    int32_t highestLink_ = 0;
+    bool footnotes_ = false;
+    ArraySpool blocks_;
+    ArraySpool graphics_;
+};
 
 } // namespace
 
-std::string renderJson(const ConvertedDocument &document, const DocumentModel &model, const RenderOptions &options) {
-    std::string out;
-    appendLine(out, describe(document, model, options));
-    RecordJson record(document, options.encoding);
-    const auto &main = document.main.records;
-    for (size_t i = 0; i < main.size(); ++i) {
-        bool footnotes = document.appendixStart && i >= *document.appendixStart;
-        Json j{{"stream", footnotes ? "footnotes" : "main"}};
-        j.update(record(main[i]));
-        appendLine(out, j);
-    }
-    for (const auto &[number, block] : document.blocks) {
-        for (const awhost::Record &r : block.records) {
-            Json j{{"stream", "headerFooter"}, {"block", number}};
-            j.update(record(r));
-            appendLine(out, j);
-        }
-    }
-    return out;
+std::unique_ptr<DocumentFormat> makeJsonFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
+                                               const RenderOptions &options) {
+    return std::make_unique<JsonFormat>(out, name, lookups, options);
 }
 
 } // namespace awconvert

@@ -1,19 +1,25 @@
 // --to json: the record stream as JSON Lines.  The first line describes
 // the document (its sections with page geometry and header/footer blocks,
 // fonts by handle, borders and shadings by handle, links with their
-// targets, embedded graphics); then one object per record with named
-// fields: those of the main flow, the footnote appendix, and each header
-// and footer block read, told apart by "stream".
+// targets, header/footer blocks read, embedded graphics); then one object
+// per record with named fields: those of the main flow, the footnote
+// appendix, and each header and footer block read, told apart by "stream".
+//
+// The description is complete only at the end, so the record lines wait
+// in a spool (memory, then an unnamed temporary file) and follow it; the
+// document is read once.
 #pragma once
 
-#include <string>
+#include <memory>
 
-#include "converted_document.h"
-#include "document_model.h"
+#include "byte_sink.h"
+#include "document_format.h"
+#include "document_lookups.h"
 #include "render_options.h"
 
 namespace awconvert {
 
-std::string renderJson(const ConvertedDocument &document, const DocumentModel &model, const RenderOptions &options);
+std::unique_ptr<DocumentFormat> makeJsonFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
+                                               const RenderOptions &options);
 
 } // namespace awconvert

@@ -75,7 +75,10 @@ bool sameFile(const std::string &a, const std::string &b) {
 }
 
 void addOptions(CLI::App &app, CommandLine &cl) {
-    app.add_option("files", cl.files, "Documents to convert; - or none reads standard input")->type_name("FILE");
+    app.add_option("files", cl.files,
+                   "Documents to convert; - or none reads standard input (copied into a temporary file in $TMPDIR "
+                   "first)")
+        ->type_name("FILE");
     app.add_option("-o,--output", cl.output,
                    "Where to write: a file for one document, a directory for several (names kept, extension "
                    "changed); - or none is standard output")

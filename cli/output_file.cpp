@@ -94,8 +94,24 @@ bool writeAll(int fd, std::string_view content) {
     return true;
 }
 
-std::string writeFileAtomically(const std::string &path, std::string_view content) {
-    std::filesystem::path target(path);
+namespace {
+
+constexpr size_t kWriteBuffer = 256 * 1024;
+
+} // namespace
+
+void DescriptorSink::write(std::string_view bytes) {
+    if (!writeAll(fd_, bytes)) {
+        throw WriteFailure("cannot write to " + what_ + ": " + std::strerror(errno));
+    }
+}
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {}
+
+OutputFile::~OutputFile() { discard(); }
+
+bool OutputFile::create() {
+    std::filesystem::path target(path_);
     std::filesystem::path directory = target.parent_path();
     if (directory.empty()) {
         directory = ".";
@@ -103,37 +119,112 @@ std::string writeFileAtomically(const std::string &path, std::string_view conten
     std::string pattern = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        return systemError("cannot create a temporary file in " + directory.string());
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) {
+        fail(systemError("cannot create a temporary file in " + directory.string()));
+        return false;
     }
-    std::string temporary(name.data());
-    keepTemporary(temporary);
-    auto fail = [&](const std::string &reason) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        forgetTemporary(temporary);
-        return reason;
-    };
-    if (!writeAll(fd, content)) {
-        return fail(systemError("cannot write " + temporary));
+    temporary_ = name.data();
+    keepTemporary(temporary_);
+    buffer_.reserve(kWriteBuffer);
+    return true;
+}
+
+void OutputFile::fail(std::string reason) {
+    if (error_.empty()) {
+        error_ = std::move(reason);
     }
-    if (::fchmod(fd, 0666 & ~creationMask) != 0) {
-        return fail(systemError("cannot set the permissions of " + temporary));
+    discard();
+    buffer_.clear();
+}
+
+void OutputFile::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(temporary_.c_str());
+        forgetTemporary(temporary_);
     }
+}
+
+bool OutputFile::flush() {
+    if (!writeAll(fd_, buffer_)) {
+        fail(systemError("cannot write " + temporary_));
+        return false;
+    }
+    buffer_.clear();
+    return true;
+}
+
+void OutputFile::write(std::string_view bytes) {
+    if (!error_.empty() || (fd_ < 0 && !create())) {
+        return;
+    }
+    if (buffer_.size() + bytes.size() > kWriteBuffer) {
+        if (!flush()) {
+            return;
+        }
+        if (bytes.size() > kWriteBuffer) {
+            buffer_ = bytes;
+            flush();
+            return;
+        }
+    }
+    buffer_.append(bytes);
+}
+
+std::string OutputFile::commit() {
+    if (error_.empty() && fd_ < 0) {
+        create();
+    }
+    if (!error_.empty() || !flush()) {
+        return error_;
+    }
+    if (::fchmod(fd_, 0666 & ~creationMask) != 0) {
+        fail(systemError("cannot set the permissions of " + temporary_));
+        return error_;
+    }
+    int fd = fd_;
+    fd_ = -1;
     if (::close(fd) != 0) {
-        ::unlink(temporary.c_str());
-        forgetTemporary(temporary);
-        return systemError("cannot write " + temporary);
+        std::string reason = systemError("cannot write " + temporary_);
+        ::unlink(temporary_.c_str());
+        forgetTemporary(temporary_);
+        return reason;
     }
     std::lock_guard lock(temporariesMutex); // no interruption between the rename and forgetting the name
-    temporaries.erase(temporary);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::string reason = systemError("cannot rename " + temporary + " to " + path);
-        ::unlink(temporary.c_str());
+    temporaries.erase(temporary_);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        std::string reason = systemError("cannot rename " + temporary_ + " to " + path_);
+        ::unlink(temporary_.c_str());
         return reason;
     }
     return {};
+}
+
+std::string writeFileAtomically(const std::string &path, std::string_view content) {
+    OutputFile file(path);
+    file.write(content);
+    return file.commit();
+}
+
+std::string makeNamedTemporary(const std::string &stem, int &fd) {
+    const char *dir = std::getenv("TMPDIR");
+    std::filesystem::path directory(dir != nullptr && *dir != '\0' ? dir : "/tmp");
+    std::string pattern = (directory / ("." + stem + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        throw WriteFailure(systemError("cannot create a temporary file in " + directory.string()));
+    }
+    keepTemporary(name.data());
+    return name.data();
+}
+
+void removeTemporary(const std::string &path) {
+    ::unlink(path.c_str());
+    forgetTemporary(path);
 }
 
 } // namespace awconvert

@@ -5,12 +5,13 @@
 // stream, on lines starting with "!".
 #pragma once
 
-#include <string>
+#include <memory>
 
-#include "converted_document.h"
+#include "byte_sink.h"
+#include "document_format.h"
 
 namespace awconvert {
 
-std::string renderRecords(const ConvertedDocument &document);
+std::unique_ptr<DocumentFormat> makeRecordsFormat(ByteSink &out);
 
 } // namespace awconvert

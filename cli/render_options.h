@@ -1,7 +1,7 @@
-// What every renderer is told besides the document.
+// What every renderer is told besides the records.
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <string>
 
 #include "encoding.h"
@@ -13,9 +13,13 @@ struct RenderOptions {
     Encoding encoding = Encoding::Windows1252;
     CivilDate date;          // what date fields show
     std::string version;     // awconvert's, for the page's generator line
-    // Where each extracted embedded graphic was written, by its name, as a
-    // path relative to the page (HTML links to it).
-    std::map<std::string, std::string> graphicLinks;
+};
+
+// The document being converted, as the outputs name it.
+struct DocumentName {
+    std::string displayName; // the path as given, or "standard input"
+    std::string stem;        // the file name without directory and extension
+    int64_t bytes = 0;
 };
 
 } // namespace awconvert

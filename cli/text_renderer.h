@@ -2,17 +2,18 @@
 // before its body and its footer after it, paragraphs as lines, tabs as
 // tabs, tables as rows of tab-separated cells, fields as what they show,
 // links as their text, pictures as a bracketed note, and the footnotes
-// after the separator line at the end.
+// after the separator line at the end.  Written as the records come: a
+// section's lines wait only until its header is known.
 #pragma once
 
-#include <string>
+#include <memory>
 
-#include "converted_document.h"
-#include "document_model.h"
+#include "byte_sink.h"
+#include "document_format.h"
 #include "render_options.h"
 
 namespace awconvert {
 
-std::string renderText(const ConvertedDocument &document, const DocumentModel &model, const RenderOptions &options);
+std::unique_ptr<DocumentFormat> makeTextFormat(ByteSink &out, const RenderOptions &options);
 
 } // namespace awconvert

@@ -232,3 +232,28 @@ TEST(CommandLine, ParallelJobsGiveTheSameOutputs) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace clitest;
+namespace fs = std::filesystem;
+
+// More documents than the workers may run ahead of the one standard output
+// waits for: they still come out whole and in the order named.
+TEST(CommandLine, ManyDocumentsOnStandardOutputComeInTheOrderNamed) {
+    fs::path dir = workDirectory();
+    std::vector<std::string> args{"-q", "-j", "3", "--date", "2026-03-05", "--to", "text"};
+    std::string expected;
+    for (int i = 0; i < 30; ++i) {
+        const char *name = i % 3 == 0 ? "letter" : (i % 3 == 1 ? "plain" : "graphic");
+        std::string path = (dir / ("doc" + std::to_string(i) + ".aw")).string();
+        writeFile(path, readFile(fixture(std::string(name) + ".aw")));
+        args.push_back(path);
+        expected += readFile(golden(std::string(name) + ".txt"));
+    }
+    RunResult r = runAwconvert(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 // encodings, and embedded graphics extracted and linked.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -167,6 +168,32 @@ TEST(Conversion, EmbeddedGraphicsAreExtractedAndLinked) {
     auto doc = nlohmann::json::parse(json.out.substr(0, json.out.find('\n'))).at("document");
     EXPECT_EQ(doc.at("graphics")[0].at("name"), "0");
     EXPECT_EQ(doc.at("graphics")[0].at("savedAs"), (dir / "graphics" / "graphic-graphic-0.graphics").string());
+}
+
+} // namespace
+
+namespace {
+
+using namespace clitest;
+namespace fs = std::filesystem;
+
+// Standard input from a pipe is read like a file, through a temporary copy
+// that does not outlive the run.
+TEST(Conversion, StandardInputFromAPipe) {
+    fs::path dir = workDirectory();
+    fs::create_directories(dir / "tmp");
+    std::string command = "cat '" + fixture("letter.aw").string() + "' | TMPDIR='" + (dir / "tmp").string() + "' '" +
+                          AW_CLI_PROGRAM + "' --date 2026-03-05 --to text";
+    FILE *pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, n);
+    }
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(out, readFile(golden("letter.txt")));
+    EXPECT_TRUE(listDirectory(dir / "tmp").empty()) << ::testing::PrintToString(listDirectory(dir / "tmp"));
 }
 
 } // namespace

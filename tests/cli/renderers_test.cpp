@@ -6,20 +6,17 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "held_document.h"
 #include "html_page.h"
 #include "html_renderer.h"
-#include "json_renderer.h"
-#include "model_builder.h"
-#include "records_renderer.h"
 #include "synthetic_records.h"
-#include "text_renderer.h"
 
 namespace {
 
 using namespace clitest;
-using awconvert::ConvertedDocument;
+using awconvert::OutputFormat;
 
-ConvertedDocument sampleDocument() {
+HeldDocument sampleDocument() {
     std::vector<awhost::RecordData> records{
         announce(2, 0, 1), awhost::CharacterSet{7},
         awhost::Font{0, 12}, text("Title & <more> \"caf\xe9\""), paragraphEnd(),
@@ -32,20 +29,16 @@ ConvertedDocument sampleDocument() {
         text("see "), linkStart(1), text("tides"), awhost::Hyperlink{}, paragraphEnd(),
         awhost::Picture{"boats.gif", 2000, 1000, 0}, awhost::Picture{"0", 1440, 720, 2}, paragraphEnd(),
     };
-    size_t appendix = records.size();
     auto separator = footnoteSeparator();
     records.insert(records.end(), separator.begin(), separator.end());
     records.insert(records.end(), {text("A note."), paragraphEnd()});
 
-    ConvertedDocument d;
-    d.displayName = "sample.aw";
-    d.stem = "sample";
-    d.inputBytes = 1234;
+    HeldDocument d;
+    d.name = {"sample.aw", "sample", 1234};
     d.main = stream(records);
-    d.appendixStart = appendix;
     d.blocks[0] = stream({text("Head"), paragraphEnd()});
     d.blocks[1] = stream({text("Foot"), paragraphEnd()});
-    d.fonts = {"Times New Roman"};
+    d.fontNames = {"Times New Roman"};
     BorderDescription border{};
     border.left = {0x000000, 2};
     d.borders[2000] = border;
@@ -64,9 +57,8 @@ awconvert::RenderOptions options() {
 }
 
 TEST(TextOutput, ReadingOrderWithHeaderFooterTableFieldsAndFootnotes) {
-    ConvertedDocument d = sampleDocument();
-    auto model = awconvert::buildModel(d);
-    EXPECT_EQ(awconvert::renderText(d, model, options()),
+    HeldDocument d = sampleDocument();
+    EXPECT_EQ(convertHeld(d, OutputFormat::Text, options()),
               "Head\n"
               "\n"
               "Title & <more> \"caf\xc3\xa9\"\n"
@@ -86,32 +78,28 @@ TEST(TextOutput, ReadingOrderWithHeaderFooterTableFieldsAndFootnotes) {
 // Each section's header before its body and its footer after it, each set
 // off by an empty line; the first page's header where a section has one.
 TEST(TextOutput, EverySectionHasItsOwnHeaderAndFooter) {
-    ConvertedDocument d;
+    HeldDocument d;
     d.main = stream({announce(1, 2, -1), text("one"), announce(2, 0, 1), paragraphEnd(), announce(2, 3, 1),
                      text("two"), paragraphEnd()});
     d.blocks[0] = stream({text("odd head"), paragraphEnd()});
     d.blocks[1] = stream({text("foot"), paragraphEnd()});
     d.blocks[2] = stream({text("first head"), paragraphEnd()});
     d.blocks[3] = stream({text("second head"), paragraphEnd()});
-    auto model = awconvert::buildModel(d);
-    EXPECT_EQ(awconvert::renderText(d, model, options()),
+    EXPECT_EQ(convertHeld(d, OutputFormat::Text, options()),
               "first head\n\none\n\nfoot\n\nsecond head\n\ntwo\n\nfoot\n");
 }
 
 TEST(TextOutput, TableCellsStayOnTheirRow) {
-    ConvertedDocument d;
+    HeldDocument d;
     d.main = stream({announce(2, -1, -1), row({1000, 1000}), text("one"), paragraphEnd(), text("two\tthree"),
                      awhost::CellEnd{}, text("four"), tableEnd()});
-    auto model = awconvert::buildModel(d);
-    EXPECT_EQ(awconvert::renderText(d, model, options()), "one two three\tfour\n");
+    EXPECT_EQ(convertHeld(d, OutputFormat::Text, options()), "one two three\tfour\n");
 }
 
 TEST(HtmlOutput, PageParsesCleanlyAndHoldsTheDocumentsStructures) {
-    ConvertedDocument d = sampleDocument();
-    auto model = awconvert::buildModel(d);
-    awconvert::RenderOptions o = options();
-    o.graphicLinks["0"] = "graphics/sample-graphic-0.graphics";
-    std::string html = awconvert::renderHtml(d, model, o);
+    HeldDocument d = sampleDocument();
+    d.graphicLinks["0"] = "graphics/sample-graphic-0.graphics";
+    std::string html = convertHeld(d, OutputFormat::Html, options());
     HtmlPage page(html);
     ASSERT_TRUE(page.parsed());
     EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
@@ -143,13 +131,31 @@ TEST(HtmlOutput, PageParsesCleanlyAndHoldsTheDocumentsStructures) {
     EXPECT_EQ(page.first("//div[contains(@class,'aw-footnotes')]/p"), "A note.");
 }
 
+// The follow-up announcement of a first page comes after the section's
+// first text; when that stands in a table's second row, the table has
+// begun before the section's headers are known.
+TEST(HtmlOutput, ASectionWhoseHeadersAreKnownOnlyInsideItsFirstTable) {
+    HeldDocument d;
+    d.main = stream({announce(1, 2, -1), row({1000}), awhost::CellEnd{}, row({1000}), text("A2"), announce(2, 0, 1),
+                     awhost::CellEnd{}, tableEnd(), text("after"), paragraphEnd()});
+    d.blocks[0] = stream({text("odd head"), paragraphEnd()});
+    d.blocks[2] = stream({text("first head"), paragraphEnd()});
+    HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    EXPECT_EQ(page.values("//div[@class='aw-page']/div[1]/p"), (std::vector<std::string>{"first head"}));
+    EXPECT_EQ(page.values("//div[@class='aw-page']/div[2]/p"), (std::vector<std::string>{"odd head"}));
+    EXPECT_EQ(page.count("//div[@class='aw-body']/table//tr"), 2u);
+    EXPECT_EQ(page.first("//div[@class='aw-body']/table//tr[2]/td/p"), "A2");
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p"), "after");
+    EXPECT_EQ(convertHeld(d, OutputFormat::Text, options()), "first head\n\n\nA2\nafter\n");
+}
+
 TEST(HtmlOutput, ControlCharactersAndMarkupInTheDocumentStayText) {
-    ConvertedDocument d;
-    d.stem = "a<b";
-    d.fonts = {"Odd'Font\"<x>"};
+    HeldDocument d;
+    d.name.stem = "a<b";
+    d.fontNames = {"Odd'Font\"<x>"};
     d.main = stream({announce(2, -1, -1), awhost::Font{0, 10}, text("x\x01</p><script>\x7f"), paragraphEnd()});
-    auto model = awconvert::buildModel(d);
-    std::string html = awconvert::renderHtml(d, model, options());
+    std::string html = convertHeld(d, OutputFormat::Html, options());
     HtmlPage page(html);
     EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
     EXPECT_EQ(page.first("//title"), "a<b");
@@ -185,9 +191,8 @@ TEST(HtmlOutput, LinksLeadToTheirUrlFileOrPlace) {
 }
 
 TEST(JsonOutput, ADescriptionLineThenOneObjectPerRecord) {
-    ConvertedDocument d = sampleDocument();
-    auto model = awconvert::buildModel(d);
-    std::istringstream lines(awconvert::renderJson(d, model, options()));
+    HeldDocument d = sampleDocument();
+    std::istringstream lines(convertHeld(d, OutputFormat::Json, options()));
     std::vector<nlohmann::json> objects;
     for (std::string line; std::getline(lines, line);) {
         objects.push_back(nlohmann::json::parse(line));
@@ -218,19 +223,20 @@ TEST(JsonOutput, ADescriptionLineThenOneObjectPerRecord) {
     EXPECT_EQ(field->at("format"), 4);
     auto cellRow = std::find_if(objects.begin(), objects.end(), isType("TableRow"));
     EXPECT_EQ(cellRow->at("widths"), nlohmann::json({1440, 2880}));
-    EXPECT_EQ(objects[1 + *d.appendixStart].at("stream"), "footnotes");
+    size_t appendix = d.main.records.size() - 6; // the separator and the note after it
+    EXPECT_EQ(objects[appendix].at("stream"), "main");
+    EXPECT_EQ(objects[1 + appendix].at("stream"), "footnotes");
     EXPECT_EQ(objects.back().at("stream"), "headerFooter");
     EXPECT_EQ(objects.back().at("block"), 1);
 }
 
 TEST(RecordsOutput, OneDecoderLinePerRecordWithTheStreamsMarked) {
-    ConvertedDocument d;
+    HeldDocument d;
     d.main = stream({announce(2, 0, -1), text("body"), paragraphEnd(), paragraphEnd(), paragraphEnd(),
                      text("--------------------"), paragraphEnd(), text("note")});
-    d.appendixStart = 3;
     d.blocks[0] = stream({text("head")});
     d.main.problems.push_back({7, awhost::Fault::BadLength, "length 3 for a TextRun"});
-    EXPECT_EQ(awconvert::renderRecords(d),
+    EXPECT_EQ(convertHeld(d, OutputFormat::Records, {}),
               "HeaderFooter mode=2 page=12240x15840 margins=1440,1440,1440,1440 header=0 footer=-1\n"
               "TextRun \"body\"\n"
               "ParagraphEnd\n"

@@ -6,10 +6,16 @@
 #include <vector>
 
 #include "awreader.h"
-#include "converted_document.h"
 #include "records.h"
 
 namespace clitest {
+
+// A stream of records held in memory, with the faults a decoder would
+// have found in them.
+struct HeldStream {
+    std::vector<awhost::Record> records;
+    std::vector<awhost::Problem> problems;
+};
 
 inline uint8_t opcodeOf(const awhost::RecordData &data) {
     static constexpr uint8_t opcodes[] = {
@@ -24,8 +30,8 @@ inline uint8_t opcodeOf(const awhost::RecordData &data) {
 
 // A stream of the records given, with offsets one apart so that they keep
 // their order.
-inline awconvert::RecordStream stream(const std::vector<awhost::RecordData> &data) {
-    awconvert::RecordStream out;
+inline HeldStream stream(const std::vector<awhost::RecordData> &data) {
+    HeldStream out;
     size_t offset = 0;
     for (const awhost::RecordData &d : data) {
         awhost::Record r;
@@ -34,7 +40,6 @@ inline awconvert::RecordStream stream(const std::vector<awhost::RecordData> &dat
         r.data = d;
         out.records.push_back(r);
     }
-    out.bytes = offset;
     return out;
 }
 

@@ -1,22 +1,22 @@
 // The document model built from record streams made by hand: paragraph
 // and character formatting in force, tables, sections told apart from the
 // follow-up announcements of one section, the footnote appendix, header and
-// footer blocks.
+// footer blocks.  The pieces the builder hands on are gathered back into
+// whole sections and tables (recorded_model.h).
 #include <gtest/gtest.h>
 
-#include "converter.h"
-#include "model_builder.h"
+#include "appendix_finder.h"
+#include "record_view.h"
+#include "recorded_model.h"
 #include "synthetic_records.h"
 
 namespace {
 
 using namespace clitest;
-using awconvert::Block;
-using awconvert::ConvertedDocument;
 using awconvert::Paragraph;
 
-ConvertedDocument documentOf(const std::vector<awhost::RecordData> &records) {
-    ConvertedDocument d;
+HeldDocument documentOf(const std::vector<awhost::RecordData> &records) {
+    HeldDocument d;
     d.main = stream(records);
     return d;
 }
@@ -33,7 +33,7 @@ std::string textOf(const Paragraph &p) {
     return s;
 }
 
-std::vector<const Paragraph *> paragraphs(const std::vector<Block> &blocks) {
+std::vector<const Paragraph *> paragraphs(const Blocks &blocks) {
     std::vector<const Paragraph *> out;
     for (const Block &b : blocks) {
         if (const auto *p = std::get_if<Paragraph>(&b)) {
@@ -44,7 +44,7 @@ std::vector<const Paragraph *> paragraphs(const std::vector<Block> &blocks) {
 }
 
 TEST(ModelBuilder, ParagraphFormattingBelongsToTheParagraphItPrecedes) {
-    auto model = awconvert::buildModel(documentOf({
+    auto model = buildModel(documentOf({
         announce(2, -1, -1), awhost::CharacterSet{7},
         indents(720, 0, -360, 2), awhost::ParagraphSpacing{120, 240}, awhost::LineSpacing{2}, text("One"),
         paragraphEnd(),
@@ -67,7 +67,7 @@ TEST(ModelBuilder, ParagraphFormattingBelongsToTheParagraphItPrecedes) {
 // The border of a bordered paragraph ends just before its paragraph end,
 // where the reader patches the record in: it concerns the next paragraph.
 TEST(ModelBuilder, BorderEndedBeforeTheParagraphEndStaysWithThatParagraph) {
-    auto model = awconvert::buildModel(documentOf({
+    auto model = buildModel(documentOf({
         announce(2, -1, -1), awhost::Border{0, 2000}, awhost::Shading{0, 1000}, text("boxed"), awhost::Border{0, -1},
         paragraphEnd(), awhost::Shading{0, 0}, text("plain"), paragraphEnd(),
     }));
@@ -80,7 +80,7 @@ TEST(ModelBuilder, BorderEndedBeforeTheParagraphEndStaysWithThatParagraph) {
 }
 
 TEST(ModelBuilder, CharacterFormattingAndLinksFollowTheirRecords) {
-    auto model = awconvert::buildModel(documentOf({
+    auto model = buildModel(documentOf({
         announce(2, -1, -1), awhost::Font{3, 14}, awhost::CharAttribute{AW_ATTR_BOLD_ON}, text("a"),
         awhost::CharAttribute{AW_ATTR_BOLD_OFF}, awhost::CharAttribute{AW_ATTR_RAISED_ON}, text("b"),
         awhost::CharAttribute{AW_ATTR_RAISED_OFF}, awhost::TextColour{false, 0x0000ff}, linkStart(2), text("c"),
@@ -103,7 +103,7 @@ TEST(ModelBuilder, CharacterFormattingAndLinksFollowTheirRecords) {
 }
 
 TEST(ModelBuilder, TabsCountFromEachParagraphsStart) {
-    auto model = awconvert::buildModel(documentOf({
+    auto model = buildModel(documentOf({
         announce(2, -1, -1), awhost::TabStops{{{1, 5760}}}, text("a"), awhost::Tab{1}, text("b"), awhost::Tab{0},
         paragraphEnd(), awhost::Tab{0}, text("c"), paragraphEnd(),
     }));
@@ -126,7 +126,7 @@ TEST(ModelBuilder, TabsCountFromEachParagraphsStart) {
 // end record; cell shading and borders open after a row or cell end and
 // close before the next.
 TEST(ModelBuilder, TablesCollectRowsCellsAndTheirParagraphs) {
-    auto model = awconvert::buildModel(documentOf({
+    auto model = buildModel(documentOf({
         announce(2, -1, -1), text("before"), paragraphEnd(),
         row({1000, 2000}), awhost::Shading{1, 1000}, awhost::Border{1, 2000}, text("A1"), awhost::Shading{1, 0},
         awhost::Border{1, -1}, awhost::CellEnd{},
@@ -136,7 +136,7 @@ TEST(ModelBuilder, TablesCollectRowsCellsAndTheirParagraphs) {
     }));
     const auto &blocks = model.sections[0].blocks;
     ASSERT_EQ(blocks.size(), 3u);
-    const auto *table = std::get_if<awconvert::Table>(&blocks[1]);
+    const auto *table = std::get_if<Table>(&blocks[1]);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rows.size(), 2u);
     const auto &r0 = table->rows[0];
@@ -170,7 +170,7 @@ class Sections : public ::testing::TestWithParam<SectionCase> {};
 
 TEST_P(Sections, FollowUpsJoinTheirSectionAndANewAnnouncementStartsOne) {
     const SectionCase &c = GetParam();
-    auto model = awconvert::buildModel(documentOf(c.records));
+    auto model = buildModel(documentOf(c.records));
     ASSERT_EQ(model.sections.size(), c.headers.size());
     for (size_t i = 0; i < c.headers.size(); ++i) {
         const auto &s = model.sections[i];
@@ -220,9 +220,8 @@ TEST(ModelBuilder, TheAppendixGoesToTheFootnotesWithoutItsSeparator) {
     auto separator = footnoteSeparator();
     records.insert(records.end(), separator.begin(), separator.end());
     records.insert(records.end(), {text("note one"), paragraphEnd(), paragraphEnd(), text("note two"), paragraphEnd()});
-    ConvertedDocument d = documentOf(records);
-    d.appendixStart = 3;
-    auto model = awconvert::buildModel(d);
+    HeldDocument d = documentOf(records);
+    auto model = buildModel(d);
     EXPECT_TRUE(model.hasFootnotes);
     auto body = paragraphs(model.sections[0].blocks);
     ASSERT_EQ(body.size(), 1u);
@@ -234,9 +233,9 @@ TEST(ModelBuilder, TheAppendixGoesToTheFootnotesWithoutItsSeparator) {
 }
 
 TEST(ModelBuilder, HeaderBlocksStartFromTheParagraphFormattingTheMainFlowLeft) {
-    ConvertedDocument d = documentOf({announce(2, 0, -1), indents(0, 0, 0, 3), text("body"), paragraphEnd()});
+    HeldDocument d = documentOf({announce(2, 0, -1), indents(0, 0, 0, 3), text("body"), paragraphEnd()});
     d.blocks[0] = stream({awhost::Font{1, 9}, text("head"), paragraphEnd()});
-    auto model = awconvert::buildModel(d);
+    auto model = buildModel(d);
     ASSERT_EQ(model.headerFooters.count(0), 1u);
     auto ps = paragraphs(model.headerFooters[0]);
     ASSERT_EQ(ps.size(), 1u);
@@ -247,19 +246,42 @@ TEST(ModelBuilder, HeaderBlocksStartFromTheParagraphFormattingTheMainFlowLeft) {
 
 // ---- Finding the appendix -----------------------------------------------------
 
+// The parts the finder gives the records, fed in calls of the sizes and
+// percentages given.
+std::vector<awconvert::FlowPart> partsOf(const HeldStream &s, const std::vector<std::pair<size_t, int32_t>> &calls) {
+    std::vector<awconvert::FlowPart> parts;
+    awconvert::AppendixFinder finder;
+    auto deliver = [&](const awconvert::RecordView &, awconvert::FlowPart part) { parts.push_back(part); };
+    size_t at = 0;
+    for (const auto &[count, percent] : calls) {
+        std::vector<awconvert::RecordView> views;
+        for (size_t i = at; i < at + count; ++i) {
+            views.push_back(awconvert::viewOf(s.records[i]));
+        }
+        finder.feed(views, percent, s.records[at].offset, deliver);
+        at += count;
+    }
+    finder.finish(deliver);
+    return parts;
+}
+
 TEST(FindAppendix, TheSeparatorCountsFromTheCallThatReportedTheEndOfTheMainFlow) {
+    using awconvert::FlowPart;
     // A paragraph of 20 hyphens in the body (call 1), the real separator in
-    // the call that reports 100 percent (call 2).
+    // the call that reports 100 percent (call 2), split across the end of
+    // that call in the second case.
     std::vector<awhost::RecordData> records{paragraphEnd(), paragraphEnd(), text("--------------------"),
                                             paragraphEnd(), text("more body"), paragraphEnd()};
     auto separator = footnoteSeparator();
     records.insert(records.end(), separator.begin(), separator.end());
     records.push_back(text("note"));
-    awconvert::RecordStream s = stream(records);
-    std::vector<awconvert::FillCall> calls{{0, 5, 40}, {5, 6, 100}, {11, 0, 100}};
-    EXPECT_EQ(awconvert::findAppendix(s, calls), std::optional<size_t>(6));
-    std::vector<awconvert::FillCall> unfinished{{0, 11, 40}, {11, 0, 90}};
-    EXPECT_EQ(awconvert::findAppendix(s, unfinished), std::nullopt);
+    HeldStream s = stream(records);
+    const std::vector<FlowPart> expected{FlowPart::Body,      FlowPart::Body,      FlowPart::Body,      FlowPart::Body,
+                                         FlowPart::Body,      FlowPart::Body,      FlowPart::Separator, FlowPart::Separator,
+                                         FlowPart::Separator, FlowPart::Separator, FlowPart::Footnotes};
+    EXPECT_EQ(partsOf(s, {{5, 40}, {6, 100}}), expected);
+    EXPECT_EQ(partsOf(s, {{5, 40}, {3, 100}, {3, INT32_MIN}}), expected);
+    EXPECT_EQ(partsOf(s, {{5, 40}, {6, 90}}), std::vector<FlowPart>(11, FlowPart::Body));
 }
 
 } // namespace

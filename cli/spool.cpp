@@ -1,0 +1,109 @@
+#include "spool.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+namespace awconvert {
+
+namespace {
+
+constexpr size_t kCopyChunk = 256 * 1024;
+
+std::string temporaryDirectory() {
+    const char *dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
+void writeFully(int fd, const char *data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw WriteFailure(std::string("cannot write a temporary file in ") + temporaryDirectory() + ": " +
+                               std::strerror(errno));
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+} // namespace
+
+int openUnnamedTemporary() {
+    std::string pattern = (std::filesystem::path(temporaryDirectory()) / ".awconvert-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        throw WriteFailure("cannot create a temporary file in " + temporaryDirectory() + ": " + std::strerror(errno));
+    }
+    ::unlink(name.data());
+    return fd;
+}
+
+Spool::~Spool() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void Spool::write(std::string_view bytes) {
+    memory_.append(bytes);
+    if (memory_.size() > memoryLimit_) {
+        spill();
+    }
+}
+
+void Spool::spill() {
+    if (fd_ < 0) {
+        fd_ = openUnnamedTemporary();
+    }
+    writeFully(fd_, memory_.data(), memory_.size());
+    inFile_ += memory_.size();
+    memory_.clear();
+    if (memory_.capacity() > 2 * memoryLimit_) {
+        memory_.shrink_to_fit();
+    }
+}
+
+void Spool::moveTo(ByteSink &target) {
+    if (inFile_ > 0) {
+        if (::lseek(fd_, 0, SEEK_SET) < 0) {
+            throw WriteFailure(std::string("cannot read back a temporary file: ") + std::strerror(errno));
+        }
+        std::string chunk(kCopyChunk, '\0');
+        uint64_t left = inFile_;
+        while (left > 0) {
+            ssize_t n = ::read(fd_, chunk.data(), static_cast<size_t>(std::min<uint64_t>(left, chunk.size())));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                throw WriteFailure(std::string("cannot read back a temporary file: ") +
+                                   (n < 0 ? std::strerror(errno) : "it is shorter than written"));
+            }
+            target.write(std::string_view(chunk.data(), static_cast<size_t>(n)));
+            left -= static_cast<uint64_t>(n);
+        }
+    }
+    target.write(memory_);
+    clear();
+}
+
+void Spool::clear() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    inFile_ = 0;
+    memory_.clear();
+}
+
+} // namespace awconvert
