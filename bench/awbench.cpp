@@ -195,7 +195,7 @@ void awconvert(benchmark::State &state, Shape shape, uint64_t size, const std::s
     std::string output = awbench::dataFolder() + "/awbench-output." + (format == "html" ? "html" : "txt");
     int64_t peak = 0;
     for (auto _ : state) {
-        awbench::ProcessRun run = awbench::runProcess({program, "-q", "-t", format, "-o", output, doc.path});
+        awbench::ProcessRun run = awbench::runMeasured(AW_AWMEASURE, {program, "-q", "-t", format, "-o", output, doc.path});
         if (!run.started || run.exitStatus != 0) {
             state.SkipWithError(run.started ? "awconvert failed on the document" : "awconvert could not be started");
             return;
