@@ -37,11 +37,16 @@ int32_t holdLine(ReaderContext *ctx, int32_t p) {
         if (from < ctx->dataEnd && std::memchr(ctx->window + from, '\n', static_cast<size_t>(ctx->dataEnd - from))) {
             return p;
         }
+        if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+            return p < ctx->dataEnd ? p : kNoPosition; // the line as far as the window goes
+        }
+        // The refill moves the data even when nothing more comes, and p with it.
         int32_t before = ctx->readPos;
-        if (ctx->dataEnd - ctx->readPos >= kWindowSize || refillWindow(ctx) == kNoPosition) {
+        int32_t refilled = refillWindow(ctx);
+        p -= before - ctx->readPos;
+        if (refilled == kNoPosition) {
             return p < ctx->dataEnd ? p : kNoPosition; // the line as far as it goes
         }
-        p -= before;
     }
 }
 
