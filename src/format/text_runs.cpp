@@ -34,9 +34,12 @@ enum ScanState : int32_t {
 enum TranslateResult { kStringEnded, kNeedMoreData, kOutputFull, kScratchFailed };
 
 // Records are assembled in textScratch; `used` counts its finished bytes.
-// Ordinary characters collect in textContinuation.segment until something
-// else comes, and then become one TextRun.  When scanning only, nothing is
-// written at all.  A translation that writes stops after the record that
+// Ordinary characters collect in the open segment until something else
+// comes, and then become one TextRun.  The segment's newest bytes are a
+// stretch of the window (`pending`), written straight from there; only what
+// must outlive the window (the translation runs out of data inside a piece
+// of text) is copied into textContinuation.segment.  When scanning only,
+// nothing is written at all.  A translation that writes stops after the record that
 // carries the call's output to `fullAt` bytes of scratch (the threshold,
 // counted from what the call has already written), so where a call ends
 // depends on the text alone, never on how the window was filled.
@@ -47,6 +50,8 @@ struct Translator {
     int32_t fullAt;
     bool mayGrow = true;       // false: a full scratch fails the translation instead of growing
     int32_t usedBeforeEnd = 0; // finished scratch bytes when the closing quote came
+    const char *pendingFrom = nullptr; // the open segment's bytes still in the window ...
+    int32_t pendingLength = 0;         // ... following textContinuation.segment
 };
 
 bool isSpecial(char c) { return c == '"' || c == '\\' || c == '^'; }
@@ -79,9 +84,9 @@ int32_t nextSpecial(const char *w, int32_t from, int32_t end) {
     return p;
 }
 
-// Room for `extra` more bytes in textScratch, which grows in steps of 500
-// bytes and keeps its size for later tags.
-bool scratchRoom(Translator &t, int32_t extra) {
+// Grows textScratch in steps of 500 bytes to hold `extra` more bytes; it
+// keeps its size for later tags.
+bool growScratch(Translator &t, int32_t extra) {
     ReaderContext *ctx = t.ctx;
     int64_t needed = static_cast<int64_t>(t.used) + extra;
     int64_t size = ctx->textScratch == nullptr ? 0 : ctx->textScratchSize;
@@ -110,19 +115,46 @@ bool scratchRoom(Translator &t, int32_t extra) {
     return true;
 }
 
+// Room for `extra` more bytes in textScratch; it usually has it.
+inline bool scratchRoom(Translator &t, int32_t extra) {
+    const ReaderContext *ctx = t.ctx;
+    if (ctx->textScratch != nullptr && static_cast<int64_t>(t.used) + extra <= ctx->textScratchSize) {
+        return true;
+    }
+    return growScratch(t, extra);
+}
+
+// Copies the segment's bytes that are still in the window to its own store,
+// before the window changes.
+void keepPending(Translator &t) {
+    if (t.pendingLength <= 0) {
+        return;
+    }
+    TextContinuation &k = t.ctx->textContinuation;
+    std::memcpy(k.segment + k.segmentLength, t.pendingFrom, static_cast<size_t>(t.pendingLength));
+    k.segmentLength += t.pendingLength;
+    t.pendingLength = 0;
+}
+
 // Writes the collected ordinary characters as one TextRun.
 bool closeSegment(Translator &t) {
     TextContinuation &k = t.ctx->textContinuation;
-    int32_t n = k.segmentLength;
+    int32_t n = k.segmentLength + t.pendingLength;
     if (!t.writing || n <= 0) {
         return true;
     }
     if (!scratchRoom(t, textRunLength(n))) {
         return false;
     }
-    encodeTextRun(t.ctx->textScratch + t.used, k.segment, n);
+    if (k.segmentLength == 0) {
+        encodeTextRun(t.ctx->textScratch + t.used, t.pendingFrom, n);
+        t.pendingLength = 0;
+    } else {
+        keepPending(t);
+        encodeTextRun(t.ctx->textScratch + t.used, k.segment, n);
+        k.segmentLength = 0;
+    }
     t.used += textRunLength(n);
-    k.segmentLength = 0;
     return true;
 }
 
@@ -138,12 +170,17 @@ bool takeOrdinary(Translator &t, int32_t &pos, int32_t end) {
         return true;
     }
     TextContinuation &k = t.ctx->textContinuation;
-    int32_t room = kMaxTextSegment - k.segmentLength;
+    if (t.pendingLength > 0 && t.pendingFrom + t.pendingLength != w + pos) {
+        keepPending(t); // not the same stretch of the window
+    }
+    int32_t room = kMaxTextSegment - k.segmentLength - t.pendingLength;
     int32_t take = run - pos < room ? run - pos : room;
-    std::memcpy(k.segment + k.segmentLength, w + pos, static_cast<size_t>(take));
-    k.segmentLength += take;
+    if (t.pendingLength == 0) {
+        t.pendingFrom = w + pos;
+    }
+    t.pendingLength += take;
     pos += take;
-    return k.segmentLength < kMaxTextSegment || closeSegment(t);
+    return k.segmentLength + t.pendingLength < kMaxTextSegment || closeSegment(t);
 }
 
 bool emitByte(Translator &t, uint8_t byte) {
@@ -192,11 +229,20 @@ bool emitTab(Translator &t) {
     return true;
 }
 
+TranslateResult translateWindow(Translator &t, int32_t &pos);
+
 // Translates the string from pos towards dataEnd.  kStringEnded leaves pos
 // on the closing quote; kNeedMoreData leaves it at dataEnd, the state
 // waiting for the next window; kOutputFull leaves it after the sequence
-// whose record filled the call.
+// whose record filled the call.  An open segment is in
+// textContinuation.segment afterwards.
 TranslateResult translate(Translator &t, int32_t &pos) {
+    TranslateResult r = translateWindow(t, pos);
+    keepPending(t);
+    return r;
+}
+
+TranslateResult translateWindow(Translator &t, int32_t &pos) {
     ReaderContext *ctx = t.ctx;
     TextContinuation &k = ctx->textContinuation;
     const char *w = ctx->window;
@@ -721,10 +767,21 @@ inline constexpr int32_t kNotInWindow = -1;
 
 // 1 or 0 as translateTextRun when the tag was done here; kNotInWindow when
 // it must be read the long way.  *close receives the closing quote when the
-// attempt found it.
-int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close) {
+// attempt found it; *searched is true when the attempt looked at the whole
+// window and no closing quote is there.
+int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bool *searched) {
     TextContinuation &k = ctx->textContinuation;
     const int32_t tabIndex = ctx->tabIndex;
+    *close = kNoPosition;
+    *searched = false;
+    // A string longer than the window has no double quote at all after its
+    // start: nothing to attempt.
+    const int32_t dataEnd = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    if (stringStart >= dataEnd ||
+        std::memchr(ctx->window + stringStart, '"', static_cast<size_t>(dataEnd - stringStart)) == nullptr) {
+        *searched = true;
+        return kNotInWindow;
+    }
     // The attribute records only bring the call nearer its threshold, so a
     // string that reaches it from here on reaches it after them too.
     Translator t{ctx, true, 0, kOutputThreshold - outputWritten(ctx)};
@@ -796,14 +853,15 @@ int32_t translateTextRun(ReaderContext *ctx) {
     const int32_t stringStart = quote + 1;
 
     int32_t close = kNoPosition;
-    int32_t done = textInWindow(ctx, stringStart, &close);
+    bool searched = false;
+    int32_t done = textInWindow(ctx, stringStart, &close, &searched);
     if (done != kNotInWindow) {
         return done;
     }
 
     // The attributes stand after the string but their records come first:
     // find the string's end and read them, then translate the string.
-    if (close == kNoPosition) {
+    if (close == kNoPosition && !searched) {
         close = scanToClosingQuote(ctx, stringStart, false);
     }
     TagReading tag{kNoPosition, 0, false, ctx->outPos};
