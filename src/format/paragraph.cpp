@@ -304,7 +304,7 @@ int32_t afterValue(const ReaderContext *ctx) {
 }
 
 // Reads the style name, the tag's first quoted text, into name (256
-// bytes, zeroed by the caller).  1 when it was read; a tag that names no
+// bytes, empty from the caller).  1 when it was read; a tag that names no
 // style ends before any quote, and then name stays empty and readPos stands
 // on the tag's ">".  0 when the input ended first.
 int32_t readStyleName(ReaderContext *ctx, char *name) {
@@ -611,7 +611,8 @@ int32_t startParagraph(ReaderContext *ctx, int32_t mode) {
 
 int32_t readParagraphAttributes(ReaderContext *ctx) {
     TagBorder border{};
-    char name[kValueCapacity] = {};
+    char name[kValueCapacity];
+    name[0] = 0; // the value reader ends what it writes with a NUL, and leaves an empty name as it is
     int32_t ok = readStyleName(ctx, name);
     if (ok == 1) {
         if (selectParagraphStyle(ctx, name) == 0) {
@@ -736,8 +737,13 @@ void emitParagraphIndents(ReaderContext *ctx) {
 void emitTabStops(ReaderContext *ctx) {
     const TabSet &own = ctx->paragraphTabs;
     bool styleHasStops = ctx->currentStyle != nullptr && ctx->currentStyle->tabs.count != 0;
-    // A style's own stops never reach the output.
-    if (!(own.count == 0 && styleHasStops) && tabSetsDiffer(own, ctx->tabsInForce) == 1) {
+    // A style's own stops never reach the output.  Only the stops' count,
+    // positions and kinds of the set in force are ever compared, so a set
+    // that agrees in them need not be copied.
+    if (tabSetsDiffer(own, ctx->tabsInForce) == 0) {
+        return;
+    }
+    if (!(own.count == 0 && styleHasStops)) {
         writeTabStops(ctx, own);
     }
     ctx->tabsInForce = own;

@@ -62,10 +62,29 @@ inline bool haveAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
     return v.scan + ahead < ctx->dataEnd || refillAhead(ctx, v, ahead);
 }
 
+// The bytes that the reader must look at more closely, whatever the
+// terminator: they end a value, escape, or quote.  Every other byte but the
+// terminator is collected as it stands.
+enum ByteClass : uint8_t { kOrdinary = 0, kMarkup = 1, kNul = 2 };
+
+constexpr auto kByteClasses = [] {
+    struct Table {
+        uint8_t of[256];
+    } t{};
+    t.of[static_cast<uint8_t>('>')] = kMarkup;
+    t.of[static_cast<uint8_t>('\\')] = kMarkup;
+    t.of[static_cast<uint8_t>('"')] = kMarkup;
+    t.of[0] = kNul;
+    return t;
+}();
+
+inline uint8_t classOf(char c) { return kByteClasses.of[static_cast<uint8_t>(c)]; }
+
 bool holdsEnd(const ReaderContext *ctx, int32_t from, char terminator) {
+    const char *w = ctx->window;
     for (int32_t i = from < 0 ? 0 : from; i < ctx->dataEnd; ++i) {
-        char c = ctx->window[i];
-        if (c == terminator || c == '>' || c == 0) {
+        char c = w[i];
+        if ((classOf(c) != kOrdinary || c == terminator) && (c == terminator || c == '>' || c == 0)) {
             return true;
         }
     }
@@ -101,6 +120,27 @@ int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_
         if (!haveAhead(ctx, v, 0)) {
             result = 0;
             break;
+        }
+        // A stretch of ordinary bytes is collected in one go.
+        {
+            char *w = ctx->window;
+            const int32_t end = ctx->dataEnd;
+            int32_t scan = v.scan;
+            int32_t out = v.out;
+            while (scan < end) {
+                char b = w[scan];
+                if (b == terminator || classOf(b) == kMarkup) {
+                    break;
+                }
+                w[out++] = b;
+                ++scan;
+            }
+            if (scan != v.scan) {
+                v.collected = true;
+                v.scan = scan;
+                v.out = out;
+                continue;
+            }
         }
         char c = ctx->window[v.scan];
         if (c == terminator && !quoted) {

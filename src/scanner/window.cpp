@@ -316,6 +316,10 @@ MarkerMatch findTagMarker(const ReaderContext *ctx, int32_t from, std::span<cons
         int32_t at = static_cast<int32_t>(static_cast<const char *>(hit) - w);
         for (size_t i = 0; i < markers.size(); ++i) {
             std::string_view m = markers[i];
+            // Most tags differ from a marker in the byte after the "<".
+            if (m.size() > 1 && at + 1 < end && w[at + 1] != m[1]) {
+                continue;
+            }
             if (static_cast<int32_t>(m.size()) <= end - at && std::memcmp(w + at, m.data(), m.size()) == 0) {
                 return MarkerMatch{at, static_cast<int32_t>(i)};
             }
