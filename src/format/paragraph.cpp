@@ -23,6 +23,9 @@ constexpr int32_t kNoShading = -1;
 // read past the field either way.
 template <size_t N> std::string_view fieldText(const char (&field)[N]) { return {field, strnlen(field, N)}; }
 
+// Whether two fields of the same size hold the same text.
+template <size_t N> bool sameText(const char (&a)[N], const char (&b)[N]) { return std::strncmp(a, b, N) == 0; }
+
 // Copies text into the field, cut to the field's room, and pads with zeros.
 template <size_t N> void copyField(char (&field)[N], std::string_view text) {
     size_t n = text.size() < N - 1 ? text.size() : N - 1;
@@ -669,7 +672,7 @@ int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
     // compared in that form: a longer name still finds its style.
     char wanted[sizeof style.name];
     copyField(wanted, name == nullptr ? std::string_view() : std::string_view(name));
-    if (fieldText(style.name) != fieldText(wanted) || ctx->styleOverridden == 1) {
+    if (!sameText(style.name, wanted) || ctx->styleOverridden == 1) {
         // An unknown name keeps the settings, local changes included; they
         // still differ from the style they were made to, so the override
         // stays until a style is really loaded.
@@ -693,7 +696,7 @@ void emitParagraphFormatting(ReaderContext *ctx) {
 
     emitTabStops(ctx);
     if (before.fontHandle != now.fontHandle || before.fontSize != now.fontSize ||
-        fieldText(before.face) != fieldText(now.face)) {
+        !sameText(before.face, now.face)) {
         writeFont(ctx, now.fontHandle, now.fontSize);
     }
     // Switch-off marks left by the last text run make the style's

@@ -572,7 +572,7 @@ void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
 // registered with the host.  0 when the host refuses it.
 int32_t settleFont(ReaderContext *ctx, bool changed) {
     RunFont &wanted = ctx->requestedFont;
-    if (fontName(ctx->fontInForce) != fontName(wanted)) {
+    if (std::strncmp(ctx->fontInForce.name, wanted.name, sizeof wanted.name) != 0) {
         FontDescription description{};
         copyFontName(description.name, fontName(wanted));
         int32_t answer = hostRequest(ctx, AW_REQUEST_FONT, &description);
@@ -932,7 +932,10 @@ int32_t continueTextRun(ReaderContext *ctx) {
 }
 
 void closeAttributes(ReaderContext *ctx) {
-    constexpr struct {
+    if ((ctx->attributesInForce & (kBold | kItalic | kUnderline | kStrike)) == 0 && ctx->positionState == 0) {
+        return; // nothing is on
+    }
+    static constexpr struct {
         uint32_t bit;
         int32_t off;
     } kSwitchOffs[] = {

@@ -418,9 +418,22 @@ int32_t findInWindow(const ReaderContext *ctx, int32_t from, std::string_view te
     if (from >= end || text.empty()) {
         return kNoPosition;
     }
-    std::string_view data(ctx->window + from, static_cast<size_t>(end - from));
-    size_t at = data.find(text);
-    return at == std::string_view::npos ? kNoPosition : from + static_cast<int32_t>(at);
+    // The first byte by memchr, the rest compared where it is found.
+    const char *w = ctx->window;
+    const int32_t n = static_cast<int32_t>(text.size());
+    const char first = text[0];
+    for (int32_t p = from; p + n <= end;) {
+        const void *hit = std::memchr(w + p, first, static_cast<size_t>(end - p - n + 1));
+        if (hit == nullptr) {
+            return kNoPosition;
+        }
+        int32_t at = static_cast<int32_t>(static_cast<const char *>(hit) - w);
+        if (n == 1 || std::memcmp(w + at + 1, text.data() + 1, static_cast<size_t>(n - 1)) == 0) {
+            return at;
+        }
+        p = at + 1;
+    }
+    return kNoPosition;
 }
 
 } // namespace aw
