@@ -84,50 +84,51 @@ Candidate candidateAt(const ReaderContext *ctx, int32_t i) {
     return endsKeyword(w[after]) ? Candidate::Para : Candidate::None;
 }
 
+// Whether the bytes of [from, at) after the last line feed among them are
+// all blanks; `lineStart` tells whether from itself is at a line start.
+bool blanksToLineStart(const char *w, int32_t from, int32_t at, bool lineStart) {
+    int32_t j = at - 1;
+    while (j >= from && w[j] == ' ') {
+        --j;
+    }
+    return j >= from ? w[j] == '\n' : lineStart;
+}
+
 // Scans the window's data for paragraph tags.  Returns where the scan
 // stopped: dataEnd, the first "<P" (nothing before it can win), or the start
 // of a tag that the window holds only in part.  Only a "<" that the blanks
-// of a line start lead to can open one, so the rest of every other line is
-// passed over to its line feed at once.
+// of a line start lead to can open one, so the scan goes from "<" to "<"
+// (text writes its angle brackets otherwise) and looks back over the blanks
+// before each.
 int32_t scanForParagraphTags(const ReaderContext *ctx, TagSearch &search, int32_t from = 0) {
     const char *w = ctx->window;
     const int32_t end = ctx->dataEnd;
+    const bool startsLine = search.lineStart;
     int32_t i = from;
     while (i < end) {
-        if (search.lineStart) {
-            while (i < end && w[i] == ' ') {
-                ++i;
-            }
-            if (i >= end) {
-                break;
-            }
-            char c = w[i];
-            if (c == '\n') {
-                ++i;
-                continue;
-            }
-            if (c == '<') {
-                Candidate found = candidateAt(ctx, i);
-                if (found == Candidate::Undecided) {
-                    return i;
-                }
-                if (found == Candidate::P) {
-                    search.firstP = i;
-                    return i;
-                }
-                if (found == Candidate::Para && search.firstPara == kNoPosition) {
-                    search.firstPara = i;
-                }
-            }
-            search.lineStart = false;
-        }
-        const void *lf = std::memchr(w + i, '\n', static_cast<size_t>(end - i));
-        if (lf == nullptr) {
+        const void *lt = std::memchr(w + i, '<', static_cast<size_t>(end - i));
+        if (lt == nullptr) {
             break;
         }
-        i = static_cast<int32_t>(static_cast<const char *>(lf) - w) + 1;
-        search.lineStart = true;
+        int32_t at = static_cast<int32_t>(static_cast<const char *>(lt) - w);
+        if (blanksToLineStart(w, from, at, startsLine)) {
+            Candidate found = candidateAt(ctx, at);
+            if (found == Candidate::Undecided) {
+                search.lineStart = true;
+                return at;
+            }
+            if (found == Candidate::P) {
+                search.lineStart = true;
+                search.firstP = at;
+                return at;
+            }
+            if (found == Candidate::Para && search.firstPara == kNoPosition) {
+                search.firstPara = at;
+            }
+        }
+        i = at + 1;
     }
+    search.lineStart = blanksToLineStart(w, from, end, startsLine);
     return end;
 }
 
