@@ -137,12 +137,9 @@ void keepPending(Translator &t) {
 }
 
 // Writes the collected ordinary characters as one TextRun.
-bool closeSegment(Translator &t) {
+bool writeSegment(Translator &t) {
     TextContinuation &k = t.ctx->textContinuation;
     int32_t n = k.segmentLength + t.pendingLength;
-    if (!t.writing || n <= 0) {
-        return true;
-    }
     if (!scratchRoom(t, textRunLength(n))) {
         return false;
     }
@@ -156,6 +153,14 @@ bool closeSegment(Translator &t) {
     }
     t.used += textRunLength(n);
     return true;
+}
+
+// The open segment, if any, becomes a TextRun.
+inline bool closeSegment(Translator &t) {
+    if (!t.writing || t.ctx->textContinuation.segmentLength + t.pendingLength <= 0) {
+        return true;
+    }
+    return writeSegment(t);
 }
 
 // Ordinary characters from pos up to the next special one, at most as many
@@ -242,31 +247,38 @@ TranslateResult translate(Translator &t, int32_t &pos) {
     return r;
 }
 
-TranslateResult translateWindow(Translator &t, int32_t &pos) {
+TranslateResult translateWindow(Translator &t, int32_t &posRef) {
     ReaderContext *ctx = t.ctx;
     TextContinuation &k = ctx->textContinuation;
     const char *w = ctx->window;
     const int32_t end = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    // The position and the state live in locals while the loop runs (the
+    // records written through byte pointers would make the compiler reload
+    // them at every step); every way out stores them back.
+    int32_t pos = posRef;
+    int32_t state = k.scanState;
+    TranslateResult result = kNeedMoreData;
     while (pos < end) {
         unsigned char c = static_cast<unsigned char>(w[pos]);
         int32_t usedBefore = t.used;
         bool ok = true;
-        switch (k.scanState) {
+        switch (state) {
         case kPlain:
             if (c == '"') {
                 t.usedBeforeEnd = t.used;
-                return closeSegment(t) ? kStringEnded : kScratchFailed;
+                result = closeSegment(t) ? kStringEnded : kScratchFailed;
+                goto done;
             }
             if (c == '\\' || c == '^') {
                 ok = closeSegment(t);
-                k.scanState = c == '\\' ? kAfterBackslash : kAfterCaret;
+                state = c == '\\' ? kAfterBackslash : kAfterCaret;
                 ++pos;
             } else {
                 ok = takeOrdinary(t, pos, end);
             }
             break;
         case kAfterBackslash:
-            k.scanState = kPlain;
+            state = kPlain;
             if (c == '"' || c == '\\') {
                 ok = emitByte(t, c);
                 ++pos;
@@ -274,75 +286,80 @@ TranslateResult translateWindow(Translator &t, int32_t &pos) {
                 ok = emitParagraphEnd(t);
                 ++pos;
             } else if (c == '\n') {
-                k.scanState = kSkipOne;
+                state = kSkipOne;
                 ++pos;
             } else if (c == '\r') {
-                k.scanState = kSkipTwo;
+                state = kSkipTwo;
                 ++pos;
             }
             // Any other character is read again as it stands.
             break;
         case kSkipTwo:
-            k.scanState = kSkipOne;
+            state = kSkipOne;
             ++pos;
             break;
         case kSkipOne:
-            k.scanState = kPlain;
+            state = kPlain;
             ++pos;
             break;
         case kAfterCaret:
             // A caret form cut short by the closing quote is dropped; the
             // quote still ends the string.
             if (c == '"') {
-                k.scanState = kPlain;
+                state = kPlain;
                 break;
             }
             if (c == '^') {
                 ok = emitByte(t, '^');
-                k.scanState = kPlain;
+                state = kPlain;
             } else if (c == 'a') {
-                k.scanState = kAfterCaretA;
+                state = kAfterCaretA;
             } else {
                 k.caretFirst = c;
-                k.scanState = kAfterCaretFirst;
+                state = kAfterCaretFirst;
             }
             ++pos;
             break;
         case kAfterCaretA:
             if (c == '"') {
-                k.scanState = kPlain;
+                state = kPlain;
                 break;
             }
             if (c == 'j') {
                 ok = emitTab(t);
             }
-            k.scanState = kPlain;
+            state = kPlain;
             ++pos;
             break;
         case kAfterCaretFirst: {
             if (c == '"') {
-                k.scanState = kPlain;
+                state = kPlain;
                 break;
             }
             uint32_t high = (static_cast<uint32_t>(k.caretFirst) - 1u) & 0x0Fu;
             uint32_t low = (static_cast<uint32_t>(c) - 1u) & 0x0Fu;
             ok = emitByte(t, static_cast<uint8_t>(high * 16u + low));
-            k.scanState = kPlain;
+            state = kPlain;
             ++pos;
             break;
         }
         default:
-            k.scanState = kPlain;
+            state = kPlain;
             break;
         }
         if (!ok) {
-            return kScratchFailed;
+            result = kScratchFailed;
+            goto done;
         }
         if (t.writing && t.used > usedBefore && t.used >= t.fullAt) {
-            return kOutputFull;
+            result = kOutputFull;
+            goto done;
         }
     }
-    return kNeedMoreData;
+done:
+    posRef = pos;
+    k.scanState = state;
+    return result;
 }
 
 // Copies the finished records of the scratch to the output.
