@@ -234,7 +234,8 @@ bool emitTab(Translator &t) {
     return true;
 }
 
-TranslateResult translateWindow(Translator &t, int32_t &pos);
+TranslateResult translateWindow(Translator &t, int32_t &pos, int32_t end);
+TranslateResult scanWindow(Translator &t, int32_t &pos);
 
 // Translates the string from pos towards dataEnd.  kStringEnded leaves pos
 // on the closing quote; kNeedMoreData leaves it at dataEnd, the state
@@ -242,16 +243,80 @@ TranslateResult translateWindow(Translator &t, int32_t &pos);
 // whose record filled the call.  An open segment is in
 // textContinuation.segment afterwards.
 TranslateResult translate(Translator &t, int32_t &pos) {
-    TranslateResult r = translateWindow(t, pos);
+    if (!t.writing) {
+        return scanWindow(t, pos);
+    }
+    const ReaderContext *ctx = t.ctx;
+    TranslateResult r = translateWindow(t, pos, ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize);
     keepPending(t);
     return r;
 }
 
-TranslateResult translateWindow(Translator &t, int32_t &posRef) {
+// ---- Finding the closing quote without writing --------------------------
+// Only the closing quote matters then, and a double quote closes the string
+// unless an escape before it takes it in, which needs a backslash among the
+// three bytes before it.  After any three bytes that are none of the
+// special ones (quote, backslash, caret) the translator is back in its plain
+// state, whatever state it was in before them (an escape or caret form
+// takes at most the next two bytes, a continuation after a carriage return
+// the next three).  So the scan goes from quote to quote by memchr and runs
+// the translator itself only from the last such three bytes before a quote
+// or before the window's end.
+
+// Where the plain state is certain again, going back from `at` no further
+// than `from`: the position after the last three bytes before `at` that are
+// none of the special ones; kNoPosition when [from, at) has no such three.
+int32_t plainAgainBefore(const char *w, int32_t from, int32_t at) {
+    int32_t ordinary = 0;
+    for (int32_t j = at - 1; j >= from; --j) {
+        if (isSpecial(w[j])) {
+            ordinary = 0;
+            continue;
+        }
+        if (++ordinary == 3) {
+            return j + 3;
+        }
+    }
+    return kNoPosition;
+}
+
+// Runs the translator from the last certain plain state before `at` (or from
+// pos, in the state it is in) up to `at`: on return pos is at, or on the
+// closing quote when the translator met it.
+TranslateResult scanUpTo(Translator &t, int32_t &pos, int32_t at) {
+    int32_t plain = plainAgainBefore(t.ctx->window, pos, at);
+    if (plain != kNoPosition) {
+        pos = plain;
+        t.ctx->textContinuation.scanState = kPlain;
+    }
+    return translateWindow(t, pos, at);
+}
+
+TranslateResult scanWindow(Translator &t, int32_t &pos) {
+    const ReaderContext *ctx = t.ctx;
+    const char *w = ctx->window;
+    const int32_t end = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    while (pos < end) {
+        const void *hit = std::memchr(w + pos, '"', static_cast<size_t>(end - pos));
+        if (hit == nullptr) {
+            scanUpTo(t, pos, end); // the state at the window's end, for the next window
+            pos = end;
+            return kNeedMoreData;
+        }
+        int32_t quote = static_cast<int32_t>(static_cast<const char *>(hit) - w);
+        // The translator takes the quote itself too: it ends the string, or
+        // an escape takes it in and the scan goes on after it.
+        if (scanUpTo(t, pos, quote + 1) == kStringEnded) {
+            return kStringEnded;
+        }
+    }
+    return kNeedMoreData;
+}
+
+TranslateResult translateWindow(Translator &t, int32_t &posRef, int32_t end) {
     ReaderContext *ctx = t.ctx;
     TextContinuation &k = ctx->textContinuation;
     const char *w = ctx->window;
-    const int32_t end = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
     // The position and the state live in locals while the loop runs (the
     // records written through byte pointers would make the compiler reload
     // them at every step); every way out stores them back.
