@@ -29,8 +29,8 @@ template <size_t N> bool sameText(const char (&a)[N], const char (&b)[N]) { retu
 // Copies text into the field, cut to the field's room, and pads with zeros.
 template <size_t N> void copyField(char (&field)[N], std::string_view text) {
     size_t n = text.size() < N - 1 ? text.size() : N - 1;
+    std::memset(field, 0, N); // a fixed size: a few stores
     std::memcpy(field, text.data(), n);
-    std::memset(field + n, 0, N - n);
 }
 
 // Lengths of the markup arrive as any 32-bit number: wrap, never overflow.

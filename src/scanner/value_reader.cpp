@@ -80,15 +80,17 @@ constexpr auto kByteClasses = [] {
 
 inline uint8_t classOf(char c) { return kByteClasses.of[static_cast<uint8_t>(c)]; }
 
+// Whether the window's data from `from` on holds the terminator, a ">" or
+// a NUL: the terminator usually follows soon.
 bool holdsEnd(const ReaderContext *ctx, int32_t from, char terminator) {
-    const char *w = ctx->window;
-    for (int32_t i = from < 0 ? 0 : from; i < ctx->dataEnd; ++i) {
-        char c = w[i];
-        if ((classOf(c) != kOrdinary || c == terminator) && (c == terminator || c == '>' || c == 0)) {
-            return true;
-        }
+    from = from < 0 ? 0 : from;
+    if (from >= ctx->dataEnd) {
+        return false;
     }
-    return false;
+    size_t n = static_cast<size_t>(ctx->dataEnd - from);
+    const char *at = ctx->window + from;
+    return std::memchr(at, terminator, n) != nullptr || std::memchr(at, '>', n) != nullptr ||
+           std::memchr(at, 0, n) != nullptr;
 }
 
 } // namespace
