@@ -1,5 +1,6 @@
 #include "format/paragraph.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -31,6 +32,19 @@ template <size_t N> void copyField(char (&field)[N], std::string_view text) {
     size_t n = text.size() < N - 1 ? text.size() : N - 1;
     std::memset(field, 0, N); // a fixed size: a few stores
     std::memcpy(field, text.data(), n);
+}
+
+// Keeps the style in force as the previous one.  Only its settings are
+// compared with the next style's, never its tab stops (the stops in force
+// are kept apart, in tabsInForce), so the stops' arrays are not copied.
+void rememberStyle(StyleRecord &previous, const StyleRecord &current) {
+    constexpr size_t kTabsStart = offsetof(StyleRecord, tabs);
+    constexpr size_t kTabsEnd = offsetof(StyleRecord, tabs) + sizeof(TabSet);
+    auto *to = reinterpret_cast<unsigned char *>(&previous);
+    const auto *from = reinterpret_cast<const unsigned char *>(&current);
+    std::memcpy(to, from, kTabsStart);
+    std::memcpy(to + kTabsEnd, from + kTabsEnd, sizeof(StyleRecord) - kTabsEnd);
+    previous.tabs.count = current.tabs.count;
 }
 
 // Lengths of the markup arrive as any 32-bit number: wrap, never overflow.
@@ -628,7 +642,7 @@ int32_t readParagraphAttributes(ReaderContext *ctx) {
         if (ctx->currentStyle == nullptr) {
             return 0;
         }
-        ctx->previousStyle = *ctx->currentStyle;
+        rememberStyle(ctx->previousStyle, *ctx->currentStyle);
     }
     StyleRecord &style = *ctx->currentStyle;
     style.shadingHandle = kNoShading; // shading only when the tag itself says so
@@ -665,7 +679,7 @@ int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
         std::memset(block, 0, sizeof(StyleRecord));
         ctx->currentStyle = static_cast<StyleRecord *>(block);
     } else {
-        ctx->previousStyle = *ctx->currentStyle;
+        rememberStyle(ctx->previousStyle, *ctx->currentStyle);
     }
     StyleRecord &style = *ctx->currentStyle;
 
