@@ -784,7 +784,9 @@ int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
 // The attributes can be read without a refill when the tag's ">" is in the
 // window and no line continuation could carry a value past it.
 bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
-    int32_t end = findInWindow(ctx, from, ">");
+    // Most text tags have no attributes: the ">" follows the string.
+    bool atOnce = from >= 0 && from < ctx->dataEnd && from < kWindowSize && ctx->window[from] == '>';
+    int32_t end = atOnce ? from : findInWindow(ctx, from, ">");
     if (end == kNoPosition) {
         return false;
     }
