@@ -128,19 +128,23 @@ int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_
             char *w = ctx->window;
             const int32_t end = ctx->dataEnd;
             int32_t scan = v.scan;
-            int32_t out = v.out;
             while (scan < end) {
                 char b = w[scan];
                 if (b == terminator || classOf(b) == kMarkup) {
                     break;
                 }
-                w[out++] = b;
                 ++scan;
             }
             if (scan != v.scan) {
+                // In place until an escape has been undone; after one, the
+                // run moves down to where the collected value ends.
+                int32_t n = scan - v.scan;
+                if (v.out != v.scan) {
+                    std::memmove(w + v.out, w + v.scan, static_cast<size_t>(n));
+                }
                 v.collected = true;
                 v.scan = scan;
-                v.out = out;
+                v.out += n;
                 continue;
             }
         }
