@@ -793,6 +793,12 @@ bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
     return std::memchr(ctx->window + from, '\\', static_cast<size_t>(end - from)) == nullptr;
 }
 
+// The stream goes back to the window's end before anything but the next
+// window of the string comes.
+bool endReadAheadUnlessUsedUp(ReaderContext *ctx, WindowReadAhead &ahead, TranslateResult r) {
+    return r == kNeedMoreData || endReadAhead(ctx, ahead);
+}
+
 // Translates the string from readPos, handing the records to the output
 // window by window.  Suspends (returns 1 with the continuation active) after
 // the record that fills the call; the next call's body loop goes on from
@@ -800,6 +806,8 @@ bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
 int32_t streamString(ReaderContext *ctx) {
     TextContinuation &k = ctx->textContinuation;
     Translator t{ctx, true, 0, kOutputThreshold - outputWritten(ctx)};
+    // The string is read window by window, each used up before the next.
+    WindowReadAhead ahead;
     for (;;) {
         int32_t pos = ctx->readPos;
         TranslateResult r = translate(t, pos);
@@ -807,11 +815,19 @@ int32_t streamString(ReaderContext *ctx) {
         if (r == kScratchFailed) {
             flushScratch(t);
             endContinuation(ctx);
+            endReadAhead(ctx, ahead);
             updateOutUsed(ctx);
             return 0;
         }
         flushScratch(t);
         updateOutUsed(ctx);
+        if (!endReadAheadUnlessUsedUp(ctx, ahead, r)) {
+            // The stream could not be put back where the window ends.
+            endContinuation(ctx);
+            closeAttributes(ctx);
+            updateOutUsed(ctx);
+            return 0;
+        }
         if (r == kOutputFull) {
             return 1;
         }
@@ -825,7 +841,7 @@ int32_t streamString(ReaderContext *ctx) {
             return result;
         }
         // The window is used up; an open segment waits in the continuation.
-        if (refillWindow(ctx) == kNoPosition) {
+        if (refillReadingAhead(ctx, ahead) == kNoPosition) {
             // The input ends inside the string: the tag was not read to its
             // end, but its text so far is delivered.
             closeSegment(t);

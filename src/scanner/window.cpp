@@ -131,6 +131,77 @@ int32_t refillWindow(ReaderContext *ctx) {
     return 0;
 }
 
+bool endReadAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
+    if (ahead.held <= 0) {
+        ahead.held = 0;
+        return true;
+    }
+    int32_t back = ahead.streamAt - ahead.held;
+    ahead.held = 0;
+    ahead.streamAt = -1;
+    if (streamSeek(ctx, back) == -1) {
+        ctx->parseState = kReadFailed;
+        return false;
+    }
+    return true;
+}
+
+int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
+    int32_t held = ahead.held;
+    bool usable = ctx->readPos == ctx->dataEnd && ctx->dataEnd >= 0 && ctx->dataEnd + held <= kWindowSize &&
+                  ctx->windowLimit == kBulkReadLimit;
+    if (usable && ahead.streamAt < 0) {
+        ahead.streamAt = streamTell(ctx);
+        usable = ahead.streamAt >= 0;
+    }
+    if (!usable) {
+        return endReadAhead(ctx, ahead) ? refillWindow(ctx) : kNoPosition;
+    }
+
+    // The compaction of refillWindow: nothing is kept from the data, the
+    // held bytes come to the window start.
+    ctx->windowMoves += 1;
+    int32_t value = ctx->valuePos - ctx->readPos;
+    ctx->valuePos = value < 0 ? 0 : value;
+    if (held > 0) {
+        std::memmove(ctx->window, ctx->window + ctx->dataEnd, static_cast<size_t>(held));
+    }
+    ctx->readPos = 0;
+    ctx->dataEnd = 0;
+    int32_t filled = held;
+    while (filled < kWindowSize) {
+        int32_t got = streamRead(ctx, ctx->window + filled, kWindowSize - filled);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            // Read as refillWindow would from where its data ends: it may
+            // not need the byte that failed.
+            ahead.held = filled;
+            return endReadAhead(ctx, ahead) ? refillWindow(ctx) : kNoPosition;
+        }
+        filled += got;
+        ahead.streamAt += got;
+    }
+    if (filled == 0) {
+        ahead.held = 0;
+        ctx->parseState = kEndOfInput;
+        return kNoPosition;
+    }
+    // The bulk read's 3072 bytes, then the line completed up to its line
+    // feed or the window's end.
+    int32_t end = filled;
+    if (filled > kBulkReadLimit) {
+        const void *lf = std::memchr(ctx->window + kBulkReadLimit, '\n', static_cast<size_t>(filled - kBulkReadLimit));
+        if (lf != nullptr) {
+            end = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+        }
+    }
+    ctx->dataEnd = end;
+    ahead.held = filled - end;
+    return 0;
+}
+
 int32_t skipLine(ReaderContext *ctx, int32_t p) {
     if (p < 0) {
         p = 0;
