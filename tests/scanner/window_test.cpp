@@ -481,4 +481,116 @@ TEST(StreamOffset, CountsBackFromTheStreamsOffsetAtDataEnd) {
     EXPECT_EQ(streamOffsetOf(ctx, 4, s.pos), 8);
 }
 
+// ---- Reading a long stretch a window at a time -----------------------------
+
+// The windows of a walk that uses each window up before the next, and where
+// the stream stands after each.
+struct Walk {
+    std::vector<std::string> windows;
+    std::vector<int32_t> streamAt;
+    int32_t parseState = kRunning;
+};
+
+Walk walkRefilling(StringStream &s) {
+    ScanContext ctx(s);
+    Walk w;
+    while (w.windows.size() < 100) {
+        ctx->readPos = ctx->dataEnd;
+        if (refillWindow(ctx) == kNoPosition) {
+            break;
+        }
+        w.windows.push_back(pending(ctx));
+        w.streamAt.push_back(s.pos);
+    }
+    w.parseState = ctx->parseState;
+    return w;
+}
+
+// The same walk reading ahead; with `putBack` the stream goes back to the
+// window's end after every window (otherwise only at the end).
+Walk walkReadingAhead(StringStream &s, bool putBack) {
+    ScanContext ctx(s);
+    WindowReadAhead ahead;
+    Walk w;
+    while (w.windows.size() < 100) {
+        ctx->readPos = ctx->dataEnd;
+        if (refillReadingAhead(ctx, ahead) == kNoPosition) {
+            break;
+        }
+        EXPECT_TRUE(ctx.intact());
+        w.windows.push_back(pending(ctx));
+        if (putBack) {
+            EXPECT_TRUE(endReadAhead(ctx, ahead));
+            w.streamAt.push_back(s.pos);
+        }
+    }
+    EXPECT_TRUE(endReadAhead(ctx, ahead));
+    if (!putBack) {
+        w.streamAt.push_back(s.pos); // at the end only
+    }
+    w.parseState = ctx->parseState;
+    return w;
+}
+
+// Lines of every kind the line completion meets: short ones, one whose line
+// feed is the bulk read's last byte or the first after it, lines longer than
+// the window, and a last line without a line feed.
+std::string linesOfEveryLength() {
+    std::string text;
+    for (size_t n : {10u, 3061u, 40u, 3071u, 5u, 3072u, 7u, 5000u, 1u, 9000u, 100u, 4095u, 2u, 4096u, 300u}) {
+        text += repeat('a' + static_cast<char>(text.size() % 26), n) + "\n";
+    }
+    return text + repeat('z', 2500);
+}
+
+TEST(ReadAhead, GivesTheWindowsOfWholeReadsAndPutsTheStreamBackWhereTheyLeaveIt) {
+    std::string text = linesOfEveryLength();
+    StringStream plain(text);
+    Walk expected = walkRefilling(plain);
+    ASSERT_GE(expected.windows.size(), 10u);
+    for (int32_t size : {awtest::kWholeReads, 1, 7, 1000}) {
+        SCOPED_TRACE(awtest::readSizeName(size));
+        StringStream each(text, size);
+        Walk w = walkReadingAhead(each, true);
+        EXPECT_EQ(w.windows, expected.windows);
+        EXPECT_EQ(w.streamAt, expected.streamAt);
+        EXPECT_EQ(w.parseState, kEndOfInput);
+
+        StringStream once(text, size);
+        Walk v = walkReadingAhead(once, false);
+        EXPECT_EQ(v.windows, expected.windows);
+        EXPECT_EQ(v.streamAt, std::vector<int32_t>{static_cast<int32_t>(text.size())});
+    }
+}
+
+TEST(ReadAhead, AReadFailureShowsWhereTheRefillsWouldMeetIt) {
+    // Reading ahead asks for bytes the refills would read only later: a
+    // failure there must not cut the window short, and one the refills do
+    // meet fails the same refill.
+    std::string text = linesOfEveryLength();
+    for (int32_t failAt : {0, 1, 3000, 3072, 3103, 4095, 4096, 4097, 7000, 12000, 20000, 30000}) {
+        SCOPED_TRACE("reads fail from byte " + std::to_string(failAt));
+        StringStream plain(text);
+        plain.failAt = failAt;
+        Walk expected = walkRefilling(plain);
+        StringStream ahead(text);
+        ahead.failAt = failAt;
+        Walk w = walkReadingAhead(ahead, true);
+        EXPECT_EQ(w.windows, expected.windows);
+        EXPECT_EQ(w.streamAt, expected.streamAt);
+        EXPECT_EQ(w.parseState, expected.parseState);
+    }
+}
+
+TEST(ReadAhead, AStreamThatCannotGoBackFailsTheRead) {
+    StringStream s(linesOfEveryLength());
+    ScanContext ctx(s);
+    WindowReadAhead ahead;
+    ASSERT_EQ(refillReadingAhead(ctx, ahead), 0);
+    ASSERT_GT(ahead.held, 0); // the first window ends at a line feed before the window's end
+    s.seekFails = true;
+    EXPECT_FALSE(endReadAhead(ctx, ahead));
+    EXPECT_EQ(ctx->parseState, kReadFailed);
+}
+
 } // namespace
