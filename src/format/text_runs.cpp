@@ -793,12 +793,6 @@ bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
     return std::memchr(ctx->window + from, '\\', static_cast<size_t>(end - from)) == nullptr;
 }
 
-// The stream goes back to the window's end before anything but the next
-// window of the string comes.
-bool endReadAheadUnlessUsedUp(ReaderContext *ctx, WindowReadAhead &ahead, TranslateResult r) {
-    return r == kNeedMoreData || endReadAhead(ctx, ahead);
-}
-
 // Translates the string from readPos, handing the records to the output
 // window by window.  Suspends (returns 1 with the continuation active) after
 // the record that fills the call; the next call's body loop goes on from
@@ -815,19 +809,11 @@ int32_t streamString(ReaderContext *ctx) {
         if (r == kScratchFailed) {
             flushScratch(t);
             endContinuation(ctx);
-            endReadAhead(ctx, ahead);
             updateOutUsed(ctx);
             return 0;
         }
         flushScratch(t);
         updateOutUsed(ctx);
-        if (!endReadAheadUnlessUsedUp(ctx, ahead, r)) {
-            // The stream could not be put back where the window ends.
-            endContinuation(ctx);
-            closeAttributes(ctx);
-            updateOutUsed(ctx);
-            return 0;
-        }
         if (r == kOutputFull) {
             return 1;
         }

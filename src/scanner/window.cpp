@@ -59,6 +59,23 @@ int32_t readWholeBlock(ReaderContext *ctx, int32_t at) {
     return total;
 }
 
+// Completes the last line one byte at a time, up to the window's end: a
+// line longer than that is cut, and its rest comes with the next refill.
+// (The stream was there for the read before, so it is called directly.)
+void completeLineByBytes(ReaderContext *ctx) {
+    InputStream *stream = ctx->inputStream;
+    while (ctx->dataEnd < kWindowSize) {
+        char *at = ctx->window + ctx->dataEnd;
+        if (stream->read(stream, at, 1) != 1) {
+            break; // the next refill's bulk read reports the end or the failure
+        }
+        ctx->dataEnd += 1;
+        if (*at == '\n') {
+            break;
+        }
+    }
+}
+
 } // namespace
 
 void resetWindow(ReaderContext *ctx) {
@@ -114,91 +131,69 @@ int32_t refillWindow(ReaderContext *ctx) {
         }
     }
 
-    // Complete the last line one byte at a time, up to the window's end: a
-    // line longer than that is cut, and its rest comes with the next refill.
-    // (The stream was there for the read above, so it is called directly.)
-    InputStream *stream = ctx->inputStream;
-    while (ctx->dataEnd < kWindowSize) {
-        char *at = ctx->window + ctx->dataEnd;
-        if (stream->read(stream, at, 1) != 1) {
-            break; // the next refill's bulk read reports the end or the failure
-        }
-        ctx->dataEnd += 1;
-        if (*at == '\n') {
-            break;
-        }
-    }
+    completeLineByBytes(ctx);
     return 0;
 }
 
-bool endReadAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
-    if (ahead.held <= 0) {
-        ahead.held = 0;
-        return true;
-    }
-    int32_t back = ahead.streamAt - ahead.held;
-    ahead.held = 0;
-    ahead.streamAt = -1;
-    if (streamSeek(ctx, back) == -1) {
-        ctx->parseState = kReadFailed;
-        return false;
-    }
-    return true;
-}
-
 int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
-    int32_t held = ahead.held;
-    bool usable = ctx->readPos == ctx->dataEnd && ctx->dataEnd >= 0 && ctx->dataEnd + held <= kWindowSize &&
-                  ctx->windowLimit == kBulkReadLimit;
-    if (usable && ahead.streamAt < 0) {
+    // Only where the bulk read has room: the data is used up.
+    int32_t limit = ctx->windowLimit < kWindowSize ? ctx->windowLimit : kWindowSize;
+    if (ctx->readPos != ctx->dataEnd || limit <= 0) {
+        ahead.streamAt = -1;
+        return refillWindow(ctx);
+    }
+    if (ahead.streamAt < 0) {
         ahead.streamAt = streamTell(ctx);
-        usable = ahead.streamAt >= 0;
+        if (ahead.streamAt < 0) {
+            return refillWindow(ctx); // the line is completed byte by byte
+        }
     }
-    if (!usable) {
-        return endReadAhead(ctx, ahead) ? refillWindow(ctx) : kNoPosition;
-    }
-
-    // The compaction of refillWindow: nothing is kept from the data, the
-    // held bytes come to the window start.
+    // The compaction (nothing is kept) and the bulk read of refillWindow.
     ctx->windowMoves += 1;
-    int32_t value = ctx->valuePos - ctx->readPos;
-    ctx->valuePos = value < 0 ? 0 : value;
-    if (held > 0) {
-        std::memmove(ctx->window, ctx->window + ctx->dataEnd, static_cast<size_t>(held));
-    }
-    ctx->readPos = 0;
-    ctx->dataEnd = 0;
-    int32_t filled = held;
-    while (filled < kWindowSize) {
-        int32_t got = streamRead(ctx, ctx->window + filled, kWindowSize - filled);
-        if (got == 0) {
-            break;
-        }
-        if (got < 0) {
-            // Read as refillWindow would from where its data ends: it may
-            // not need the byte that failed.
-            ahead.held = filled;
-            return endReadAhead(ctx, ahead) ? refillWindow(ctx) : kNoPosition;
-        }
-        filled += got;
-        ahead.streamAt += got;
-    }
-    if (filled == 0) {
-        ahead.held = 0;
-        ctx->parseState = kEndOfInput;
+    compact(ctx);
+    int32_t room = limit - ctx->dataEnd;
+    int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
+    if (got <= 0) {
+        ctx->parseState = got == 0 ? kEndOfInput : kReadFailed;
         return kNoPosition;
     }
-    // The bulk read's 3072 bytes, then the line completed up to its line
-    // feed or the window's end.
-    int32_t end = filled;
-    if (filled > kBulkReadLimit) {
-        const void *lf = std::memchr(ctx->window + kBulkReadLimit, '\n', static_cast<size_t>(filled - kBulkReadLimit));
+    ctx->dataEnd += got;
+    ahead.streamAt += got;
+
+    // The line completion: read on to the first line feed or the window's
+    // end, then go back to just after the line feed.
+    int32_t lineEnd = kNoPosition;
+    int32_t filled = ctx->dataEnd;
+    while (lineEnd == kNoPosition && filled < kWindowSize) {
+        int32_t more = streamRead(ctx, ctx->window + filled, kWindowSize - filled);
+        if (more < 0) {
+            // Byte by byte from where the data ends, as refillWindow reads:
+            // the byte that failed may lie beyond the line.
+            ctx->dataEnd = filled;
+            ahead.streamAt = -1;
+            completeLineByBytes(ctx);
+            return 0;
+        }
+        if (more == 0) {
+            break; // the end of the input: the line stays as it is
+        }
+        const void *lf = std::memchr(ctx->window + filled, '\n', static_cast<size_t>(more));
         if (lf != nullptr) {
-            end = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+            lineEnd = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+        }
+        filled += more;
+        ahead.streamAt += more;
+    }
+    ctx->dataEnd = lineEnd == kNoPosition ? filled : lineEnd;
+    int32_t beyond = filled - ctx->dataEnd;
+    if (beyond > 0) {
+        ahead.streamAt -= beyond;
+        if (streamSeek(ctx, ahead.streamAt) == -1) {
+            ahead.streamAt = -1;
+            ctx->parseState = kReadFailed;
+            return kNoPosition;
         }
     }
-    ctx->dataEnd = end;
-    ahead.held = filled - end;
     return 0;
 }
 

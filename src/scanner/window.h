@@ -28,25 +28,19 @@ void resetWindow(ReaderContext *ctx);
 // (parseState 0 at the end of input, -1 on a read failure).
 int32_t refillWindow(ReaderContext *ctx);
 
-// Refills for a scan that walks through a long stretch of data a window at
-// a time, using each window up before the next (a string's text): the
-// windows are those refillWindow would give with a stream that hands out
-// every byte asked for, but each costs one stream read of a whole window
-// instead of a byte-by-byte line completion.  The bytes read beyond the
-// window's data wait behind dataEnd; endReadAhead puts the stream back to
-// dataEnd, and must come before anything else looks at the window's
-// positions or the stream.
+// A refill for a scan that walks through a long stretch of data (a
+// string's text) and uses each window up before it refills: the same bulk
+// read, the same window, but the line is completed by reading on in pieces
+// as large as the window has room for instead of a byte at a time, and the
+// stream is put back to the line's end by a seek.  The stream's offset is
+// asked once and then followed from read to read.
 struct WindowReadAhead {
-    int32_t held = 0;      // bytes read behind dataEnd
     int32_t streamAt = -1; // the stream's offset, -1 while not known
 };
 
-// As refillWindow (the window's data must be used up: readPos at dataEnd).
+// As refillWindow; kNoPosition with parseState -1 also when the stream
+// cannot be put back.
 int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead);
-
-// Seeks the stream back over the held bytes.  False (parseState -1) when
-// the stream refuses.
-bool endReadAhead(ReaderContext *ctx, WindowReadAhead &ahead);
 
 // The position just past the first line feed at or after p, or kNoPosition
 // when the input ends first.  p may move with a refill: callers pass readPos
