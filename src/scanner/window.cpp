@@ -494,7 +494,10 @@ int32_t findInWindow(const ReaderContext *ctx, int32_t from, std::string_view te
             return kNoPosition;
         }
         int32_t at = static_cast<int32_t>(static_cast<const char *>(hit) - w);
-        if (n == 1 || std::memcmp(w + at + 1, text.data() + 1, static_cast<size_t>(n - 1)) == 0) {
+        // Most texts looked for are one or two bytes long: those compare
+        // in line.
+        if (n == 1 || (w[at + 1] == text[1] &&
+                       (n == 2 || std::memcmp(w + at + 2, text.data() + 2, static_cast<size_t>(n - 2)) == 0))) {
             return at;
         }
         p = at + 1;
