@@ -136,9 +136,11 @@ int32_t refillWindow(ReaderContext *ctx) {
 }
 
 int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
-    // Only where the bulk read has room: the data is used up.
+    // Only where the bulk read has room (the data is used up), and with a
+    // stream that can go back.
     int32_t limit = ctx->windowLimit < kWindowSize ? ctx->windowLimit : kWindowSize;
-    if (ctx->readPos != ctx->dataEnd || limit <= 0) {
+    bool canSeek = ctx->inputStream != nullptr && ctx->inputStream->seek != nullptr && ctx->inputStream->tell != nullptr;
+    if (ctx->readPos != ctx->dataEnd || limit <= 0 || !canSeek) {
         ahead.streamAt = -1;
         return refillWindow(ctx);
     }

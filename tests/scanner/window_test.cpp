@@ -584,6 +584,18 @@ TEST(ReadAhead, AReadFailureShowsWhereTheRefillsMeetIt) {
     }
 }
 
+TEST(ReadAhead, AStreamWithoutSeekIsReadByteByByte) {
+    std::string text = linesOfEveryLength();
+    StringStream plain(text);
+    Walk expected = walkRefilling(plain);
+    StringStream noSeek(text);
+    noSeek.base.seek = nullptr;
+    Walk w = walkReadingAhead(noSeek);
+    EXPECT_EQ(w.windows, expected.windows);
+    EXPECT_EQ(w.streamAt, expected.streamAt);
+    EXPECT_EQ(w.parseState, kEndOfInput);
+}
+
 TEST(ReadAhead, AStreamThatCannotGoBackFailsTheRefill) {
     StringStream s(linesOfEveryLength());
     s.seekFails = true;
