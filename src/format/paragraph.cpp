@@ -1,5 +1,6 @@
 #include "format/paragraph.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -23,11 +24,27 @@ constexpr int32_t kNoShading = -1;
 // read past the field either way.
 template <size_t N> std::string_view fieldText(const char (&field)[N]) { return {field, strnlen(field, N)}; }
 
+// Whether two fields of the same size hold the same text.
+template <size_t N> bool sameText(const char (&a)[N], const char (&b)[N]) { return std::strncmp(a, b, N) == 0; }
+
 // Copies text into the field, cut to the field's room, and pads with zeros.
 template <size_t N> void copyField(char (&field)[N], std::string_view text) {
     size_t n = text.size() < N - 1 ? text.size() : N - 1;
+    std::memset(field, 0, N); // a fixed size: a few stores
     std::memcpy(field, text.data(), n);
-    std::memset(field + n, 0, N - n);
+}
+
+// Keeps the style in force as the previous one.  Only its settings are
+// compared with the next style's, never its tab stops (the stops in force
+// are kept apart, in tabsInForce), so the stops' arrays are not copied.
+void rememberStyle(StyleRecord &previous, const StyleRecord &current) {
+    constexpr size_t kTabsStart = offsetof(StyleRecord, tabs);
+    constexpr size_t kTabsEnd = offsetof(StyleRecord, tabs) + sizeof(TabSet);
+    auto *to = reinterpret_cast<unsigned char *>(&previous);
+    const auto *from = reinterpret_cast<const unsigned char *>(&current);
+    std::memcpy(to, from, kTabsStart);
+    std::memcpy(to + kTabsEnd, from + kTabsEnd, sizeof(StyleRecord) - kTabsEnd);
+    previous.tabs.count = current.tabs.count;
 }
 
 // Lengths of the markup arrive as any 32-bit number: wrap, never overflow.
@@ -81,50 +98,51 @@ Candidate candidateAt(const ReaderContext *ctx, int32_t i) {
     return endsKeyword(w[after]) ? Candidate::Para : Candidate::None;
 }
 
+// Whether the bytes of [from, at) after the last line feed among them are
+// all blanks; `lineStart` tells whether from itself is at a line start.
+bool blanksToLineStart(const char *w, int32_t from, int32_t at, bool lineStart) {
+    int32_t j = at - 1;
+    while (j >= from && w[j] == ' ') {
+        --j;
+    }
+    return j >= from ? w[j] == '\n' : lineStart;
+}
+
 // Scans the window's data for paragraph tags.  Returns where the scan
 // stopped: dataEnd, the first "<P" (nothing before it can win), or the start
 // of a tag that the window holds only in part.  Only a "<" that the blanks
-// of a line start lead to can open one, so the rest of every other line is
-// passed over to its line feed at once.
+// of a line start lead to can open one, so the scan goes from "<" to "<"
+// (text writes its angle brackets otherwise) and looks back over the blanks
+// before each.
 int32_t scanForParagraphTags(const ReaderContext *ctx, TagSearch &search, int32_t from = 0) {
     const char *w = ctx->window;
     const int32_t end = ctx->dataEnd;
+    const bool startsLine = search.lineStart;
     int32_t i = from;
     while (i < end) {
-        if (search.lineStart) {
-            while (i < end && w[i] == ' ') {
-                ++i;
-            }
-            if (i >= end) {
-                break;
-            }
-            char c = w[i];
-            if (c == '\n') {
-                ++i;
-                continue;
-            }
-            if (c == '<') {
-                Candidate found = candidateAt(ctx, i);
-                if (found == Candidate::Undecided) {
-                    return i;
-                }
-                if (found == Candidate::P) {
-                    search.firstP = i;
-                    return i;
-                }
-                if (found == Candidate::Para && search.firstPara == kNoPosition) {
-                    search.firstPara = i;
-                }
-            }
-            search.lineStart = false;
-        }
-        const void *lf = std::memchr(w + i, '\n', static_cast<size_t>(end - i));
-        if (lf == nullptr) {
+        const void *lt = std::memchr(w + i, '<', static_cast<size_t>(end - i));
+        if (lt == nullptr) {
             break;
         }
-        i = static_cast<int32_t>(static_cast<const char *>(lf) - w) + 1;
-        search.lineStart = true;
+        int32_t at = static_cast<int32_t>(static_cast<const char *>(lt) - w);
+        if (blanksToLineStart(w, from, at, startsLine)) {
+            Candidate found = candidateAt(ctx, at);
+            if (found == Candidate::Undecided) {
+                search.lineStart = true;
+                return at;
+            }
+            if (found == Candidate::P) {
+                search.lineStart = true;
+                search.firstP = at;
+                return at;
+            }
+            if (found == Candidate::Para && search.firstPara == kNoPosition) {
+                search.firstPara = at;
+            }
+        }
+        i = at + 1;
     }
+    search.lineStart = blanksToLineStart(w, from, end, startsLine);
     return end;
 }
 
@@ -304,7 +322,7 @@ int32_t afterValue(const ReaderContext *ctx) {
 }
 
 // Reads the style name, the tag's first quoted text, into name (256
-// bytes, zeroed by the caller).  1 when it was read; a tag that names no
+// bytes, empty from the caller).  1 when it was read; a tag that names no
 // style ends before any quote, and then name stays empty and readPos stands
 // on the tag's ">".  0 when the input ended first.
 int32_t readStyleName(ReaderContext *ctx, char *name) {
@@ -611,7 +629,8 @@ int32_t startParagraph(ReaderContext *ctx, int32_t mode) {
 
 int32_t readParagraphAttributes(ReaderContext *ctx) {
     TagBorder border{};
-    char name[kValueCapacity] = {};
+    char name[kValueCapacity];
+    name[0] = 0; // the value reader ends what it writes with a NUL, and leaves an empty name as it is
     int32_t ok = readStyleName(ctx, name);
     if (ok == 1) {
         if (selectParagraphStyle(ctx, name) == 0) {
@@ -623,7 +642,7 @@ int32_t readParagraphAttributes(ReaderContext *ctx) {
         if (ctx->currentStyle == nullptr) {
             return 0;
         }
-        ctx->previousStyle = *ctx->currentStyle;
+        rememberStyle(ctx->previousStyle, *ctx->currentStyle);
     }
     StyleRecord &style = *ctx->currentStyle;
     style.shadingHandle = kNoShading; // shading only when the tag itself says so
@@ -660,7 +679,7 @@ int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
         std::memset(block, 0, sizeof(StyleRecord));
         ctx->currentStyle = static_cast<StyleRecord *>(block);
     } else {
-        ctx->previousStyle = *ctx->currentStyle;
+        rememberStyle(ctx->previousStyle, *ctx->currentStyle);
     }
     StyleRecord &style = *ctx->currentStyle;
 
@@ -668,7 +687,7 @@ int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
     // compared in that form: a longer name still finds its style.
     char wanted[sizeof style.name];
     copyField(wanted, name == nullptr ? std::string_view() : std::string_view(name));
-    if (fieldText(style.name) != fieldText(wanted) || ctx->styleOverridden == 1) {
+    if (!sameText(style.name, wanted) || ctx->styleOverridden == 1) {
         // An unknown name keeps the settings, local changes included; they
         // still differ from the style they were made to, so the override
         // stays until a style is really loaded.
@@ -692,7 +711,7 @@ void emitParagraphFormatting(ReaderContext *ctx) {
 
     emitTabStops(ctx);
     if (before.fontHandle != now.fontHandle || before.fontSize != now.fontSize ||
-        fieldText(before.face) != fieldText(now.face)) {
+        !sameText(before.face, now.face)) {
         writeFont(ctx, now.fontHandle, now.fontSize);
     }
     // Switch-off marks left by the last text run make the style's
@@ -736,8 +755,13 @@ void emitParagraphIndents(ReaderContext *ctx) {
 void emitTabStops(ReaderContext *ctx) {
     const TabSet &own = ctx->paragraphTabs;
     bool styleHasStops = ctx->currentStyle != nullptr && ctx->currentStyle->tabs.count != 0;
-    // A style's own stops never reach the output.
-    if (!(own.count == 0 && styleHasStops) && tabSetsDiffer(own, ctx->tabsInForce) == 1) {
+    // A style's own stops never reach the output.  Only the stops' count,
+    // positions and kinds of the set in force are ever compared, so a set
+    // that agrees in them need not be copied.
+    if (tabSetsDiffer(own, ctx->tabsInForce) == 0) {
+        return;
+    }
+    if (!(own.count == 0 && styleHasStops)) {
         writeTabStops(ctx, own);
     }
     ctx->tabsInForce = own;

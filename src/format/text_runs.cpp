@@ -34,9 +34,12 @@ enum ScanState : int32_t {
 enum TranslateResult { kStringEnded, kNeedMoreData, kOutputFull, kScratchFailed };
 
 // Records are assembled in textScratch; `used` counts its finished bytes.
-// Ordinary characters collect in textContinuation.segment until something
-// else comes, and then become one TextRun.  When scanning only, nothing is
-// written at all.  A translation that writes stops after the record that
+// Ordinary characters collect in the open segment until something else
+// comes, and then become one TextRun.  The segment's newest bytes are a
+// stretch of the window (`pending`), written straight from there; only what
+// must outlive the window (the translation runs out of data inside a piece
+// of text) is copied into textContinuation.segment.  When scanning only,
+// nothing is written at all.  A translation that writes stops after the record that
 // carries the call's output to `fullAt` bytes of scratch (the threshold,
 // counted from what the call has already written), so where a call ends
 // depends on the text alone, never on how the window was filled.
@@ -47,6 +50,8 @@ struct Translator {
     int32_t fullAt;
     bool mayGrow = true;       // false: a full scratch fails the translation instead of growing
     int32_t usedBeforeEnd = 0; // finished scratch bytes when the closing quote came
+    const char *pendingFrom = nullptr; // the open segment's bytes still in the window ...
+    int32_t pendingLength = 0;         // ... following textContinuation.segment
 };
 
 bool isSpecial(char c) { return c == '"' || c == '\\' || c == '^'; }
@@ -79,9 +84,9 @@ int32_t nextSpecial(const char *w, int32_t from, int32_t end) {
     return p;
 }
 
-// Room for `extra` more bytes in textScratch, which grows in steps of 500
-// bytes and keeps its size for later tags.
-bool scratchRoom(Translator &t, int32_t extra) {
+// Grows textScratch in steps of 500 bytes to hold `extra` more bytes; it
+// keeps its size for later tags.
+bool growScratch(Translator &t, int32_t extra) {
     ReaderContext *ctx = t.ctx;
     int64_t needed = static_cast<int64_t>(t.used) + extra;
     int64_t size = ctx->textScratch == nullptr ? 0 : ctx->textScratchSize;
@@ -110,20 +115,52 @@ bool scratchRoom(Translator &t, int32_t extra) {
     return true;
 }
 
-// Writes the collected ordinary characters as one TextRun.
-bool closeSegment(Translator &t) {
-    TextContinuation &k = t.ctx->textContinuation;
-    int32_t n = k.segmentLength;
-    if (!t.writing || n <= 0) {
+// Room for `extra` more bytes in textScratch; it usually has it.
+inline bool scratchRoom(Translator &t, int32_t extra) {
+    const ReaderContext *ctx = t.ctx;
+    if (ctx->textScratch != nullptr && static_cast<int64_t>(t.used) + extra <= ctx->textScratchSize) {
         return true;
     }
+    return growScratch(t, extra);
+}
+
+// Copies the segment's bytes that are still in the window to its own store,
+// before the window changes.
+void keepPending(Translator &t) {
+    if (t.pendingLength <= 0) {
+        return;
+    }
+    TextContinuation &k = t.ctx->textContinuation;
+    std::memcpy(k.segment + k.segmentLength, t.pendingFrom, static_cast<size_t>(t.pendingLength));
+    k.segmentLength += t.pendingLength;
+    t.pendingLength = 0;
+}
+
+// Writes the collected ordinary characters as one TextRun.
+bool writeSegment(Translator &t) {
+    TextContinuation &k = t.ctx->textContinuation;
+    int32_t n = k.segmentLength + t.pendingLength;
     if (!scratchRoom(t, textRunLength(n))) {
         return false;
     }
-    encodeTextRun(t.ctx->textScratch + t.used, k.segment, n);
+    if (k.segmentLength == 0) {
+        encodeTextRun(t.ctx->textScratch + t.used, t.pendingFrom, n);
+        t.pendingLength = 0;
+    } else {
+        keepPending(t);
+        encodeTextRun(t.ctx->textScratch + t.used, k.segment, n);
+        k.segmentLength = 0;
+    }
     t.used += textRunLength(n);
-    k.segmentLength = 0;
     return true;
+}
+
+// The open segment, if any, becomes a TextRun.
+inline bool closeSegment(Translator &t) {
+    if (!t.writing || t.ctx->textContinuation.segmentLength + t.pendingLength <= 0) {
+        return true;
+    }
+    return writeSegment(t);
 }
 
 // Ordinary characters from pos up to the next special one, at most as many
@@ -138,12 +175,17 @@ bool takeOrdinary(Translator &t, int32_t &pos, int32_t end) {
         return true;
     }
     TextContinuation &k = t.ctx->textContinuation;
-    int32_t room = kMaxTextSegment - k.segmentLength;
+    if (t.pendingLength > 0 && t.pendingFrom + t.pendingLength != w + pos) {
+        keepPending(t); // not the same stretch of the window
+    }
+    int32_t room = kMaxTextSegment - k.segmentLength - t.pendingLength;
     int32_t take = run - pos < room ? run - pos : room;
-    std::memcpy(k.segment + k.segmentLength, w + pos, static_cast<size_t>(take));
-    k.segmentLength += take;
+    if (t.pendingLength == 0) {
+        t.pendingFrom = w + pos;
+    }
+    t.pendingLength += take;
     pos += take;
-    return k.segmentLength < kMaxTextSegment || closeSegment(t);
+    return k.segmentLength + t.pendingLength < kMaxTextSegment || closeSegment(t);
 }
 
 bool emitByte(Translator &t, uint8_t byte) {
@@ -192,35 +234,116 @@ bool emitTab(Translator &t) {
     return true;
 }
 
+TranslateResult translateWindow(Translator &t, int32_t &pos, int32_t end);
+TranslateResult scanWindow(Translator &t, int32_t &pos);
+
 // Translates the string from pos towards dataEnd.  kStringEnded leaves pos
 // on the closing quote; kNeedMoreData leaves it at dataEnd, the state
 // waiting for the next window; kOutputFull leaves it after the sequence
-// whose record filled the call.
+// whose record filled the call.  An open segment is in
+// textContinuation.segment afterwards.
 TranslateResult translate(Translator &t, int32_t &pos) {
+    if (!t.writing) {
+        return scanWindow(t, pos);
+    }
+    const ReaderContext *ctx = t.ctx;
+    TranslateResult r = translateWindow(t, pos, ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize);
+    keepPending(t);
+    return r;
+}
+
+// ---- Finding the closing quote without writing --------------------------
+// Only the closing quote matters then, and a double quote closes the string
+// unless an escape before it takes it in, which needs a backslash among the
+// three bytes before it.  After any three bytes that are none of the
+// special ones (quote, backslash, caret) the translator is back in its plain
+// state, whatever state it was in before them (an escape or caret form
+// takes at most the next two bytes, a continuation after a carriage return
+// the next three).  So the scan goes from quote to quote by memchr and runs
+// the translator itself only from the last such three bytes before a quote
+// or before the window's end.
+
+// Where the plain state is certain again, going back from `at` no further
+// than `from`: the position after the last three bytes before `at` that are
+// none of the special ones; kNoPosition when [from, at) has no such three.
+int32_t plainAgainBefore(const char *w, int32_t from, int32_t at) {
+    int32_t ordinary = 0;
+    for (int32_t j = at - 1; j >= from; --j) {
+        if (isSpecial(w[j])) {
+            ordinary = 0;
+            continue;
+        }
+        if (++ordinary == 3) {
+            return j + 3;
+        }
+    }
+    return kNoPosition;
+}
+
+// Runs the translator from the last certain plain state before `at` (or from
+// pos, in the state it is in) up to `at`: on return pos is at, or on the
+// closing quote when the translator met it.
+TranslateResult scanUpTo(Translator &t, int32_t &pos, int32_t at) {
+    int32_t plain = plainAgainBefore(t.ctx->window, pos, at);
+    if (plain != kNoPosition) {
+        pos = plain;
+        t.ctx->textContinuation.scanState = kPlain;
+    }
+    return translateWindow(t, pos, at);
+}
+
+TranslateResult scanWindow(Translator &t, int32_t &pos) {
+    const ReaderContext *ctx = t.ctx;
+    const char *w = ctx->window;
+    const int32_t end = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    while (pos < end) {
+        const void *hit = std::memchr(w + pos, '"', static_cast<size_t>(end - pos));
+        if (hit == nullptr) {
+            scanUpTo(t, pos, end); // the state at the window's end, for the next window
+            pos = end;
+            return kNeedMoreData;
+        }
+        int32_t quote = static_cast<int32_t>(static_cast<const char *>(hit) - w);
+        // The translator takes the quote itself too: it ends the string, or
+        // an escape takes it in and the scan goes on after it.
+        if (scanUpTo(t, pos, quote + 1) == kStringEnded) {
+            return kStringEnded;
+        }
+    }
+    return kNeedMoreData;
+}
+
+TranslateResult translateWindow(Translator &t, int32_t &posRef, int32_t end) {
     ReaderContext *ctx = t.ctx;
     TextContinuation &k = ctx->textContinuation;
     const char *w = ctx->window;
-    const int32_t end = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    // The position and the state live in locals while the loop runs (the
+    // records written through byte pointers would make the compiler reload
+    // them at every step); every way out stores them back.
+    int32_t pos = posRef;
+    int32_t state = k.scanState;
+    TranslateResult result = kNeedMoreData;
     while (pos < end) {
         unsigned char c = static_cast<unsigned char>(w[pos]);
         int32_t usedBefore = t.used;
         bool ok = true;
-        switch (k.scanState) {
+        switch (state) {
         case kPlain:
             if (c == '"') {
                 t.usedBeforeEnd = t.used;
-                return closeSegment(t) ? kStringEnded : kScratchFailed;
+                result = closeSegment(t) ? kStringEnded : kScratchFailed;
+                goto done;
             }
             if (c == '\\' || c == '^') {
                 ok = closeSegment(t);
-                k.scanState = c == '\\' ? kAfterBackslash : kAfterCaret;
+                state = c == '\\' ? kAfterBackslash : kAfterCaret;
                 ++pos;
             } else {
                 ok = takeOrdinary(t, pos, end);
             }
             break;
         case kAfterBackslash:
-            k.scanState = kPlain;
+            state = kPlain;
             if (c == '"' || c == '\\') {
                 ok = emitByte(t, c);
                 ++pos;
@@ -228,75 +351,80 @@ TranslateResult translate(Translator &t, int32_t &pos) {
                 ok = emitParagraphEnd(t);
                 ++pos;
             } else if (c == '\n') {
-                k.scanState = kSkipOne;
+                state = kSkipOne;
                 ++pos;
             } else if (c == '\r') {
-                k.scanState = kSkipTwo;
+                state = kSkipTwo;
                 ++pos;
             }
             // Any other character is read again as it stands.
             break;
         case kSkipTwo:
-            k.scanState = kSkipOne;
+            state = kSkipOne;
             ++pos;
             break;
         case kSkipOne:
-            k.scanState = kPlain;
+            state = kPlain;
             ++pos;
             break;
         case kAfterCaret:
             // A caret form cut short by the closing quote is dropped; the
             // quote still ends the string.
             if (c == '"') {
-                k.scanState = kPlain;
+                state = kPlain;
                 break;
             }
             if (c == '^') {
                 ok = emitByte(t, '^');
-                k.scanState = kPlain;
+                state = kPlain;
             } else if (c == 'a') {
-                k.scanState = kAfterCaretA;
+                state = kAfterCaretA;
             } else {
                 k.caretFirst = c;
-                k.scanState = kAfterCaretFirst;
+                state = kAfterCaretFirst;
             }
             ++pos;
             break;
         case kAfterCaretA:
             if (c == '"') {
-                k.scanState = kPlain;
+                state = kPlain;
                 break;
             }
             if (c == 'j') {
                 ok = emitTab(t);
             }
-            k.scanState = kPlain;
+            state = kPlain;
             ++pos;
             break;
         case kAfterCaretFirst: {
             if (c == '"') {
-                k.scanState = kPlain;
+                state = kPlain;
                 break;
             }
             uint32_t high = (static_cast<uint32_t>(k.caretFirst) - 1u) & 0x0Fu;
             uint32_t low = (static_cast<uint32_t>(c) - 1u) & 0x0Fu;
             ok = emitByte(t, static_cast<uint8_t>(high * 16u + low));
-            k.scanState = kPlain;
+            state = kPlain;
             ++pos;
             break;
         }
         default:
-            k.scanState = kPlain;
+            state = kPlain;
             break;
         }
         if (!ok) {
-            return kScratchFailed;
+            result = kScratchFailed;
+            goto done;
         }
         if (t.writing && t.used > usedBefore && t.used >= t.fullAt) {
-            return kOutputFull;
+            result = kOutputFull;
+            goto done;
         }
     }
-    return kNeedMoreData;
+done:
+    posRef = pos;
+    k.scanState = state;
+    return result;
 }
 
 // Copies the finished records of the scratch to the output.
@@ -526,7 +654,7 @@ void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
 // registered with the host.  0 when the host refuses it.
 int32_t settleFont(ReaderContext *ctx, bool changed) {
     RunFont &wanted = ctx->requestedFont;
-    if (fontName(ctx->fontInForce) != fontName(wanted)) {
+    if (std::strncmp(ctx->fontInForce.name, wanted.name, sizeof wanted.name) != 0) {
         FontDescription description{};
         copyFontName(description.name, fontName(wanted));
         int32_t answer = hostRequest(ctx, AW_REQUEST_FONT, &description);
@@ -656,7 +784,9 @@ int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
 // The attributes can be read without a refill when the tag's ">" is in the
 // window and no line continuation could carry a value past it.
 bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
-    int32_t end = findInWindow(ctx, from, ">");
+    // Most text tags have no attributes: the ">" follows the string.
+    bool atOnce = from >= 0 && from < ctx->dataEnd && from < kWindowSize && ctx->window[from] == '>';
+    int32_t end = atOnce ? from : findInWindow(ctx, from, ">");
     if (end == kNoPosition) {
         return false;
     }
@@ -670,6 +800,8 @@ bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
 int32_t streamString(ReaderContext *ctx) {
     TextContinuation &k = ctx->textContinuation;
     Translator t{ctx, true, 0, kOutputThreshold - outputWritten(ctx)};
+    // The string is read window by window, each used up before the next.
+    WindowReadAhead ahead;
     for (;;) {
         int32_t pos = ctx->readPos;
         TranslateResult r = translate(t, pos);
@@ -695,7 +827,7 @@ int32_t streamString(ReaderContext *ctx) {
             return result;
         }
         // The window is used up; an open segment waits in the continuation.
-        if (refillWindow(ctx) == kNoPosition) {
+        if (refillReadingAhead(ctx, ahead) == kNoPosition) {
             // The input ends inside the string: the tag was not read to its
             // end, but its text so far is delivered.
             closeSegment(t);
@@ -721,10 +853,21 @@ inline constexpr int32_t kNotInWindow = -1;
 
 // 1 or 0 as translateTextRun when the tag was done here; kNotInWindow when
 // it must be read the long way.  *close receives the closing quote when the
-// attempt found it.
-int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close) {
+// attempt found it; *searched is true when the attempt looked at the whole
+// window and no closing quote is there.
+int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bool *searched) {
     TextContinuation &k = ctx->textContinuation;
     const int32_t tabIndex = ctx->tabIndex;
+    *close = kNoPosition;
+    *searched = false;
+    // A string longer than the window has no double quote at all after its
+    // start: nothing to attempt.
+    const int32_t dataEnd = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    if (stringStart >= dataEnd ||
+        std::memchr(ctx->window + stringStart, '"', static_cast<size_t>(dataEnd - stringStart)) == nullptr) {
+        *searched = true;
+        return kNotInWindow;
+    }
     // The attribute records only bring the call nearer its threshold, so a
     // string that reaches it from here on reaches it after them too.
     Translator t{ctx, true, 0, kOutputThreshold - outputWritten(ctx)};
@@ -796,14 +939,15 @@ int32_t translateTextRun(ReaderContext *ctx) {
     const int32_t stringStart = quote + 1;
 
     int32_t close = kNoPosition;
-    int32_t done = textInWindow(ctx, stringStart, &close);
+    bool searched = false;
+    int32_t done = textInWindow(ctx, stringStart, &close, &searched);
     if (done != kNotInWindow) {
         return done;
     }
 
     // The attributes stand after the string but their records come first:
     // find the string's end and read them, then translate the string.
-    if (close == kNoPosition) {
+    if (close == kNoPosition && !searched) {
         close = scanToClosingQuote(ctx, stringStart, false);
     }
     TagReading tag{kNoPosition, 0, false, ctx->outPos};
@@ -874,7 +1018,10 @@ int32_t continueTextRun(ReaderContext *ctx) {
 }
 
 void closeAttributes(ReaderContext *ctx) {
-    constexpr struct {
+    if ((ctx->attributesInForce & (kBold | kItalic | kUnderline | kStrike)) == 0 && ctx->positionState == 0) {
+        return; // nothing is on
+    }
+    static constexpr struct {
         uint32_t bit;
         int32_t off;
     } kSwitchOffs[] = {

@@ -2,20 +2,6 @@
 
 namespace aw {
 
-uint8_t *encodeTextRun(uint8_t *p, const void *text, int32_t n) {
-    p = putRecordHead(p, AW_RECORD_TEXT_RUN, static_cast<uint32_t>(textRunLength(n)));
-    p = putU32(p, static_cast<uint32_t>(n));
-    std::memcpy(p, text, static_cast<size_t>(n));
-    return p + n;
-}
-
-uint8_t *encodeTab(uint8_t *p, uint8_t leader) {
-    p = putRecordHead(p, AW_RECORD_TAB, AW_LENGTH_TAB);
-    return putU8(p, leader);
-}
-
-uint8_t *encodeParagraphEnd(uint8_t *p) { return putRecordHead(p, AW_RECORD_PARAGRAPH_END, AW_LENGTH_PARAGRAPH_END); }
-
 uint8_t *encodeBorder(uint8_t *p, uint8_t scope, int32_t handle) {
     p = putRecordHead(p, AW_RECORD_BORDER, AW_LENGTH_BORDER);
     p = putU8(p, scope);

@@ -46,9 +46,24 @@ inline constexpr int32_t tabStopsLength(int32_t n) { return 9 + 5 * n; }
 inline constexpr int32_t tableRowLength(int32_t cells) { return 30 + 4 * cells; }
 inline constexpr int32_t pictureLength(int32_t nameLength) { return 83 + nameLength; }
 
-uint8_t *encodeTextRun(uint8_t *p, const void *text, int32_t n);
-uint8_t *encodeTab(uint8_t *p, uint8_t leader);
-uint8_t *encodeParagraphEnd(uint8_t *p);
+// The text translator writes these for nearly every few bytes of text, so
+// they are inline.
+inline uint8_t *encodeTextRun(uint8_t *p, const void *text, int32_t n) {
+    p = putRecordHead(p, AW_RECORD_TEXT_RUN, static_cast<uint32_t>(textRunLength(n)));
+    p = putU32(p, static_cast<uint32_t>(n));
+    std::memcpy(p, text, static_cast<size_t>(n));
+    return p + n;
+}
+
+inline uint8_t *encodeTab(uint8_t *p, uint8_t leader) {
+    p = putRecordHead(p, AW_RECORD_TAB, AW_LENGTH_TAB);
+    return putU8(p, leader);
+}
+
+inline uint8_t *encodeParagraphEnd(uint8_t *p) {
+    return putRecordHead(p, AW_RECORD_PARAGRAPH_END, AW_LENGTH_PARAGRAPH_END);
+}
+
 uint8_t *encodeBorder(uint8_t *p, uint8_t scope, int32_t handle);
 
 // ---- The output cursor -------------------------------------------------------

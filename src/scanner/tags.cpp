@@ -57,8 +57,20 @@ int32_t matchKeyword(std::string_view keyword) {
     if (keyword.empty()) {
         return kTagNone;
     }
+    // Keywords are short (most tag lines are "T" or "P"): compared in line.
     for (int8_t row : kKeywordBuckets.rows[bucketOf(keyword[0], keyword.size())]) {
-        if (row >= 0 && kTagKeywords[row] == keyword) {
+        if (row < 0) {
+            continue;
+        }
+        std::string_view candidate = kTagKeywords[row];
+        if (candidate.size() != keyword.size()) {
+            continue;
+        }
+        size_t i = 0;
+        while (i < keyword.size() && candidate[i] == keyword[i]) {
+            ++i;
+        }
+        if (i == keyword.size()) {
             return row;
         }
     }

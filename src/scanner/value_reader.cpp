@@ -62,14 +62,35 @@ inline bool haveAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
     return v.scan + ahead < ctx->dataEnd || refillAhead(ctx, v, ahead);
 }
 
+// The bytes that the reader must look at more closely, whatever the
+// terminator: they end a value, escape, or quote.  Every other byte but the
+// terminator is collected as it stands.
+enum ByteClass : uint8_t { kOrdinary = 0, kMarkup = 1, kNul = 2 };
+
+constexpr auto kByteClasses = [] {
+    struct Table {
+        uint8_t of[256];
+    } t{};
+    t.of[static_cast<uint8_t>('>')] = kMarkup;
+    t.of[static_cast<uint8_t>('\\')] = kMarkup;
+    t.of[static_cast<uint8_t>('"')] = kMarkup;
+    t.of[0] = kNul;
+    return t;
+}();
+
+inline uint8_t classOf(char c) { return kByteClasses.of[static_cast<uint8_t>(c)]; }
+
+// Whether the window's data from `from` on holds the terminator, a ">" or
+// a NUL: the terminator usually follows soon.
 bool holdsEnd(const ReaderContext *ctx, int32_t from, char terminator) {
-    for (int32_t i = from < 0 ? 0 : from; i < ctx->dataEnd; ++i) {
-        char c = ctx->window[i];
-        if (c == terminator || c == '>' || c == 0) {
-            return true;
-        }
+    from = from < 0 ? 0 : from;
+    if (from >= ctx->dataEnd) {
+        return false;
     }
-    return false;
+    size_t n = static_cast<size_t>(ctx->dataEnd - from);
+    const char *at = ctx->window + from;
+    return std::memchr(at, terminator, n) != nullptr || std::memchr(at, '>', n) != nullptr ||
+           std::memchr(at, 0, n) != nullptr;
 }
 
 } // namespace
@@ -101,6 +122,31 @@ int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_
         if (!haveAhead(ctx, v, 0)) {
             result = 0;
             break;
+        }
+        // A stretch of ordinary bytes is collected in one go.
+        {
+            char *w = ctx->window;
+            const int32_t end = ctx->dataEnd;
+            int32_t scan = v.scan;
+            while (scan < end) {
+                char b = w[scan];
+                if (b == terminator || classOf(b) == kMarkup) {
+                    break;
+                }
+                ++scan;
+            }
+            if (scan != v.scan) {
+                // In place until an escape has been undone; after one, the
+                // run moves down to where the collected value ends.
+                int32_t n = scan - v.scan;
+                if (v.out != v.scan) {
+                    std::memmove(w + v.out, w + v.scan, static_cast<size_t>(n));
+                }
+                v.collected = true;
+                v.scan = scan;
+                v.out += n;
+                continue;
+            }
         }
         char c = ctx->window[v.scan];
         if (c == terminator && !quoted) {

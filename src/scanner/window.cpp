@@ -59,6 +59,23 @@ int32_t readWholeBlock(ReaderContext *ctx, int32_t at) {
     return total;
 }
 
+// Completes the last line one byte at a time, up to the window's end: a
+// line longer than that is cut, and its rest comes with the next refill.
+// (The stream was there for the read before, so it is called directly.)
+void completeLineByBytes(ReaderContext *ctx) {
+    InputStream *stream = ctx->inputStream;
+    while (ctx->dataEnd < kWindowSize) {
+        char *at = ctx->window + ctx->dataEnd;
+        if (stream->read(stream, at, 1) != 1) {
+            break; // the next refill's bulk read reports the end or the failure
+        }
+        ctx->dataEnd += 1;
+        if (*at == '\n') {
+            break;
+        }
+    }
+}
+
 } // namespace
 
 void resetWindow(ReaderContext *ctx) {
@@ -114,18 +131,69 @@ int32_t refillWindow(ReaderContext *ctx) {
         }
     }
 
-    // Complete the last line one byte at a time, up to the window's end: a
-    // line longer than that is cut, and its rest comes with the next refill.
-    // (The stream was there for the read above, so it is called directly.)
-    InputStream *stream = ctx->inputStream;
-    while (ctx->dataEnd < kWindowSize) {
-        char *at = ctx->window + ctx->dataEnd;
-        if (stream->read(stream, at, 1) != 1) {
-            break; // the next refill's bulk read reports the end or the failure
+    completeLineByBytes(ctx);
+    return 0;
+}
+
+int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
+    // Only where the bulk read has room (the data is used up), and with a
+    // stream that can go back.
+    int32_t limit = ctx->windowLimit < kWindowSize ? ctx->windowLimit : kWindowSize;
+    bool canSeek = ctx->inputStream != nullptr && ctx->inputStream->seek != nullptr && ctx->inputStream->tell != nullptr;
+    if (ctx->readPos != ctx->dataEnd || limit <= 0 || !canSeek) {
+        ahead.streamAt = -1;
+        return refillWindow(ctx);
+    }
+    if (ahead.streamAt < 0) {
+        ahead.streamAt = streamTell(ctx);
+        if (ahead.streamAt < 0) {
+            return refillWindow(ctx); // the line is completed byte by byte
         }
-        ctx->dataEnd += 1;
-        if (*at == '\n') {
-            break;
+    }
+    // The compaction (nothing is kept) and the bulk read of refillWindow.
+    ctx->windowMoves += 1;
+    compact(ctx);
+    int32_t room = limit - ctx->dataEnd;
+    int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
+    if (got <= 0) {
+        ctx->parseState = got == 0 ? kEndOfInput : kReadFailed;
+        return kNoPosition;
+    }
+    ctx->dataEnd += got;
+    ahead.streamAt += got;
+
+    // The line completion: read on to the first line feed or the window's
+    // end, then go back to just after the line feed.
+    int32_t lineEnd = kNoPosition;
+    int32_t filled = ctx->dataEnd;
+    while (lineEnd == kNoPosition && filled < kWindowSize) {
+        int32_t more = streamRead(ctx, ctx->window + filled, kWindowSize - filled);
+        if (more < 0) {
+            // Byte by byte from where the data ends, as refillWindow reads:
+            // the byte that failed may lie beyond the line.
+            ctx->dataEnd = filled;
+            ahead.streamAt = -1;
+            completeLineByBytes(ctx);
+            return 0;
+        }
+        if (more == 0) {
+            break; // the end of the input: the line stays as it is
+        }
+        const void *lf = std::memchr(ctx->window + filled, '\n', static_cast<size_t>(more));
+        if (lf != nullptr) {
+            lineEnd = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+        }
+        filled += more;
+        ahead.streamAt += more;
+    }
+    ctx->dataEnd = lineEnd == kNoPosition ? filled : lineEnd;
+    int32_t beyond = filled - ctx->dataEnd;
+    if (beyond > 0) {
+        ahead.streamAt -= beyond;
+        if (streamSeek(ctx, ahead.streamAt) == -1) {
+            ahead.streamAt = -1;
+            ctx->parseState = kReadFailed;
+            return kNoPosition;
         }
     }
     return 0;
@@ -316,6 +384,10 @@ MarkerMatch findTagMarker(const ReaderContext *ctx, int32_t from, std::span<cons
         int32_t at = static_cast<int32_t>(static_cast<const char *>(hit) - w);
         for (size_t i = 0; i < markers.size(); ++i) {
             std::string_view m = markers[i];
+            // Most tags differ from a marker in the byte after the "<".
+            if (m.size() > 1 && at + 1 < end && w[at + 1] != m[1]) {
+                continue;
+            }
             if (static_cast<int32_t>(m.size()) <= end - at && std::memcmp(w + at, m.data(), m.size()) == 0) {
                 return MarkerMatch{at, static_cast<int32_t>(i)};
             }
@@ -414,9 +486,25 @@ int32_t findInWindow(const ReaderContext *ctx, int32_t from, std::string_view te
     if (from >= end || text.empty()) {
         return kNoPosition;
     }
-    std::string_view data(ctx->window + from, static_cast<size_t>(end - from));
-    size_t at = data.find(text);
-    return at == std::string_view::npos ? kNoPosition : from + static_cast<int32_t>(at);
+    // The first byte by memchr, the rest compared where it is found.
+    const char *w = ctx->window;
+    const int32_t n = static_cast<int32_t>(text.size());
+    const char first = text[0];
+    for (int32_t p = from; p + n <= end;) {
+        const void *hit = std::memchr(w + p, first, static_cast<size_t>(end - p - n + 1));
+        if (hit == nullptr) {
+            return kNoPosition;
+        }
+        int32_t at = static_cast<int32_t>(static_cast<const char *>(hit) - w);
+        // Most texts looked for are one or two bytes long: those compare
+        // in line.
+        if (n == 1 || (w[at + 1] == text[1] &&
+                       (n == 2 || std::memcmp(w + at + 2, text.data() + 2, static_cast<size_t>(n - 2)) == 0))) {
+            return at;
+        }
+        p = at + 1;
+    }
+    return kNoPosition;
 }
 
 } // namespace aw

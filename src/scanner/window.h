@@ -28,6 +28,20 @@ void resetWindow(ReaderContext *ctx);
 // (parseState 0 at the end of input, -1 on a read failure).
 int32_t refillWindow(ReaderContext *ctx);
 
+// A refill for a scan that walks through a long stretch of data (a
+// string's text) and uses each window up before it refills: the same bulk
+// read, the same window, but the line is completed by reading on in pieces
+// as large as the window has room for instead of a byte at a time, and the
+// stream is put back to the line's end by a seek.  The stream's offset is
+// asked once and then followed from read to read.
+struct WindowReadAhead {
+    int32_t streamAt = -1; // the stream's offset, -1 while not known
+};
+
+// As refillWindow; kNoPosition with parseState -1 also when the stream
+// cannot be put back.
+int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead);
+
 // The position just past the first line feed at or after p, or kNoPosition
 // when the input ends first.  p may move with a refill: callers pass readPos
 // or a position on readPos's line.

@@ -2,6 +2,7 @@
 // line and to the next tag line, block reads and the look-ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -479,6 +480,131 @@ TEST(StreamOffset, CountsBackFromTheStreamsOffsetAtDataEnd) {
     ctx->readPos = 4;
     ASSERT_EQ(refillWindow(ctx), 0); // "def\nghi\n"
     EXPECT_EQ(streamOffsetOf(ctx, 4, s.pos), 8);
+}
+
+// ---- Reading a long stretch a window at a time -----------------------------
+
+// The windows of a walk that uses each window up before the next, and where
+// the stream stands after each.
+struct Walk {
+    std::vector<std::string> windows;
+    std::vector<int32_t> streamAt;
+    int32_t parseState = kRunning;
+};
+
+template <typename Refill> Walk walk(StringStream &s, Refill refill) {
+    ScanContext ctx(s);
+    Walk w;
+    while (w.windows.size() < 1000) {
+        ctx->readPos = ctx->dataEnd;
+        if (refill(ctx.ctx) == kNoPosition) {
+            break;
+        }
+        EXPECT_TRUE(ctx.intact());
+        w.windows.push_back(pending(ctx));
+        w.streamAt.push_back(s.pos);
+    }
+    w.parseState = ctx->parseState;
+    return w;
+}
+
+Walk walkRefilling(StringStream &s) { return walk(s, [](ReaderContext *ctx) { return refillWindow(ctx); }); }
+
+Walk walkReadingAhead(StringStream &s) {
+    WindowReadAhead ahead;
+    return walk(s, [&ahead](ReaderContext *ctx) { return refillReadingAhead(ctx, ahead); });
+}
+
+// Lines of every kind the line completion meets: short ones, one whose line
+// feed is the bulk read's last byte or the first after it, lines longer than
+// the window, and a last line without a line feed.
+std::string linesOfEveryLength() {
+    std::string text;
+    for (size_t n : {10u, 3061u, 40u, 3071u, 5u, 3072u, 7u, 5000u, 1u, 9000u, 100u, 4095u, 2u, 4096u, 300u}) {
+        text += repeat(static_cast<char>('a' + text.size() % 26), n) + "\n";
+    }
+    return text + repeat('z', 2500);
+}
+
+TEST(ReadAhead, GivesTheWindowsAndStreamPositionsOfTheRefills) {
+    // Also with streams that hand out fewer bytes than asked: the bulk read
+    // is the same read, and the line ends where the byte-by-byte completion
+    // ends it.
+    std::string text = linesOfEveryLength();
+    for (int32_t size : {awtest::kWholeReads, 1, 7, 1000, 3500}) {
+        SCOPED_TRACE(awtest::readSizeName(size));
+        StringStream plain(text, size);
+        Walk expected = walkRefilling(plain);
+        ASSERT_GE(expected.windows.size(), 10u);
+        StringStream ahead(text, size);
+        Walk w = walkReadingAhead(ahead);
+        EXPECT_EQ(w.windows, expected.windows);
+        EXPECT_EQ(w.streamAt, expected.streamAt);
+        EXPECT_EQ(w.parseState, kEndOfInput);
+    }
+}
+
+// A stream whose read fails as a whole when it would deliver the byte at
+// failAt (the string stream's own reads stop short before it instead).
+int32_t readFailingWhole(InputStream *stream, void *buffer, int32_t count) {
+    StringStream &s = StringStream::of(stream);
+    int64_t end = std::min<int64_t>(static_cast<int64_t>(s.pos) + count, static_cast<int64_t>(s.data.size()));
+    if (s.failAt >= s.pos && s.failAt < end) {
+        return -1;
+    }
+    int32_t failAt = s.failAt;
+    s.failAt = -1;
+    int32_t got = StringStream::read(stream, buffer, count);
+    s.failAt = failAt;
+    return got;
+}
+
+TEST(ReadAhead, AReadFailureShowsWhereTheRefillsMeetIt) {
+    // Reading on in large pieces asks for bytes the byte-by-byte completion
+    // would not read yet: a failure there must not cut the line short, and
+    // one the refills do meet fails the same refill.
+    std::string text = linesOfEveryLength();
+    for (bool whole : {false, true}) {
+        for (int32_t failAt : {0, 1, 3000, 3072, 3103, 4095, 4096, 4097, 7000, 12000, 20000, 30000}) {
+            SCOPED_TRACE((whole ? "reads fail as a whole at byte " : "reads stop before byte ") + std::to_string(failAt));
+            StringStream plain(text);
+            StringStream ahead(text);
+            for (StringStream *s : {&plain, &ahead}) {
+                s->failAt = failAt;
+                if (whole) {
+                    s->base.read = &readFailingWhole;
+                }
+            }
+            Walk expected = walkRefilling(plain);
+            Walk w = walkReadingAhead(ahead);
+            EXPECT_EQ(w.windows, expected.windows);
+            EXPECT_EQ(w.streamAt, expected.streamAt);
+            EXPECT_EQ(w.parseState, expected.parseState);
+        }
+    }
+}
+
+TEST(ReadAhead, AStreamWithoutSeekIsReadByteByByte) {
+    std::string text = linesOfEveryLength();
+    StringStream plain(text);
+    Walk expected = walkRefilling(plain);
+    StringStream noSeek(text);
+    noSeek.base.seek = nullptr;
+    Walk w = walkReadingAhead(noSeek);
+    EXPECT_EQ(w.windows, expected.windows);
+    EXPECT_EQ(w.streamAt, expected.streamAt);
+    EXPECT_EQ(w.parseState, kEndOfInput);
+}
+
+TEST(ReadAhead, AStreamThatCannotGoBackFailsTheRefill) {
+    StringStream s(linesOfEveryLength());
+    s.seekFails = true;
+    ScanContext ctx(s);
+    WindowReadAhead ahead;
+    // The first window ends at a line feed well before the window's end, so
+    // the stream must go back over what was read beyond it.
+    EXPECT_EQ(refillReadingAhead(ctx, ahead), kNoPosition);
+    EXPECT_EQ(ctx->parseState, kReadFailed);
 }
 
 } // namespace

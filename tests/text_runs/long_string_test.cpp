@@ -37,6 +37,8 @@ Records expectedRecords(const std::string &s) {
                 i += 2;
             } else if (d == '\n') {
                 i += 3;
+            } else if (d == '\r') {
+                i += 4; // the line feed and the next line's first character go too
             } else {
                 i += 1;
             }
@@ -136,6 +138,38 @@ TEST(LongStrings, ParagraphInOneStringIsDeliveredWholeOverSeveralCalls) {
         // The tag is consumed to its end, the paragraph tag comes next.
         EXPECT_EQ(r.matchNextTag(), aw::kTagP);
         EXPECT_EQ(r.ctx->attributesInForce, 0u);
+    }
+}
+
+TEST(LongStrings, QuotesTakenInByEscapesDoNotEndALongString) {
+    // Every double quote inside the string is taken in by what stands before
+    // it: an escape, an escaped backslash and an escape, a caret pair and an
+    // escape, a continuation line whose first character it is (after a line
+    // feed or a carriage return).  Stretches of varying length put them on
+    // every offset of the windows and blocks the string is read in; the
+    // string itself ends after an escaped backslash.
+    static const char *const pieces[] = {"a\\\"b ", "\\\\\\\"c ", "end\\\n\"d ", "cr\\\r\n\"e ", "^^\\\"f "};
+    std::string markup;
+    for (size_t i = 0; markup.size() < 30000; ++i) {
+        markup += pieces[i % (sizeof pieces / sizeof pieces[0])];
+        markup += std::string(i % 37, 'x');
+        if (i % 3 == 2) {
+            markup += "\\\n ";
+        }
+    }
+    markup += "\\\\";
+    Records expected{"Attr(8001)", "Font(0,14)"};
+    Records text = expectedRecords(markup);
+    expected.insert(expected.end(), text.begin(), text.end());
+    expected.push_back("Attr(1)");
+
+    for (int32_t chunk : {INT32_MAX, 1, 7, 1000}) {
+        SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
+        Reader r("<T \"" + markup + "\"" + kAttributes, chunk);
+        Delivery d = deliverFirstTag(r);
+        EXPECT_EQ(d.result, 1);
+        EXPECT_EQ(d.records, expected);
+        EXPECT_EQ(r.matchNextTag(), aw::kTagP);
     }
 }
 
