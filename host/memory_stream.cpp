@@ -126,10 +126,12 @@ int32_t MemoryStream::tell() {
 int32_t MemoryStream::readEntry(InputStream *stream, void *buffer, int32_t count) {
     // This entry is installed only in our own handle.
     MemoryStream *self = reinterpret_cast<Handle *>(stream)->owner;
-    if (count == 1 && self->readOneByte(buffer)) {
-        return 1;
-    }
     try {
+        // The read log may fail to grow on the one-byte path too: nothing
+        // may be thrown through the reader.
+        if (count == 1 && self->readOneByte(buffer)) {
+            return 1;
+        }
         return self->read(buffer, count);
     } catch (...) {
         return -1;
