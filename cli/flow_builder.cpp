@@ -71,14 +71,11 @@ void FlowBuilder::flush() {
     paragraphOpen_ = false;
 }
 
-Paragraph &FlowBuilder::openParagraph() {
-    if (!paragraphOpen_) {
-        paragraphOpen_ = true;
-        paragraph_.format = para_;
-        recycle(paragraph_);
-        tabIndex_ = 0;
-    }
-    return paragraph_;
+void FlowBuilder::beginParagraph() {
+    paragraphOpen_ = true;
+    paragraph_.format = para_;
+    recycle(paragraph_);
+    tabIndex_ = 0;
 }
 
 void FlowBuilder::endParagraph() {
@@ -115,6 +112,17 @@ void FlowBuilder::addText(std::string_view text) {
     }
     piece.bytes.assign(text);
     p.inlines.push_back(Inline{chars_, std::move(piece)});
+}
+
+void FlowBuilder::addTab(const awhost::Tab &tab) {
+    Paragraph &p = openParagraph();
+    int index = tabIndex_++;
+    if (options_.writer != nullptr) {
+        options_.writer->tab(p.written, inTable_);
+        ++p.writtenPieces;
+        return;
+    }
+    addPiece(TabPiece{tab.leader != 0, index});
 }
 
 // A paragraph's pieces are given up; their text's storage is kept for the
@@ -240,10 +248,7 @@ void FlowBuilder::applyCharAttribute(int32_t code) {
 struct FlowBuilder::Visitor {
     FlowBuilder &b;
     void operator()(const TextView &r) { b.addText(r.text); }
-    void operator()(const awhost::Tab &r) {
-        b.openParagraph();
-        b.addPiece(TabPiece{r.leader != 0, b.tabIndex_++});
-    }
+    void operator()(const awhost::Tab &r) { b.addTab(r); }
     void operator()(const awhost::CharAttribute &r) { b.applyCharAttribute(r.code); }
     void operator()(const TableRowView &r) {
         if (!r.isTableEnd) {
@@ -315,6 +320,30 @@ struct FlowBuilder::Visitor {
 };
 
 void FlowBuilder::apply(const RecordView &record) {
+    // The records that come by the hundred thousand go straight to what
+    // they do.
+    switch (record.opcode) {
+    case AW_RECORD_TEXT_RUN:
+        if (const auto *run = record.get<TextView>()) {
+            addText(run->text);
+            return;
+        }
+        break;
+    case AW_RECORD_TAB:
+        if (const auto *tab = record.get<awhost::Tab>()) {
+            addTab(*tab);
+            return;
+        }
+        break;
+    case AW_RECORD_PARAGRAPH_END:
+        if (record.is<awhost::ParagraphEnd>()) {
+            endParagraph();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
     if (applyParagraphFormat(para_, record)) {
         return;
     }

@@ -61,9 +61,17 @@ public:
 private:
     struct Visitor;
 
-    Paragraph &openParagraph();
+    // The paragraph being built, begun if none is.
+    Paragraph &openParagraph() {
+        if (!paragraphOpen_) {
+            beginParagraph();
+        }
+        return paragraph_;
+    }
+    void beginParagraph();
     void endParagraph();
     void addText(std::string_view text);
+    void addTab(const awhost::Tab &tab);
     void recycle(Paragraph &paragraph);
     void addPiece(decltype(Inline::piece) piece);
     void place(Paragraph &paragraph);
