@@ -281,6 +281,9 @@ private:
     struct ToFormat {
         Conversion *conversion;
         void operator()(const RecordView &record, FlowPart part) const { conversion->format_->mainRecord(record, part); }
+        void operator()(std::span<const RecordView> records, FlowPart part) const {
+            conversion->format_->mainRecords(records, part);
+        }
     };
     ToFormat toFormat() { return ToFormat{this}; }
 
@@ -395,7 +398,7 @@ private:
                 }
             }
         }
-        finder_.feed(records, percent, firstByte, toFormat());
+        finder_.feedRuns(records, percent, firstByte, toFormat());
     }
 
     // ---- Header and footer blocks ------------------------------------------------

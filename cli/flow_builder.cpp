@@ -394,6 +394,14 @@ void DocumentFlow::record(const RecordView &record, FlowPart part) {
     }
 }
 
+// One call of the record below for each: kept here, where the compiler
+// can make one loop of it.
+void DocumentFlow::records(std::span<const RecordView> records, FlowPart part) {
+    for (const RecordView &r : records) {
+        record(r, part);
+    }
+}
+
 void DocumentFlow::finish() {
     builder_.flush();
     if (!inFootnotes_) {

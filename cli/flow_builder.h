@@ -10,6 +10,8 @@
 // more.
 #pragma once
 
+#include <span>
+
 #include "appendix_finder.h"
 #include "document_model.h"
 #include "record_view.h"
@@ -108,6 +110,7 @@ public:
     explicit DocumentFlow(FlowSink &sink, FlowOptions options = {});
 
     void record(const RecordView &record, FlowPart part);
+    void records(std::span<const RecordView> records, FlowPart part);
     // The flow has ended: what is open is ended, and the last section.
     void finish();
 

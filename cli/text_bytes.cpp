@@ -21,44 +21,75 @@ constexpr uint64_t bytesEqual(uint64_t word, unsigned char c) {
     return (v - kOnes) & ~v & kHighBits;
 }
 
-// Where the first byte from p on that is not written as it stands lies
-// (end when there is none): a byte from 0x80 up, a carriage return, and in
-// a table cell a line feed or a tab.
-const char *firstSpecial(const char *p, const char *end, bool inCell, const std::array<bool, 256> &asIs) {
+// The high bit of each byte of word that needs care: from 0x80 up, a
+// carriage return, in a table cell a line feed or a tab.  Zero bytes need
+// none, so a word filled up with them can be tested whole.
+uint64_t specialBytes(uint64_t word, bool inCell) {
+    uint64_t special = (word & kHighBits) | bytesEqual(word, '\r');
+    if (inCell) {
+        special |= bytesEqual(word, '\n') | bytesEqual(word, '\t');
+    }
+    return special;
+}
+
+// Up to eight bytes as a word, the bytes past n zero; the loads overlap
+// rather than loop, so that every length costs the same.
+uint64_t loadWord(const char *p, size_t n) {
+    uint64_t word = 0;
+    if (n >= 8) {
+        std::memcpy(&word, p, 8);
+    } else if (n >= 4) {
+        uint32_t low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        word = low | static_cast<uint64_t>(high) << (8 * (n - 4));
+    } else if (n > 0) {
+        auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+        word = byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
+    }
+    return word;
+}
+
+// Where the first byte from p on that needs care lies (end when there is
+// none).  Runs are short (a few dozen bytes, often one), so the last
+// stretch is tested whole, by loads that overlap what was tested before,
+// rather than a byte at a time.
+const char *firstSpecial(const char *p, const char *end, bool inCell) {
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
-    while (end - p >= 16) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        __m128i special = _mm_cmpeq_epi8(chunk, cr);
-        if (inCell) {
-            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, tab)));
+    if (end - p >= 16) {
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
+        auto specialAt = [&](const char *at) {
+            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            __m128i special = _mm_cmpeq_epi8(chunk, cr);
+            if (inCell) {
+                special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, tab)));
+            }
+            // The high bit of each byte: set for the bytes from 0x80 up.
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
+        };
+        for (; end - p > 16; p += 16) {
+            if (unsigned mask = specialAt(p); mask != 0) {
+                return p + std::countr_zero(mask);
+            }
         }
-        // The high bit of each byte: set for the bytes from 0x80 up.
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
-        if (mask != 0) {
-            return p + std::countr_zero(mask);
-        }
-        p += 16;
+        unsigned mask = specialAt(end - 16);
+        return mask != 0 ? end - 16 + std::countr_zero(mask) : end;
     }
 #endif
     if constexpr (std::endian::native == std::endian::little) {
-        while (end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            uint64_t special = (word & kHighBits) | bytesEqual(word, '\r');
-            if (inCell) {
-                special |= bytesEqual(word, '\n') | bytesEqual(word, '\t');
-            }
-            if (special != 0) {
+        for (; end - p > 8; p += 8) {
+            if (uint64_t special = specialBytes(loadWord(p, 8), inCell); special != 0) {
                 return p + std::countr_zero(special) / 8;
             }
-            p += 8;
         }
+        uint64_t special = specialBytes(loadWord(p, static_cast<size_t>(end - p)), inCell);
+        return special != 0 ? p + std::countr_zero(special) / 8 : end;
+    } else {
+        while (p < end && specialBytes(loadWord(p, 1), inCell) == 0) {
+            ++p;
+        }
+        return p;
     }
-    while (p < end && asIs[static_cast<unsigned char>(*p)]) {
-        ++p;
-    }
-    return p;
 }
 
 } // namespace
@@ -89,7 +120,7 @@ void TextBytes::append(std::string &out, std::string_view bytes, bool inCell) co
     const char *p = bytes.data();
     const char *end = p + bytes.size();
     while (p < end) {
-        const char *special = firstSpecial(p, end, inCell, forms.asIs);
+        const char *special = firstSpecial(p, end, inCell);
         if (special != p) {
             out.append(p, static_cast<size_t>(special - p));
         }

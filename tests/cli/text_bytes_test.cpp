@@ -1,7 +1,7 @@
-// The text output's form of a text run's bytes.  The fast path copies the
-// bytes that stand as they are in chunks, so every byte that needs care is
-// tried at every place of a run long enough for the chunks of every size:
-// the result must be what writing one byte after another gives.
+// The text output's form of a text run's bytes.  The fast path tests and
+// copies the bytes that stand as they are in chunks of several sizes, so
+// every byte is tried at every place of runs of every length up to a few
+// chunks: the result must be what writing one byte after another gives.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,17 +37,19 @@ std::string written(const TextBytes &bytes, std::string_view run, bool inCell) {
     return out;
 }
 
-TEST(TextBytes, EveryByteAtEveryPlaceOfARun) {
-    const std::string plain = "The harbour's log, page 42: calm (see below).";
+TEST(TextBytes, EveryByteAtEveryPlaceOfRunsOfEveryLength) {
+    const std::string plain = "The harbour's log, page 42: calm (see below), then rain.";
     for (Encoding encoding : {Encoding::Windows1252, Encoding::Latin1}) {
         const TextBytes bytes(encoding);
         for (int b = 0; b < 256; ++b) {
-            for (size_t at = 0; at <= plain.size(); ++at) {
-                std::string run = plain;
-                run.insert(at, 1, static_cast<char>(b));
-                for (bool inCell : {false, true}) {
-                    ASSERT_EQ(written(bytes, run, inCell), "before|" + byteByByte(run, inCell, encoding))
-                        << "byte " << b << " at " << at << (inCell ? " in a cell" : "");
+            for (size_t length = 1; length <= plain.size(); ++length) {
+                for (size_t at = 0; at < length; ++at) {
+                    std::string run = plain.substr(0, length);
+                    run[at] = static_cast<char>(b);
+                    for (bool inCell : {false, true}) {
+                        ASSERT_EQ(written(bytes, run, inCell), "before|" + byteByByte(run, inCell, encoding))
+                            << "byte " << b << " at " << at << " of " << length << (inCell ? " in a cell" : "");
+                    }
                 }
             }
         }
