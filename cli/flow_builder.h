@@ -30,10 +30,10 @@ bool applyParagraphFormat(ParaFormat &format, const RecordView &record);
 class PieceWriter {
 public:
     virtual ~PieceWriter() = default;
-    virtual void text(std::string &out, std::string_view bytes, bool inCell) const = 0;
-    virtual void tab(std::string &out, bool inCell) const = 0;
-    virtual void field(std::string &out, uint8_t kind, uint8_t format) const = 0;
-    virtual void picture(std::string &out, const PictureView &picture) const = 0;
+    virtual void text(TextBuffer &out, std::string_view bytes, bool inCell) const = 0;
+    virtual void tab(TextBuffer &out, bool inCell) const = 0;
+    virtual void field(TextBuffer &out, uint8_t kind, uint8_t format) const = 0;
+    virtual void picture(TextBuffer &out, const PictureView &picture) const = 0;
 };
 
 // What the pieces carry.  Without character formatting (for an output

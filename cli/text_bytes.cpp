@@ -13,6 +13,10 @@ namespace {
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
+// Past the three bytes each byte may become: chunks are stored whole, and
+// a byte's form as the four bytes it is kept in.
+constexpr size_t kSlack = 16;
+
 // The high bit of each byte of word that equals c.  Only the lowest
 // marked byte is certain (a borrow may mark bytes above it), which is all
 // that finding the first one needs.
@@ -32,8 +36,9 @@ uint64_t specialBytes(uint64_t word, bool inCell) {
     return special;
 }
 
-// Up to eight bytes as a word, the bytes past n zero; the loads overlap
-// rather than loop, so that every length costs the same.
+// Up to eight bytes as a little-endian word, the bytes past n zero.  The
+// loads overlap rather than loop, so that every length costs the same:
+// runs are short (a few dozen bytes, often a single one).
 uint64_t loadWord(const char *p, size_t n) {
     uint64_t word = 0;
     if (n >= 8) {
@@ -50,45 +55,41 @@ uint64_t loadWord(const char *p, size_t n) {
     return word;
 }
 
-// Where the first byte from p on that needs care lies (end when there is
-// none).  Runs are short (a few dozen bytes, often one), so the last
-// stretch is tested whole, by loads that overlap what was tested before,
-// rather than a byte at a time.
-const char *firstSpecial(const char *p, const char *end, bool inCell) {
+// Copies the bytes from p on that stand as they are, a chunk at a time
+// (stored whole: the room has slack), and moves p and to past them, to the
+// first byte that needs care or the end.
+void copyPlain(const char *&p, char *&to, const char *end, bool inCell) {
 #if defined(__SSE2__)
-    if (end - p >= 16) {
-        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
-        auto specialAt = [&](const char *at) {
-            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            __m128i special = _mm_cmpeq_epi8(chunk, cr);
-            if (inCell) {
-                special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, tab)));
-            }
-            // The high bit of each byte: set for the bytes from 0x80 up.
-            return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
-        };
-        for (; end - p > 16; p += 16) {
-            if (unsigned mask = specialAt(p); mask != 0) {
-                return p + std::countr_zero(mask);
-            }
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
+    for (; end - p >= 16; p += 16, to += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), chunk);
+        __m128i special = _mm_cmpeq_epi8(chunk, cr);
+        if (inCell) {
+            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, tab)));
         }
-        unsigned mask = specialAt(end - 16);
-        return mask != 0 ? end - 16 + std::countr_zero(mask) : end;
+        // The high bit of each byte: set for the bytes from 0x80 up.
+        if (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special))); mask != 0) {
+            auto plain = static_cast<size_t>(std::countr_zero(mask));
+            p += plain;
+            to += plain;
+            return;
+        }
     }
 #endif
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; end - p > 8; p += 8) {
-            if (uint64_t special = specialBytes(loadWord(p, 8), inCell); special != 0) {
-                return p + std::countr_zero(special) / 8;
-            }
+    for (;; p += 8, to += 8) {
+        auto left = static_cast<size_t>(end - p);
+        uint64_t word = loadWord(p, left);
+        std::memcpy(to, &word, sizeof word);
+        size_t plain = left < 8 ? left : 8;
+        if (uint64_t special = specialBytes(word, inCell); special != 0) {
+            plain = static_cast<size_t>(std::countr_zero(special)) / 8;
+        } else if (left > 8) {
+            continue;
         }
-        uint64_t special = specialBytes(loadWord(p, static_cast<size_t>(end - p)), inCell);
-        return special != 0 ? p + std::countr_zero(special) / 8 : end;
-    } else {
-        while (p < end && specialBytes(loadWord(p, 1), inCell) == 0) {
-            ++p;
-        }
-        return p;
+        p += plain;
+        to += plain;
+        return;
     }
 }
 
@@ -115,21 +116,31 @@ TextBytes::TextBytes(Encoding encoding) {
     }
 }
 
-void TextBytes::append(std::string &out, std::string_view bytes, bool inCell) const {
+void TextBytes::append(TextBuffer &out, std::string_view bytes, bool inCell) const {
     const Forms &forms = inCell ? cell_ : line_;
     const char *p = bytes.data();
     const char *end = p + bytes.size();
-    while (p < end) {
-        const char *special = firstSpecial(p, end, inCell);
-        if (special != p) {
-            out.append(p, static_cast<size_t>(special - p));
-        }
-        // The bytes that need care, one after another.
-        for (p = special; p < end && !forms.asIs[static_cast<unsigned char>(*p)]; ++p) {
+    char *to = out.room(3 * bytes.size() + kSlack);
+    auto needsCare = [&forms](char c) { return !forms.asIs[static_cast<unsigned char>(c)]; };
+    if constexpr (std::endian::native != std::endian::little) {
+        for (; p < end; ++p) {
             const Form &form = forms.form[static_cast<unsigned char>(*p)];
-            out.append(form.bytes, form.length);
+            std::memcpy(to, form.bytes, sizeof form.bytes);
+            to += form.length;
+        }
+        out.keep(to);
+        return;
+    }
+    while (p < end) {
+        copyPlain(p, to, end, inCell);
+        // Then the bytes that need care, one after another.
+        for (; p < end && needsCare(*p); ++p) {
+            const Form &form = forms.form[static_cast<unsigned char>(*p)];
+            std::memcpy(to, form.bytes, sizeof form.bytes);
+            to += form.length;
         }
     }
+    out.keep(to);
 }
 
 } // namespace awconvert

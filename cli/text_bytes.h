@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "encoding.h"
+#include "text_buffer.h"
 
 namespace awconvert {
 
@@ -22,13 +23,14 @@ public:
     explicit TextBytes(Encoding encoding);
 
     // Appends the bytes' form to out; inCell: they stand in a table cell.
-    void append(std::string &out, std::string_view bytes, bool inCell) const;
+    void append(TextBuffer &out, std::string_view bytes, bool inCell) const;
 
 private:
-    // What one byte becomes: up to three bytes of UTF-8, or nothing.
+    // What one byte becomes: up to three bytes of UTF-8, or nothing.  The
+    // bytes are stored as four, the last not counted.
     struct Form {
+        char bytes[4] = {};
         uint8_t length = 0;
-        char bytes[3] = {};
     };
     struct Forms {
         std::array<Form, 256> form;

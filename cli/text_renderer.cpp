@@ -16,16 +16,16 @@ class TextPieceWriter : public PieceWriter {
 public:
     explicit TextPieceWriter(const RenderOptions &options) : options_(options), bytes_(options.encoding) {}
 
-    void text(std::string &out, std::string_view bytes, bool inCell) const override { bytes_.append(out, bytes, inCell); }
-    void tab(std::string &out, bool inCell) const override { out += inCell ? ' ' : '\t'; }
-    void field(std::string &out, uint8_t kind, uint8_t format) const override {
+    void text(TextBuffer &out, std::string_view bytes, bool inCell) const override { bytes_.append(out, bytes, inCell); }
+    void tab(TextBuffer &out, bool inCell) const override { out += inCell ? ' ' : '\t'; }
+    void field(TextBuffer &out, uint8_t kind, uint8_t format) const override {
         if (kind == static_cast<uint8_t>(FieldKind::Date)) {
             out += formatDate(options_.date, format);
         } else if (kind == static_cast<uint8_t>(FieldKind::PageNumber)) {
             out += kPageNumberPlaceholder;
         }
     }
-    void picture(std::string &out, const PictureView &picture) const override {
+    void picture(TextBuffer &out, const PictureView &picture) const override {
         out += picture.flag == 2 ? "[graphic " : "[picture ";
         out += toUtf8(picture.name, options_.encoding);
         out += ']';
@@ -43,7 +43,7 @@ public:
     explicit TextPieces(Out &out) : out_(out) {}
 
     void paragraph(const Paragraph &p) {
-        out_.write(p.written);
+        out_.write(p.written.view());
         out_.write("\n");
     }
     void tableRow(const Row &row) {
@@ -64,7 +64,7 @@ public:
                 if (!first) {
                     line_ += ' ';
                 }
-                line_ += p.written;
+                line_ += p.written.view();
                 first = false;
             }
         }

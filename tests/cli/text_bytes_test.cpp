@@ -31,10 +31,12 @@ std::string byteByByte(std::string_view bytes, bool inCell, Encoding encoding) {
     return out;
 }
 
+// What the run adds after what its paragraph holds already.
 std::string written(const TextBytes &bytes, std::string_view run, bool inCell) {
-    std::string out = "before|";
+    awconvert::TextBuffer out;
+    out += "before|";
     bytes.append(out, run, inCell);
-    return out;
+    return std::string(out.view());
 }
 
 TEST(TextBytes, EveryByteAtEveryPlaceOfRunsOfEveryLength) {
