@@ -73,7 +73,9 @@ void FlowBuilder::flush() {
 
 void FlowBuilder::beginParagraph() {
     paragraphOpen_ = true;
-    paragraph_.format = para_;
+    if (options_.writer == nullptr) { // a written paragraph is its text alone
+        paragraph_.format = para_;
+    }
     recycle(paragraph_);
     tabIndex_ = 0;
 }

@@ -100,7 +100,7 @@ constexpr size_t kWriteBuffer = 256 * 1024;
 
 } // namespace
 
-void DescriptorSink::write(std::string_view bytes) {
+void DescriptorSink::take(std::string_view bytes) {
     if (!writeAll(fd_, bytes)) {
         throw WriteFailure("cannot write to " + what_ + ": " + std::strerror(errno));
     }
@@ -126,7 +126,9 @@ bool OutputFile::create() {
     }
     temporary_ = name.data();
     keepTemporary(temporary_);
-    buffer_.reserve(kWriteBuffer);
+    buffer_.reset(new char[kWriteBuffer]);
+    room_ = buffer_.get();
+    roomEnd_ = room_ + kWriteBuffer;
     return true;
 }
 
@@ -135,7 +137,7 @@ void OutputFile::fail(std::string reason) {
         error_ = std::move(reason);
     }
     discard();
-    buffer_.clear();
+    room_ = roomEnd_ = nullptr; // later writes are dropped
 }
 
 void OutputFile::discard() {
@@ -148,29 +150,36 @@ void OutputFile::discard() {
 }
 
 bool OutputFile::flush() {
-    if (!writeAll(fd_, buffer_)) {
+    if (room_ == nullptr) {
+        return true; // nothing was buffered
+    }
+    if (!writeAll(fd_, std::string_view(buffer_.get(), static_cast<size_t>(room_ - buffer_.get())))) {
         fail(systemError("cannot write " + temporary_));
         return false;
     }
-    buffer_.clear();
+    room_ = buffer_.get();
     return true;
 }
 
-void OutputFile::write(std::string_view bytes) {
+// What does not fit the room left in the buffer: the buffer goes out
+// first, and what is larger than the buffer goes out as it stands.
+void OutputFile::take(std::string_view bytes) {
     if (!error_.empty() || (fd_ < 0 && !create())) {
         return;
     }
-    if (buffer_.size() + bytes.size() > kWriteBuffer) {
+    if (bytes.size() > static_cast<size_t>(roomEnd_ - room_)) {
         if (!flush()) {
             return;
         }
         if (bytes.size() > kWriteBuffer) {
-            buffer_ = bytes;
-            flush();
+            if (!writeAll(fd_, bytes)) {
+                fail(systemError("cannot write " + temporary_));
+            }
             return;
         }
     }
-    buffer_.append(bytes);
+    std::memcpy(room_, bytes.data(), bytes.size());
+    room_ += bytes.size();
 }
 
 std::string OutputFile::commit() {
