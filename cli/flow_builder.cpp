@@ -168,18 +168,56 @@ void FlowBuilder::addPiece(decltype(Inline::piece) piece) {
 void FlowBuilder::place(Paragraph &paragraph) {
     paragraphOpen_ = false;
     if (inTable_) {
-        currentCell().paragraphs.push_back(paragraph);
+        keepInCell(currentCell(), paragraph);
     } else {
         sink_.paragraph(paragraph);
     }
     recycle(paragraph);
 }
 
+// The paragraph goes into the cell, and the storage of one given up
+// earlier (if any) takes its place, so that a table costs no copy and,
+// after its first rows, nothing new.
+void FlowBuilder::keepInCell(Cell &cell, Paragraph &paragraph) {
+    if (!spareParagraphs_.empty()) {
+        cell.paragraphs.push_back(std::move(spareParagraphs_.back()));
+        spareParagraphs_.pop_back();
+        std::swap(cell.paragraphs.back(), paragraph);
+    } else {
+        cell.paragraphs.push_back(std::move(paragraph));
+        paragraph = Paragraph{};
+    }
+}
+
 Cell &FlowBuilder::currentCell() {
-    if (row_.cells.size() <= cellIndex_) {
-        row_.cells.resize(cellIndex_ + 1);
+    while (row_.cells.size() <= cellIndex_) {
+        if (spareCells_.empty()) {
+            row_.cells.emplace_back();
+        } else {
+            row_.cells.push_back(std::move(spareCells_.back()));
+            spareCells_.pop_back();
+        }
     }
     return row_.cells[cellIndex_];
+}
+
+// The cells of the row that was delivered are given up, their storage
+// kept for the rows to come.
+void FlowBuilder::clearRow() {
+    for (Cell &cell : row_.cells) {
+        for (Paragraph &paragraph : cell.paragraphs) {
+            if (spareParagraphs_.size() < kSpareParagraphs) {
+                spareParagraphs_.push_back(std::move(paragraph));
+            }
+        }
+        if (spareCells_.size() < kSpareCells) {
+            Cell fresh;
+            fresh.paragraphs = std::move(cell.paragraphs);
+            fresh.paragraphs.clear();
+            spareCells_.push_back(std::move(fresh));
+        }
+    }
+    row_.cells.clear();
 }
 
 // A new row completes the one before it.
@@ -194,7 +232,7 @@ void FlowBuilder::startRow(const TableRowView &record) {
     inTable_ = true;
     row_.widths.assign(record.widths.begin(), record.widths.end());
     row_.margins = {record.leftMargin, record.topMargin, record.rightMargin, record.bottomMargin};
-    row_.cells.clear();
+    clearRow();
     cellIndex_ = 0;
 }
 
@@ -203,7 +241,7 @@ void FlowBuilder::endCell() {
     Cell &cell = currentCell();
     if (paragraphOpen_) {
         if (paragraph_.hasPieces()) {
-            cell.paragraphs.push_back(paragraph_);
+            keepInCell(cell, paragraph_);
             recycle(paragraph_);
         }
         paragraphOpen_ = false;

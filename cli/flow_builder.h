@@ -78,7 +78,9 @@ private:
     void addPiece(decltype(Inline::piece) piece);
     void place(Paragraph &paragraph);
     void closeParagraphIfFilled();
+    void keepInCell(Cell &cell, Paragraph &paragraph);
     Cell &currentCell();
+    void clearRow();
     void startRow(const TableRowView &row);
     void endCell();
     void endTable();
@@ -92,6 +94,10 @@ private:
     bool paragraphOpen_ = false;
     static constexpr size_t kSpareTexts = 16;
     std::vector<std::string> spareText_; // storage of text pieces given up
+    static constexpr size_t kSpareParagraphs = 256;
+    std::vector<Paragraph> spareParagraphs_; // ... of paragraphs of cells given up
+    static constexpr size_t kSpareCells = 64;
+    std::vector<Cell> spareCells_;
     int tabIndex_ = 0;
     bool inTable_ = false;
     Row row_; // the row being filled, while inTable_
