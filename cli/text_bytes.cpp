@@ -122,7 +122,9 @@ void TextBytes::append(TextBuffer &out, std::string_view bytes, bool inCell) con
     const char *end = p + bytes.size();
     char *to = out.room(3 * bytes.size() + kSlack);
     auto needsCare = [&forms](char c) { return !forms.asIs[static_cast<unsigned char>(c)]; };
-    if constexpr (std::endian::native != std::endian::little) {
+    // A byte alone (the reader gives each accented letter a run of its
+    // own), and everything where words are not little-endian, byte by byte.
+    if (bytes.size() == 1 || std::endian::native != std::endian::little) {
         for (; p < end; ++p) {
             const Form &form = forms.form[static_cast<unsigned char>(*p)];
             std::memcpy(to, form.bytes, sizeof form.bytes);
