@@ -61,20 +61,38 @@ uint64_t loadWord(const char *p, size_t n) {
 void copyPlain(const char *&p, char *&to, const char *end, bool inCell) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
-    for (; end - p >= 16; p += 16, to += 16) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), chunk);
+    // The bytes of the chunk at that need care, as bits.
+    auto specialIn = [&](__m128i chunk) {
         __m128i special = _mm_cmpeq_epi8(chunk, cr);
         if (inCell) {
             special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, tab)));
         }
         // The high bit of each byte: set for the bytes from 0x80 up.
-        if (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special))); mask != 0) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
+    };
+    const char *start = p;
+    for (; end - p >= 16; p += 16, to += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), chunk);
+        if (unsigned mask = specialIn(chunk); mask != 0) {
             auto plain = static_cast<size_t>(std::countr_zero(mask));
             p += plain;
             to += plain;
             return;
         }
+    }
+    if (p != end && end - start >= 16) {
+        // The last chunk ends at the end and begins among the bytes just
+        // copied: they are plain, and stand where they did in the source
+        // but shifted by the same amount, so the chunk is stored over them.
+        auto back = static_cast<size_t>(16 - (end - p));
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to - back), chunk);
+        unsigned mask = specialIn(chunk) >> back;
+        auto plain = mask != 0 ? static_cast<size_t>(std::countr_zero(mask)) : static_cast<size_t>(end - p);
+        p += plain;
+        to += plain;
+        return;
     }
 #endif
     for (;; p += 8, to += 8) {
