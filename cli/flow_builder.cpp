@@ -93,13 +93,8 @@ void FlowBuilder::closeParagraphIfFilled() {
     }
 }
 
-void FlowBuilder::addText(std::string_view text) {
+void FlowBuilder::addTextPiece(std::string_view text) {
     Paragraph &p = openParagraph();
-    if (options_.writer != nullptr) {
-        options_.writer->text(p.written, text, inTable_);
-        ++p.writtenPieces;
-        return;
-    }
     if (!p.inlines.empty()) {
         Inline &last = p.inlines.back();
         if (auto *lastText = std::get_if<TextPiece>(&last.piece); lastText != nullptr && last.format == chars_) {
@@ -359,31 +354,8 @@ struct FlowBuilder::Visitor {
     template <typename Other> void operator()(const Other &) {}
 };
 
-void FlowBuilder::apply(const RecordView &record) {
-    // The records that come by the hundred thousand go straight to what
-    // they do.
-    switch (record.opcode) {
-    case AW_RECORD_TEXT_RUN:
-        if (const auto *run = record.get<TextView>()) {
-            addText(run->text);
-            return;
-        }
-        break;
-    case AW_RECORD_TAB:
-        if (const auto *tab = record.get<awhost::Tab>()) {
-            addTab(*tab);
-            return;
-        }
-        break;
-    case AW_RECORD_PARAGRAPH_END:
-        if (record.is<awhost::ParagraphEnd>()) {
-            endParagraph();
-            return;
-        }
-        break;
-    default:
-        break;
-    }
+// Every record but the three that apply() takes itself.
+void FlowBuilder::applyOther(const RecordView &record) {
     if (applyParagraphFormat(para_, record)) {
         return;
     }

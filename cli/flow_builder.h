@@ -13,6 +13,7 @@
 #include <span>
 
 #include "appendix_finder.h"
+#include "awreader.h"
 #include "document_model.h"
 #include "record_view.h"
 
@@ -52,7 +53,33 @@ class FlowBuilder {
 public:
     explicit FlowBuilder(FlowSink &sink, FlowOptions options = {}) : sink_(sink), options_(options) {}
 
-    void apply(const RecordView &record);
+    void apply(const RecordView &record) {
+        // The records that come by the hundred thousand go straight to what
+        // they do, the rest the long way.
+        switch (record.opcode) {
+        case AW_RECORD_TEXT_RUN:
+            if (const auto *run = record.get<TextView>()) {
+                addText(run->text);
+                return;
+            }
+            break;
+        case AW_RECORD_TAB:
+            if (const auto *tab = record.get<awhost::Tab>()) {
+                addTab(*tab);
+                return;
+            }
+            break;
+        case AW_RECORD_PARAGRAPH_END:
+            if (record.is<awhost::ParagraphEnd>()) {
+                endParagraph();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        applyOther(record);
+    }
     // Ends what is still open: a paragraph without its end, a table without
     // its end record.
     void flush();
@@ -72,8 +99,18 @@ private:
     }
     void beginParagraph();
     void endParagraph();
-    void addText(std::string_view text);
+    void addText(std::string_view text) {
+        if (options_.writer != nullptr) {
+            Paragraph &p = openParagraph();
+            options_.writer->text(p.written, text, inTable_);
+            ++p.writtenPieces;
+        } else {
+            addTextPiece(text);
+        }
+    }
+    void addTextPiece(std::string_view text);
     void addTab(const awhost::Tab &tab);
+    void applyOther(const RecordView &record);
     void recycle(Paragraph &paragraph);
     void addPiece(decltype(Inline::piece) piece);
     void place(Paragraph &paragraph);
