@@ -111,14 +111,9 @@ void FlowBuilder::addTextPiece(std::string_view text) {
     p.inlines.push_back(Inline{chars_, std::move(piece)});
 }
 
-void FlowBuilder::addTab(const awhost::Tab &tab) {
-    Paragraph &p = openParagraph();
+void FlowBuilder::addTabPiece(const awhost::Tab &tab) {
+    openParagraph();
     int index = tabIndex_++;
-    if (options_.writer != nullptr) {
-        options_.writer->tab(p.written, inTable_);
-        ++p.writtenPieces;
-        return;
-    }
     addPiece(TabPiece{tab.leader != 0, index});
 }
 

@@ -109,7 +109,17 @@ private:
         }
     }
     void addTextPiece(std::string_view text);
-    void addTab(const awhost::Tab &tab);
+    void addTab(const awhost::Tab &tab) {
+        if (options_.writer != nullptr) {
+            Paragraph &p = openParagraph();
+            ++tabIndex_;
+            options_.writer->tab(p.written, inTable_);
+            ++p.writtenPieces;
+        } else {
+            addTabPiece(tab);
+        }
+    }
+    void addTabPiece(const awhost::Tab &tab);
     void applyOther(const RecordView &record);
     void recycle(Paragraph &paragraph);
     void addPiece(decltype(Inline::piece) piece);
