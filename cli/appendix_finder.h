@@ -32,15 +32,32 @@ public:
     // them in order.
     template <typename Deliver>
     void feed(std::span<const RecordView> records, int32_t percent, size_t firstByte, Deliver &&deliver) {
+        feedRuns(records, percent, firstByte, [&](std::span<const RecordView> run, FlowPart part) {
+            for (const RecordView &record : run) {
+                deliver(record, part);
+            }
+        });
+    }
+    // The same, deliver(records, part) receiving them in runs of one part:
+    // until the last calls, a call's records are one run.
+    template <typename DeliverRun>
+    void feedRuns(std::span<const RecordView> records, int32_t percent, size_t firstByte, DeliverRun &&deliver) {
         if (!searching_ && percent == 100) {
             searching_ = true;
             searchFrom_ = firstByte;
         }
-        for (const RecordView &record : records) {
+        if (found_ || !searching_) {
+            deliver(records, found_ ? FlowPart::Footnotes : FlowPart::Body);
+            return;
+        }
+        for (size_t i = 0; i < records.size(); ++i) {
+            const RecordView &record = records[i];
             if (found_) {
-                deliver(record, FlowPart::Footnotes);
-            } else if (!searching_ || record.offset < searchFrom_) {
-                deliver(record, FlowPart::Body);
+                deliver(records.subspan(i), FlowPart::Footnotes);
+                return;
+            }
+            if (record.offset < searchFrom_) {
+                deliver(records.subspan(i, 1), FlowPart::Body);
             } else {
                 take(record, deliver);
             }
@@ -58,17 +75,15 @@ public:
 
 private:
     // A record that may begin the separator waits for those after it.
-    template <typename Deliver> void take(const RecordView &record, Deliver &deliver) {
+    template <typename DeliverRun> void take(const RecordView &record, DeliverRun &deliver) {
         held_.push_back(keptForLater(record));
         while (!held_.empty() && !heldCouldBeginTheSeparator()) {
-            deliver(held_.front(), FlowPart::Body);
+            deliver(std::span<const RecordView>(held_.data(), 1), FlowPart::Body);
             held_.erase(held_.begin());
         }
         if (held_.size() == kSeparatorRecords) {
             found_ = true;
-            for (const RecordView &r : held_) {
-                deliver(r, FlowPart::Separator);
-            }
+            deliver(std::span<const RecordView>(held_), FlowPart::Separator);
             held_.clear();
         }
     }

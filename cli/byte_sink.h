@@ -4,6 +4,7 @@
 // its failure for the end instead, see output_file.h).
 #pragma once
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,16 +15,39 @@ struct WriteFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Output comes in many small writes (a line per paragraph), so a sink
+// that buffers offers the free part of its buffer as room: a write that
+// fits is copied there without a call; take() gets the others, and every
+// write of a sink that offers none.
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
-    virtual void write(std::string_view bytes) = 0;
+
+    void write(std::string_view bytes) {
+        if (bytes.size() <= static_cast<size_t>(roomEnd_ - room_)) {
+            if (!bytes.empty()) {
+                std::memcpy(room_, bytes.data(), bytes.size());
+                room_ += bytes.size();
+            }
+            return;
+        }
+        take(bytes);
+    }
+
+protected:
+    virtual void take(std::string_view bytes) = 0;
+
+    // The room offered: from room_ (where the next byte goes) to roomEnd_.
+    char *room_ = nullptr;
+    char *roomEnd_ = nullptr;
 };
 
 class StringSink : public ByteSink {
 public:
-    void write(std::string_view bytes) override { text.append(bytes); }
     std::string text;
+
+protected:
+    void take(std::string_view bytes) override { text.append(bytes); }
 };
 
 // Writes everything to a file descriptor (standard output); throws
@@ -31,7 +55,9 @@ public:
 class DescriptorSink : public ByteSink {
 public:
     DescriptorSink(int fd, std::string what) : fd_(fd), what_(std::move(what)) {}
-    void write(std::string_view bytes) override;
+
+protected:
+    void take(std::string_view bytes) override;
 
 private:
     int fd_;

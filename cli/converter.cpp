@@ -281,6 +281,9 @@ private:
     struct ToFormat {
         Conversion *conversion;
         void operator()(const RecordView &record, FlowPart part) const { conversion->format_->mainRecord(record, part); }
+        void operator()(std::span<const RecordView> records, FlowPart part) const {
+            conversion->format_->mainRecords(records, part);
+        }
     };
     ToFormat toFormat() { return ToFormat{this}; }
 
@@ -395,7 +398,7 @@ private:
                 }
             }
         }
-        finder_.feed(records, percent, firstByte, toFormat());
+        finder_.feedRuns(records, percent, firstByte, toFormat());
     }
 
     // ---- Header and footer blocks ------------------------------------------------
@@ -426,20 +429,23 @@ private:
             format_->endBlock(number, false);
             return;
         }
-        block_.reset();
+        if (!block_) {
+            block_ = std::make_unique<StreamDecoder>(); // most documents have no blocks
+        }
+        block_->reset();
         FillReport last;
         bool clean = true;
         std::optional<awhost::Problem> fault;
         for (int call = 0; call < limit_; ++call) {
-            last = session_.fill(block_.fillArea());
-            bool kept = block_.keptTo(last.size);
+            last = session_.fill(block_->fillArea());
+            bool kept = block_->keptTo(last.size);
             clean = clean && kept;
-            takeBlockCall(block_.decode(kept ? last.size : 0), number, fault);
+            takeBlockCall(block_->decode(kept ? last.size : 0), number, fault);
             if (last.result != AW_OK || last.size == 0 || last.percent == 100) {
                 break;
             }
         }
-        takeBlockCall(block_.finish(), number, fault);
+        takeBlockCall(block_->finish(), number, fault);
         int32_t closed = session_.closeStream(kind);
         bool read = false;
         if (last.result != AW_OK || !clean) {
@@ -539,7 +545,7 @@ private:
     std::unique_ptr<DocumentFormat> format_;
     AppendixFinder finder_;
     StreamDecoder main_;
-    StreamDecoder block_;
+    std::unique_ptr<StreamDecoder> block_;
     int limit_ = 0;
     ParaFormat inherited_; // the paragraph formatting a block read now starts from
     NumberMarks announced_; // blocks to read after the flow, with their kind + 1

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ public:
     virtual const ParaFormat *paragraphState() const { return nullptr; }
 
     virtual void mainRecord(const RecordView &record, FlowPart part) = 0;
+    // A run of records of one part: a fill call's records, most often.
+    virtual void mainRecords(std::span<const RecordView> records, FlowPart part) {
+        for (const RecordView &record : records) {
+            mainRecord(record, part);
+        }
+    }
     virtual void mainFault(const awhost::Problem &) {}
     virtual void endOfMainFlow() = 0;
 

@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "text_buffer.h"
+
 namespace awconvert {
 
 enum class Position : uint8_t { Normal, Raised, Lowered };
@@ -77,7 +79,7 @@ struct Paragraph {
     std::vector<Inline> inlines;
     // For a flow with a piece writer (flow_builder.h): the pieces as it
     // wrote them, and how many there were; inlines stay empty then.
-    std::string written;
+    TextBuffer written;
     size_t writtenPieces = 0;
 
     bool hasPieces() const { return !inlines.empty() || writtenPieces > 0; }

@@ -71,14 +71,13 @@ void FlowBuilder::flush() {
     paragraphOpen_ = false;
 }
 
-Paragraph &FlowBuilder::openParagraph() {
-    if (!paragraphOpen_) {
-        paragraphOpen_ = true;
+void FlowBuilder::beginParagraph() {
+    paragraphOpen_ = true;
+    if (options_.writer == nullptr) { // a written paragraph is its text alone
         paragraph_.format = para_;
-        recycle(paragraph_);
-        tabIndex_ = 0;
     }
-    return paragraph_;
+    recycle(paragraph_);
+    tabIndex_ = 0;
 }
 
 void FlowBuilder::endParagraph() {
@@ -94,13 +93,8 @@ void FlowBuilder::closeParagraphIfFilled() {
     }
 }
 
-void FlowBuilder::addText(std::string_view text) {
+void FlowBuilder::addTextPiece(std::string_view text) {
     Paragraph &p = openParagraph();
-    if (options_.writer != nullptr) {
-        options_.writer->text(p.written, text, inTable_);
-        ++p.writtenPieces;
-        return;
-    }
     if (!p.inlines.empty()) {
         Inline &last = p.inlines.back();
         if (auto *lastText = std::get_if<TextPiece>(&last.piece); lastText != nullptr && last.format == chars_) {
@@ -115,6 +109,12 @@ void FlowBuilder::addText(std::string_view text) {
     }
     piece.bytes.assign(text);
     p.inlines.push_back(Inline{chars_, std::move(piece)});
+}
+
+void FlowBuilder::addTabPiece(const awhost::Tab &tab) {
+    openParagraph();
+    int index = tabIndex_++;
+    addPiece(TabPiece{tab.leader != 0, index});
 }
 
 // A paragraph's pieces are given up; their text's storage is kept for the
@@ -158,18 +158,56 @@ void FlowBuilder::addPiece(decltype(Inline::piece) piece) {
 void FlowBuilder::place(Paragraph &paragraph) {
     paragraphOpen_ = false;
     if (inTable_) {
-        currentCell().paragraphs.push_back(paragraph);
+        keepInCell(currentCell(), paragraph);
     } else {
         sink_.paragraph(paragraph);
     }
     recycle(paragraph);
 }
 
+// The paragraph goes into the cell, and the storage of one given up
+// earlier (if any) takes its place, so that a table costs no copy and,
+// after its first rows, nothing new.
+void FlowBuilder::keepInCell(Cell &cell, Paragraph &paragraph) {
+    if (!spareParagraphs_.empty()) {
+        cell.paragraphs.push_back(std::move(spareParagraphs_.back()));
+        spareParagraphs_.pop_back();
+        std::swap(cell.paragraphs.back(), paragraph);
+    } else {
+        cell.paragraphs.push_back(std::move(paragraph));
+        paragraph = Paragraph{};
+    }
+}
+
 Cell &FlowBuilder::currentCell() {
-    if (row_.cells.size() <= cellIndex_) {
-        row_.cells.resize(cellIndex_ + 1);
+    while (row_.cells.size() <= cellIndex_) {
+        if (spareCells_.empty()) {
+            row_.cells.emplace_back();
+        } else {
+            row_.cells.push_back(std::move(spareCells_.back()));
+            spareCells_.pop_back();
+        }
     }
     return row_.cells[cellIndex_];
+}
+
+// The cells of the row that was delivered are given up, their storage
+// kept for the rows to come.
+void FlowBuilder::clearRow() {
+    for (Cell &cell : row_.cells) {
+        for (Paragraph &paragraph : cell.paragraphs) {
+            if (spareParagraphs_.size() < kSpareParagraphs) {
+                spareParagraphs_.push_back(std::move(paragraph));
+            }
+        }
+        if (spareCells_.size() < kSpareCells) {
+            Cell fresh;
+            fresh.paragraphs = std::move(cell.paragraphs);
+            fresh.paragraphs.clear();
+            spareCells_.push_back(std::move(fresh));
+        }
+    }
+    row_.cells.clear();
 }
 
 // A new row completes the one before it.
@@ -184,7 +222,7 @@ void FlowBuilder::startRow(const TableRowView &record) {
     inTable_ = true;
     row_.widths.assign(record.widths.begin(), record.widths.end());
     row_.margins = {record.leftMargin, record.topMargin, record.rightMargin, record.bottomMargin};
-    row_.cells.clear();
+    clearRow();
     cellIndex_ = 0;
 }
 
@@ -193,7 +231,7 @@ void FlowBuilder::endCell() {
     Cell &cell = currentCell();
     if (paragraphOpen_) {
         if (paragraph_.hasPieces()) {
-            cell.paragraphs.push_back(paragraph_);
+            keepInCell(cell, paragraph_);
             recycle(paragraph_);
         }
         paragraphOpen_ = false;
@@ -240,10 +278,7 @@ void FlowBuilder::applyCharAttribute(int32_t code) {
 struct FlowBuilder::Visitor {
     FlowBuilder &b;
     void operator()(const TextView &r) { b.addText(r.text); }
-    void operator()(const awhost::Tab &r) {
-        b.openParagraph();
-        b.addPiece(TabPiece{r.leader != 0, b.tabIndex_++});
-    }
+    void operator()(const awhost::Tab &r) { b.addTab(r); }
     void operator()(const awhost::CharAttribute &r) { b.applyCharAttribute(r.code); }
     void operator()(const TableRowView &r) {
         if (!r.isTableEnd) {
@@ -314,7 +349,8 @@ struct FlowBuilder::Visitor {
     template <typename Other> void operator()(const Other &) {}
 };
 
-void FlowBuilder::apply(const RecordView &record) {
+// Every record but the three that apply() takes itself.
+void FlowBuilder::applyOther(const RecordView &record) {
     if (applyParagraphFormat(para_, record)) {
         return;
     }
@@ -362,6 +398,14 @@ void DocumentFlow::record(const RecordView &record, FlowPart part) {
     case FlowPart::Footnotes:
         builder_.apply(record);
         break;
+    }
+}
+
+// One call of the record below for each: kept here, where the compiler
+// can make one loop of it.
+void DocumentFlow::records(std::span<const RecordView> records, FlowPart part) {
+    for (const RecordView &r : records) {
+        record(r, part);
     }
 }
 

@@ -10,7 +10,10 @@
 // more.
 #pragma once
 
+#include <span>
+
 #include "appendix_finder.h"
+#include "awreader.h"
 #include "document_model.h"
 #include "record_view.h"
 
@@ -28,10 +31,10 @@ bool applyParagraphFormat(ParaFormat &format, const RecordView &record);
 class PieceWriter {
 public:
     virtual ~PieceWriter() = default;
-    virtual void text(std::string &out, std::string_view bytes, bool inCell) const = 0;
-    virtual void tab(std::string &out, bool inCell) const = 0;
-    virtual void field(std::string &out, uint8_t kind, uint8_t format) const = 0;
-    virtual void picture(std::string &out, const PictureView &picture) const = 0;
+    virtual void text(TextBuffer &out, std::string_view bytes, bool inCell) const = 0;
+    virtual void tab(TextBuffer &out, bool inCell) const = 0;
+    virtual void field(TextBuffer &out, uint8_t kind, uint8_t format) const = 0;
+    virtual void picture(TextBuffer &out, const PictureView &picture) const = 0;
 };
 
 // What the pieces carry.  Without character formatting (for an output
@@ -50,7 +53,33 @@ class FlowBuilder {
 public:
     explicit FlowBuilder(FlowSink &sink, FlowOptions options = {}) : sink_(sink), options_(options) {}
 
-    void apply(const RecordView &record);
+    void apply(const RecordView &record) {
+        // The records that come by the hundred thousand go straight to what
+        // they do, the rest the long way.
+        switch (record.opcode) {
+        case AW_RECORD_TEXT_RUN:
+            if (const auto *run = record.get<TextView>()) {
+                addText(run->text);
+                return;
+            }
+            break;
+        case AW_RECORD_TAB:
+            if (const auto *tab = record.get<awhost::Tab>()) {
+                addTab(*tab);
+                return;
+            }
+            break;
+        case AW_RECORD_PARAGRAPH_END:
+            if (record.is<awhost::ParagraphEnd>()) {
+                endParagraph();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        applyOther(record);
+    }
     // Ends what is still open: a paragraph without its end, a table without
     // its end record.
     void flush();
@@ -61,14 +90,44 @@ public:
 private:
     struct Visitor;
 
-    Paragraph &openParagraph();
+    // The paragraph being built, begun if none is.
+    Paragraph &openParagraph() {
+        if (!paragraphOpen_) {
+            beginParagraph();
+        }
+        return paragraph_;
+    }
+    void beginParagraph();
     void endParagraph();
-    void addText(std::string_view text);
+    void addText(std::string_view text) {
+        if (options_.writer != nullptr) {
+            Paragraph &p = openParagraph();
+            options_.writer->text(p.written, text, inTable_);
+            ++p.writtenPieces;
+        } else {
+            addTextPiece(text);
+        }
+    }
+    void addTextPiece(std::string_view text);
+    void addTab(const awhost::Tab &tab) {
+        if (options_.writer != nullptr) {
+            Paragraph &p = openParagraph();
+            ++tabIndex_;
+            options_.writer->tab(p.written, inTable_);
+            ++p.writtenPieces;
+        } else {
+            addTabPiece(tab);
+        }
+    }
+    void addTabPiece(const awhost::Tab &tab);
+    void applyOther(const RecordView &record);
     void recycle(Paragraph &paragraph);
     void addPiece(decltype(Inline::piece) piece);
     void place(Paragraph &paragraph);
     void closeParagraphIfFilled();
+    void keepInCell(Cell &cell, Paragraph &paragraph);
     Cell &currentCell();
+    void clearRow();
     void startRow(const TableRowView &row);
     void endCell();
     void endTable();
@@ -82,6 +141,10 @@ private:
     bool paragraphOpen_ = false;
     static constexpr size_t kSpareTexts = 16;
     std::vector<std::string> spareText_; // storage of text pieces given up
+    static constexpr size_t kSpareParagraphs = 256;
+    std::vector<Paragraph> spareParagraphs_; // ... of paragraphs of cells given up
+    static constexpr size_t kSpareCells = 64;
+    std::vector<Cell> spareCells_;
     int tabIndex_ = 0;
     bool inTable_ = false;
     Row row_; // the row being filled, while inTable_
@@ -100,6 +163,7 @@ public:
     explicit DocumentFlow(FlowSink &sink, FlowOptions options = {});
 
     void record(const RecordView &record, FlowPart part);
+    void records(std::span<const RecordView> records, FlowPart part);
     // The flow has ended: what is open is ended, and the last section.
     void finish();
 

@@ -31,6 +31,7 @@ public:
 
     const ParaFormat *paragraphState() const override { return &flow_.paragraphState(); }
     void mainRecord(const RecordView &record, FlowPart part) override { flow_.record(record, part); }
+    void mainRecords(std::span<const RecordView> records, FlowPart part) override { flow_.records(records, part); }
     void endOfMainFlow() override { flow_.finish(); }
 
     void beginBlock(int32_t number, const ParaFormat &inherited) override;

@@ -10,7 +10,9 @@ namespace {
 class Counting : public ByteSink {
 public:
     Counting(ByteSink &out, uint64_t &count) : out_(out), count_(count) {}
-    void write(std::string_view bytes) override {
+
+protected:
+    void take(std::string_view bytes) override {
         out_.write(bytes);
         count_ += bytes.size();
     }
@@ -21,8 +23,6 @@ private:
 };
 
 } // namespace
-
-void HeldOutput::write(std::string_view bytes) { writeBelow(holds_.size(), bytes); }
 
 // Writes into the hold below the one at level (level 0: the output).
 void HeldOutput::writeBelow(size_t level, std::string_view bytes) {

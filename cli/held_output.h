@@ -23,7 +23,14 @@ public:
 
     explicit HeldOutput(ByteSink &out) : out_(out) {}
 
-    void write(std::string_view bytes);
+    void write(std::string_view bytes) {
+        if (holds_.empty()) { // most of the time: straight to the output
+            out_.write(bytes);
+            written_ += bytes.size();
+        } else {
+            writeBelow(holds_.size(), bytes);
+        }
+    }
     HeldOutput &operator<<(std::string_view bytes) {
         write(bytes);
         return *this;

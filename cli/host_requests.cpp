@@ -1,24 +1,26 @@
 #include "host_requests.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace awconvert {
 
 namespace {
 
 // A description's words, as the key it is kept under.
-template <typename Description> std::vector<uint32_t> wordsOf(const Description &description) {
+template <typename Description> DescriptionKey<Description> wordsOf(const Description &description) {
     static_assert(sizeof(Description) % sizeof(uint32_t) == 0);
-    std::vector<uint32_t> words(sizeof(Description) / sizeof(uint32_t));
+    DescriptionKey<Description> words;
     std::memcpy(words.data(), &description, sizeof(Description));
     return words;
 }
 
-// The index of the description, kept once.
+// The index of the description, kept once.  (try_emplace makes nothing
+// unless the key is new: the same few descriptions come again and again.)
 template <typename Description>
 uint32_t keep(const Description &description, std::vector<Description> &kept,
-              std::map<std::vector<uint32_t>, uint32_t> &index) {
-    auto [at, fresh] = index.emplace(wordsOf(description), static_cast<uint32_t>(kept.size()));
+              std::map<DescriptionKey<Description>, uint32_t> &index) {
+    auto [at, fresh] = index.try_emplace(wordsOf(description), static_cast<uint32_t>(kept.size()));
     if (fresh) {
         kept.push_back(description);
     }
@@ -74,12 +76,15 @@ int32_t HostRequests::request(int32_t code, void *payload) {
 int32_t HostRequests::registerFont(const FontDescription &font) {
     const void *nul = std::memchr(font.name, 0, sizeof font.name);
     size_t length = nul == nullptr ? sizeof font.name : static_cast<size_t>(static_cast<const char *>(nul) - font.name);
-    std::string name(font.name, length);
-    auto [at, fresh] = fontHandles_.emplace(name, static_cast<int32_t>(fonts_.size()));
-    if (fresh) {
-        fonts_.push_back(std::move(name));
+    std::string_view name(font.name, length);
+    // A document has a few fonts and asks for them again at every change.
+    if (auto known = fontHandles_.find(name); known != fontHandles_.end()) {
+        return known->second + 1;
     }
-    return at->second + 1;
+    auto handle = static_cast<int32_t>(fonts_.size());
+    fontHandles_.emplace(std::string(name), handle);
+    fonts_.emplace_back(name);
+    return handle + 1;
 }
 
 int32_t HostRequests::registerShading(const ShadingDescription &shading) {

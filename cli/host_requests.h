@@ -13,7 +13,9 @@
 // Nothing is logged.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +37,10 @@ private:
     std::vector<uint8_t> narrow_;
     std::vector<uint32_t> wide_;
 };
+
+// A border's or shading's description as the words it is made of.
+template <typename Description>
+using DescriptionKey = std::array<uint32_t, sizeof(Description) / sizeof(uint32_t)>;
 
 class HostRequests {
 public:
@@ -71,12 +77,12 @@ private:
     int32_t registerBorder(const BorderDescription &border);
 
     std::vector<std::string> fonts_;
-    std::map<std::string, int32_t> fontHandles_;
+    std::map<std::string, int32_t, std::less<>> fontHandles_;
     std::vector<ShadingDescription> shadings_; // each different one once
-    std::map<std::vector<uint32_t>, uint32_t> shadingIndex_;
+    std::map<DescriptionKey<ShadingDescription>, uint32_t> shadingIndex_;
     IndexList shadingOf_;                      // per request: its description
     std::vector<BorderDescription> borders_;
-    std::map<std::vector<uint32_t>, uint32_t> borderIndex_;
+    std::map<DescriptionKey<BorderDescription>, uint32_t> borderIndex_;
     IndexList borderOf_;
     std::optional<GraphicsSubStream> subStreamTemplate_;
 };

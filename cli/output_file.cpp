@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <pthread.h>
@@ -34,6 +36,26 @@ void forgetTemporary(const std::string &path) {
 }
 
 std::string systemError(const std::string &what) { return what + ": " + std::strerror(errno); }
+
+// Puts the finished file where the target is.  Renamed over a file that
+// exists, a file is written out to the disk there and then by ext4 (some
+// milliseconds for a few megabytes, a tenth of a conversion); exchanging
+// the two names, then removing the old file under the temporary name,
+// leaves the same in place without that wait: the target is never
+// missing nor partly written.  Anything but a regular file at the target
+// is replaced by a plain rename, as is everything where the exchange is
+// not to be had.
+bool putInPlace(const std::string &temporary, const std::string &target) {
+#if defined(RENAME_EXCHANGE)
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(temporary.c_str()); // the file that stood there before
+        return true;
+    }
+#endif
+    return ::rename(temporary.c_str(), target.c_str()) == 0;
+}
 
 } // namespace
 
@@ -100,7 +122,7 @@ constexpr size_t kWriteBuffer = 256 * 1024;
 
 } // namespace
 
-void DescriptorSink::write(std::string_view bytes) {
+void DescriptorSink::take(std::string_view bytes) {
     if (!writeAll(fd_, bytes)) {
         throw WriteFailure("cannot write to " + what_ + ": " + std::strerror(errno));
     }
@@ -126,7 +148,9 @@ bool OutputFile::create() {
     }
     temporary_ = name.data();
     keepTemporary(temporary_);
-    buffer_.reserve(kWriteBuffer);
+    buffer_.reset(new char[kWriteBuffer]);
+    room_ = buffer_.get();
+    roomEnd_ = room_ + kWriteBuffer;
     return true;
 }
 
@@ -135,7 +159,7 @@ void OutputFile::fail(std::string reason) {
         error_ = std::move(reason);
     }
     discard();
-    buffer_.clear();
+    room_ = roomEnd_ = nullptr; // later writes are dropped
 }
 
 void OutputFile::discard() {
@@ -148,29 +172,36 @@ void OutputFile::discard() {
 }
 
 bool OutputFile::flush() {
-    if (!writeAll(fd_, buffer_)) {
+    if (room_ == nullptr) {
+        return true; // nothing was buffered
+    }
+    if (!writeAll(fd_, std::string_view(buffer_.get(), static_cast<size_t>(room_ - buffer_.get())))) {
         fail(systemError("cannot write " + temporary_));
         return false;
     }
-    buffer_.clear();
+    room_ = buffer_.get();
     return true;
 }
 
-void OutputFile::write(std::string_view bytes) {
+// What does not fit the room left in the buffer: the buffer goes out
+// first, and what is larger than the buffer goes out as it stands.
+void OutputFile::take(std::string_view bytes) {
     if (!error_.empty() || (fd_ < 0 && !create())) {
         return;
     }
-    if (buffer_.size() + bytes.size() > kWriteBuffer) {
+    if (bytes.size() > static_cast<size_t>(roomEnd_ - room_)) {
         if (!flush()) {
             return;
         }
         if (bytes.size() > kWriteBuffer) {
-            buffer_ = bytes;
-            flush();
+            if (!writeAll(fd_, bytes)) {
+                fail(systemError("cannot write " + temporary_));
+            }
             return;
         }
     }
-    buffer_.append(bytes);
+    std::memcpy(room_, bytes.data(), bytes.size());
+    room_ += bytes.size();
 }
 
 std::string OutputFile::commit() {
@@ -194,7 +225,7 @@ std::string OutputFile::commit() {
     }
     std::lock_guard lock(temporariesMutex); // no interruption between the rename and forgetting the name
     temporaries.erase(temporary_);
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    if (!putInPlace(temporary_, path_)) {
         std::string reason = systemError("cannot rename " + temporary_ + " to " + path_);
         ::unlink(temporary_.c_str());
         return reason;

@@ -4,6 +4,7 @@
 // fails.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,11 @@ public:
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    void write(std::string_view bytes) override;
     // Empty when the file is in place, otherwise a one-line reason.
     std::string commit();
+
+protected:
+    void take(std::string_view bytes) override;
 
 private:
     bool create();
@@ -45,7 +48,7 @@ private:
     std::string path_;
     std::string temporary_;
     int fd_ = -1;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_; // the room offered lies in it
     std::string error_;
 };
 

@@ -63,6 +63,25 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
     };
     while (pos < n) {
         const uint8_t op = bytes[pos];
+        const size_t left = n - pos;
+        // Text runs and tabs are most of the records: when whole and well
+        // formed they are taken here, anything else goes the long way below.
+        if (op == AW_RECORD_TEXT_RUN && left >= 9) {
+            Fields f{bytes.data() + pos};
+            const uint32_t length = f.u32(1);
+            if (length >= 9 && length <= left && f.u32(5) == length - 9) {
+                add(op, length, TextView{std::string_view(reinterpret_cast<const char *>(f.at + 9), length - 9)});
+                pos += length;
+                continue;
+            }
+        } else if (op == AW_RECORD_TAB && left >= AW_LENGTH_TAB) {
+            Fields f{bytes.data() + pos};
+            if (f.u32(1) == AW_LENGTH_TAB && f.u8(5) <= 1) {
+                add(op, AW_LENGTH_TAB, awhost::Tab{f.u8(5)});
+                pos += AW_LENGTH_TAB;
+                continue;
+            }
+        }
         if (op == AW_RECORD_FILLER) {
             size_t run = 1;
             while (pos + run < n && bytes[pos + run] == AW_RECORD_FILLER) {
@@ -75,7 +94,6 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
             pos += run;
             continue;
         }
-        const size_t left = n - pos;
         if (left < kHeadLength) {
             if (last) {
                 return false;

@@ -54,7 +54,7 @@ Spool::~Spool() {
     }
 }
 
-void Spool::write(std::string_view bytes) {
+void Spool::take(std::string_view bytes) {
     memory_.append(bytes);
     if (memory_.size() > memoryLimit_) {
         spill();

@@ -23,8 +23,6 @@ public:
     Spool(const Spool &) = delete;
     Spool &operator=(const Spool &) = delete;
 
-    void write(std::string_view bytes) override;
-
     // Writes everything kept into the target and empties the spool.
     void moveTo(ByteSink &target);
     // Forgets everything kept.
@@ -32,6 +30,9 @@ public:
 
     uint64_t size() const { return inFile_ + memory_.size(); }
     bool empty() const { return size() == 0; }
+
+protected:
+    void take(std::string_view bytes) override;
 
 private:
     void spill(); // the bytes in memory go to the file

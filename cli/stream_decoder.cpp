@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "awreader.h"
 
@@ -25,10 +26,12 @@ constexpr uint8_t kPattern = 0xEE;
 
 } // namespace
 
-StreamDecoder::StreamDecoder() : buffer_(kCarryRoom + kFillBytes + kGuardBytes, kPattern) {}
+StreamDecoder::StreamDecoder() : buffer_(new uint8_t[kCarryRoom + kFillBytes + kGuardBytes]) {
+    std::memset(buffer_.get() + kCarryRoom, kPattern, kFillBytes + kGuardBytes);
+}
 
 void StreamDecoder::reset() {
-    std::fill(buffer_.begin() + kCarryRoom, buffer_.begin() + static_cast<std::ptrdiff_t>(kCarryRoom + written_), kPattern);
+    std::memset(buffer_.get() + kCarryRoom, kPattern, written_);
     carryStart_ = kCarryRoom;
     carryLength_ = 0;
     written_ = 0;
@@ -37,11 +40,11 @@ void StreamDecoder::reset() {
 }
 
 uint8_t *StreamDecoder::fillArea() {
-    uint8_t *area = buffer_.data() + kCarryRoom;
+    uint8_t *area = buffer_.get() + kCarryRoom;
     // The bytes held back go right before the area, so that the next call's
     // bytes continue them.
     if (carryLength_ > 0 && carryStart_ != kCarryRoom - carryLength_) {
-        std::memmove(area - carryLength_, buffer_.data() + carryStart_, carryLength_);
+        std::memmove(area - carryLength_, buffer_.get() + carryStart_, carryLength_);
     }
     carryStart_ = kCarryRoom - carryLength_;
     std::memset(area, kPattern, written_);
@@ -54,7 +57,7 @@ bool StreamDecoder::keptTo(int32_t size) const {
         return false;
     }
     static const std::vector<uint8_t> pattern(std::max(kWatchedTail, kWatchedGuard), kPattern);
-    const uint8_t *area = buffer_.data() + kCarryRoom;
+    const uint8_t *area = buffer_.get() + kCarryRoom;
     size_t tail = std::min(kFillBytes, static_cast<size_t>(size) + kWatchedTail) - static_cast<size_t>(size);
     return std::memcmp(area + size, pattern.data(), tail) == 0 &&
            std::memcmp(area + kFillBytes, pattern.data(), kWatchedGuard) == 0;
@@ -73,7 +76,7 @@ const RecordDecoder &StreamDecoder::run(size_t newBytes, bool last) {
         carryLength_ = 0;
         return decoder_;
     }
-    std::span<const uint8_t> bytes(buffer_.data() + carryStart_, carryLength_ + newBytes);
+    std::span<const uint8_t> bytes(buffer_.get() + carryStart_, carryLength_ + newBytes);
     decoder_.decode(bytes, base_, last);
     size_t consumed = decoder_.consumed();
     size_t rest = bytes.size() - consumed;

@@ -20,7 +20,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "record_decoder.h"
 
@@ -50,7 +50,10 @@ public:
 private:
     const RecordDecoder &run(size_t newBytes, bool last);
 
-    std::vector<uint8_t> buffer_; // room for bytes carried over, the fill area, the guard zone
+    // Room for bytes carried over, the fill area, the guard zone.  The room
+    // is left as it comes until bytes are carried into it: most of it never
+    // is, and a page never touched costs nothing.
+    std::unique_ptr<uint8_t[]> buffer_;
     RecordDecoder decoder_;
     size_t carryStart_ = 0; // where the bytes held back start in buffer_
     size_t carryLength_ = 0;

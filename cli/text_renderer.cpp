@@ -1,83 +1,31 @@
 #include "text_renderer.h"
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "flow_format.h"
 #include "held_output.h"
+#include "text_bytes.h"
 
 namespace awconvert {
 
 namespace {
 
-// How many bytes from the start need no care: ASCII other than carriage
-// returns and, in a table cell, line feeds and tabs.  Sixteen bytes at a
-// time while they are all plain.
-size_t plainLength(std::string_view bytes, bool inCell) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
-    for (; i + 16 <= bytes.size(); i += 16) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + i));
-        __m128i special = _mm_cmpeq_epi8(chunk, cr);
-        if (inCell) {
-            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, tab)));
-        }
-        // The high bit of each byte: set for the bytes from 0x80 up.
-        if (_mm_movemask_epi8(_mm_or_si128(chunk, special)) != 0) {
-            break;
-        }
-    }
-#endif
-    for (; i < bytes.size(); ++i) {
-        auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x80 || byte == '\r' || (inCell && (byte == '\n' || byte == '\t'))) {
-            break;
-        }
-    }
-    return i;
-}
-
-// Appends text bytes as UTF-8: carriage returns are left out, and in a
-// table cell line feeds and tabs become blanks, so that the cell stays on
-// its row.
-void appendText(std::string &out, std::string_view bytes, bool inCell, Encoding encoding) {
-    while (!bytes.empty()) {
-        size_t plain = plainLength(bytes, inCell);
-        out.append(bytes.substr(0, plain));
-        if (plain == bytes.size()) {
-            return;
-        }
-        auto byte = static_cast<unsigned char>(bytes[plain]);
-        if (byte == '\n' || byte == '\t') {
-            out += ' ';
-        } else if (byte != '\r') {
-            appendUtf8(out, byte, encoding);
-        }
-        bytes.remove_prefix(plain + 1);
-    }
-}
-
 // Pieces as text, written as they come: text as UTF-8, a tab as a tab (a
 // blank in a table cell), a field as what it shows, a picture as a note.
 class TextPieceWriter : public PieceWriter {
 public:
-    explicit TextPieceWriter(const RenderOptions &options) : options_(options) {}
+    explicit TextPieceWriter(const RenderOptions &options) : options_(options), bytes_(options.encoding) {}
 
-    void text(std::string &out, std::string_view bytes, bool inCell) const override {
-        appendText(out, bytes, inCell, options_.encoding);
-    }
-    void tab(std::string &out, bool inCell) const override { out += inCell ? ' ' : '\t'; }
-    void field(std::string &out, uint8_t kind, uint8_t format) const override {
+    void text(TextBuffer &out, std::string_view bytes, bool inCell) const override { bytes_.append(out, bytes, inCell); }
+    void tab(TextBuffer &out, bool inCell) const override { out += inCell ? ' ' : '\t'; }
+    void field(TextBuffer &out, uint8_t kind, uint8_t format) const override {
         if (kind == static_cast<uint8_t>(FieldKind::Date)) {
             out += formatDate(options_.date, format);
         } else if (kind == static_cast<uint8_t>(FieldKind::PageNumber)) {
             out += kPageNumberPlaceholder;
         }
     }
-    void picture(std::string &out, const PictureView &picture) const override {
+    void picture(TextBuffer &out, const PictureView &picture) const override {
         out += picture.flag == 2 ? "[graphic " : "[picture ";
         out += toUtf8(picture.name, options_.encoding);
         out += ']';
@@ -85,6 +33,7 @@ public:
 
 private:
     const RenderOptions &options_;
+    TextBytes bytes_;
 };
 
 // The pieces of a flow as lines: a paragraph is a line, a row a line of
@@ -94,7 +43,7 @@ public:
     explicit TextPieces(Out &out) : out_(out) {}
 
     void paragraph(const Paragraph &p) {
-        out_.write(p.written);
+        out_.write(p.written.view());
         out_.write("\n");
     }
     void tableRow(const Row &row) {
@@ -115,7 +64,7 @@ public:
                 if (!first) {
                     line_ += ' ';
                 }
-                line_ += p.written;
+                line_ += p.written.view();
                 first = false;
             }
         }

@@ -1,0 +1,83 @@
+// The text output's form of a text run's bytes.  The fast path tests and
+// copies the bytes that stand as they are in chunks of several sizes, so
+// every byte is tried at every place of runs of every length up to a few
+// chunks: the result must be what writing one byte after another gives.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "encoding.h"
+#include "text_bytes.h"
+
+namespace {
+
+using awconvert::Encoding;
+using awconvert::TextBytes;
+
+// One byte after another: the form the text output has always written.
+std::string byteByByte(std::string_view bytes, bool inCell, Encoding encoding) {
+    std::string out;
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte == '\r') {
+            continue;
+        }
+        if (inCell && (byte == '\n' || byte == '\t')) {
+            out += ' ';
+        } else {
+            awconvert::appendUtf8(out, byte, encoding);
+        }
+    }
+    return out;
+}
+
+// What the run adds after what its paragraph holds already.
+std::string written(const TextBytes &bytes, std::string_view run, bool inCell) {
+    awconvert::TextBuffer out;
+    out += "before|";
+    bytes.append(out, run, inCell);
+    return std::string(out.view());
+}
+
+TEST(TextBytes, EveryByteAtEveryPlaceOfRunsOfEveryLength) {
+    const std::string plain = "The harbour's log, page 42: calm (see below), then rain.";
+    for (Encoding encoding : {Encoding::Windows1252, Encoding::Latin1}) {
+        const TextBytes bytes(encoding);
+        for (int b = 0; b < 256; ++b) {
+            for (size_t length = 1; length <= plain.size(); ++length) {
+                for (size_t at = 0; at < length; ++at) {
+                    std::string run = plain.substr(0, length);
+                    run[at] = static_cast<char>(b);
+                    for (bool inCell : {false, true}) {
+                        ASSERT_EQ(written(bytes, run, inCell), "before|" + byteByByte(run, inCell, encoding))
+                            << "byte " << b << " at " << at << " of " << length << (inCell ? " in a cell" : "");
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(TextBytes, RunsOfBytesThatNeedCare) {
+    const TextBytes bytes(Encoding::Windows1252);
+    struct Case {
+        std::string_view run;
+        bool inCell;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {"", false, ""},
+        {"\r\r\r", false, ""},
+        {"\xe9", false, "\xc3\xa9"},
+        {"caf\xe9\r\n\x80\x81", false, "caf\xc3\xa9\n\xe2\x82\xac\xef\xbf\xbd"},
+        {"a\tb\nc\r\nd", false, "a\tb\nc\nd"},
+        {"a\tb\nc\r\nd", true, "a b c d"},
+        {"\x93quoted\x94 and a long stretch after it, longer than any chunk", true,
+         "\xe2\x80\x9cquoted\xe2\x80\x9d and a long stretch after it, longer than any chunk"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(written(bytes, c.run, c.inCell), "before|" + std::string(c.shown)) << c.run;
+    }
+}
+
+} // namespace
