@@ -3,9 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <pthread.h>
@@ -36,26 +34,6 @@ void forgetTemporary(const std::string &path) {
 }
 
 std::string systemError(const std::string &what) { return what + ": " + std::strerror(errno); }
-
-// Puts the finished file where the target is.  Renamed over a file that
-// exists, a file is written out to the disk there and then by ext4 (some
-// milliseconds for a few megabytes, a tenth of a conversion); exchanging
-// the two names, then removing the old file under the temporary name,
-// leaves the same in place without that wait: the target is never
-// missing nor partly written.  Anything but a regular file at the target
-// is replaced by a plain rename, as is everything where the exchange is
-// not to be had.
-bool putInPlace(const std::string &temporary, const std::string &target) {
-#if defined(RENAME_EXCHANGE)
-    struct stat existing {};
-    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(temporary.c_str()); // the file that stood there before
-        return true;
-    }
-#endif
-    return ::rename(temporary.c_str(), target.c_str()) == 0;
-}
 
 } // namespace
 
@@ -225,7 +203,7 @@ std::string OutputFile::commit() {
     }
     std::lock_guard lock(temporariesMutex); // no interruption between the rename and forgetting the name
     temporaries.erase(temporary_);
-    if (!putInPlace(temporary_, path_)) {
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
         std::string reason = systemError("cannot rename " + temporary_ + " to " + path_);
         ::unlink(temporary_.c_str());
         return reason;
