@@ -195,6 +195,10 @@ void awconvert(benchmark::State &state, Shape shape, uint64_t size, const std::s
     std::string output = awbench::dataFolder() + "/awbench-output." + (format == "html" ? "html" : "txt");
     int64_t peak = 0;
     for (auto _ : state) {
+        // A new file each time: replacing a file makes the file system write
+        // the new one out at once, which a first conversion does not pay.
+        std::error_code gone;
+        std::filesystem::remove(output, gone);
         awbench::ProcessRun run = awbench::runMeasured(AW_AWMEASURE, {program, "-q", "-t", format, "-o", output, doc.path});
         if (!run.started || run.exitStatus != 0) {
             state.SkipWithError(run.started ? "awconvert failed on the document" : "awconvert could not be started");
