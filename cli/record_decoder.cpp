@@ -1,6 +1,7 @@
 #include "record_decoder.h"
 
 #include "awreader.h"
+#include "record_fields.h"
 
 namespace awconvert {
 
@@ -11,20 +12,7 @@ constexpr uint32_t kPictureFixedLength = 83;
 // The Picture constants after name, NUL, width, height and flag.
 constexpr int32_t kPictureConstants[] = {0, 100, 100, 0, 0, 0, 0, 0, 0, 0, 0, 180, 0, 180, 0};
 
-struct Fields {
-    const uint8_t *at;
-    uint8_t u8(size_t k) const { return at[k]; }
-    uint32_t u32(size_t k) const {
-        return static_cast<uint32_t>(at[k]) | static_cast<uint32_t>(at[k + 1]) << 8 |
-               static_cast<uint32_t>(at[k + 2]) << 16 | static_cast<uint32_t>(at[k + 3]) << 24;
-    }
-    int32_t i32(size_t k) const { return static_cast<int32_t>(u32(k)); }
-};
-
-bool goodAttribute(int32_t code) {
-    int32_t bit = code & 0x7fff;
-    return (code & ~0x803f) == 0 && (bit & (bit - 1)) == 0 && bit != 0;
-}
+using Fields = awhost::RecordFields;
 
 // A span of an arena, set once the arena has stopped growing.
 struct ArenaSpan {
@@ -176,7 +164,7 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
             add(op, length, awhost::Tab{f.u8(5)});
             break;
         case AW_RECORD_CHAR_ATTRIBUTE:
-            if (!goodAttribute(f.i32(5))) {
+            if (!awhost::isCharAttributeCode(f.i32(5))) {
                 return false;
             }
             add(op, length, awhost::CharAttribute{f.i32(5)});

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "awreader.h"
+#include "record_fields.h"
 
 namespace awhost {
 
@@ -15,16 +16,7 @@ std::string hex(uint64_t value, int digits = 2) {
     return text;
 }
 
-// Little-endian fields of one record, by offset from the record's start.
-struct Fields {
-    const uint8_t *at;
-    uint8_t u8(size_t k) const { return at[k]; }
-    uint32_t u32(size_t k) const {
-        return static_cast<uint32_t>(at[k]) | static_cast<uint32_t>(at[k + 1]) << 8 |
-               static_cast<uint32_t>(at[k + 2]) << 16 | static_cast<uint32_t>(at[k + 3]) << 24;
-    }
-    int32_t i32(size_t k) const { return static_cast<int32_t>(u32(k)); }
-};
+using Fields = RecordFields;
 
 // The kinds the stream carries and the length fields each allows.
 enum class Shape { Fixed, TextRun, TabStops, TableRow, Picture };
@@ -225,8 +217,7 @@ private:
         }
         case AW_RECORD_CHAR_ATTRIBUTE: {
             CharAttribute r{f.i32(5)};
-            int32_t bit = r.code & 0x7fff;
-            checkValue((r.code & ~0x803f) == 0 && (bit & (bit - 1)) == 0 && bit != 0,
+            checkValue(isCharAttributeCode(r.code),
                        "attribute code " + hex(static_cast<uint32_t>(r.code), 4));
             add(op, length, r);
             return true;
