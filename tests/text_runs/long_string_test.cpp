@@ -120,12 +120,19 @@ Delivery deliverFirstTag(Reader &r) {
 
 const std::string kAttributes = " bold face:\"Helvetica Narrow\" size:14>\n<P \"Normal\">\n";
 
-TEST(LongStrings, ParagraphInOneStringIsDeliveredWholeOverSeveralCalls) {
-    std::string markup = longParagraph(20000);
+// The records of a text tag with kAttributes: bold and the font first, the
+// text, bold switched off after it.
+Records recordsWithAttributes(const std::string &markup) {
     Records expected{"Attr(8001)", "Font(0,14)"};
     Records text = expectedRecords(markup);
     expected.insert(expected.end(), text.begin(), text.end());
     expected.push_back("Attr(1)");
+    return expected;
+}
+
+TEST(LongStrings, ParagraphInOneStringIsDeliveredWholeOverSeveralCalls) {
+    std::string markup = longParagraph(20000);
+    Records expected = recordsWithAttributes(markup);
 
     for (int32_t chunk : {INT32_MAX, 1, 7, 1000}) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
@@ -158,10 +165,7 @@ TEST(LongStrings, QuotesTakenInByEscapesDoNotEndALongString) {
         }
     }
     markup += "\\\\";
-    Records expected{"Attr(8001)", "Font(0,14)"};
-    Records text = expectedRecords(markup);
-    expected.insert(expected.end(), text.begin(), text.end());
-    expected.push_back("Attr(1)");
+    Records expected = recordsWithAttributes(markup);
 
     for (int32_t chunk : {INT32_MAX, 1, 7, 1000}) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
