@@ -6,6 +6,7 @@
 #include "css_values.h"
 #include "flow_builder.h"
 #include "html_renderer.h"
+#include "record_fields.h"
 #include "spool.h"
 
 namespace awconvert {
@@ -31,15 +32,11 @@ const char *tabKindName(uint8_t k) {
 const char *scopeName(uint8_t s) { return s == 0 ? "paragraph" : s == 1 ? "cell" : "unknown"; }
 
 Json attributeJson(int32_t code) {
-    static constexpr const char *names[] = {"bold", "italic", "underline", "strike", "raised", "lowered"};
     Json j;
     j["code"] = code;
-    int32_t bits = code & 0x3f;
-    for (int i = 0; i < 6; ++i) {
-        if (bits == (1 << i) && (code & ~0x803f) == 0) {
-            j["attribute"] = names[i];
-            j["on"] = (code & 0x8000) != 0;
-        }
+    if (std::string_view name = awhost::charAttributeName(code); !name.empty()) {
+        j["attribute"] = std::string(name);
+        j["on"] = (code & 0x8000) != 0;
     }
     return j;
 }

@@ -190,13 +190,7 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
             for (uint32_t i = 0; i < count; ++i) {
                 widths_.push_back(f.i32(9 + 4 * i));
             }
-            size_t k = 9 + 4 * static_cast<size_t>(count);
-            r.leftMargin = f.i32(k);
-            r.topMargin = f.i32(k + 4);
-            r.rightMargin = f.i32(k + 8);
-            r.bottomMargin = f.i32(k + 12);
-            r.reserved = f.i32(k + 16);
-            r.flag = f.u8(k + 20);
+            awhost::readTableRowTail(f, count, r);
             if (r.reserved != 0 || r.flag != 0) {
                 return false;
             }
@@ -205,20 +199,9 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
             break;
         }
         case AW_RECORD_COLUMNS: {
-            awhost::Columns r;
-            if (length == AW_LENGTH_COLUMNS) {
-                r.count = f.i32(5);
-                r.flag = f.u8(9);
-                r.spacing = f.i32(10);
-                if (r.flag != 0) {
-                    return false;
-                }
-            } else {
-                r.isChange = true;
-                r.value = f.i32(5);
-                if (r.value != -1 && r.value != 0) {
-                    return false;
-                }
+            awhost::Columns r = awhost::readColumns(f, length);
+            if (r.isChange ? r.value != -1 && r.value != 0 : r.flag != 0) {
+                return false;
             }
             add(op, length, r);
             break;

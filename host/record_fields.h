@@ -3,8 +3,13 @@
 // decoders of the host kit and of awconvert read records the same way.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "awreader.h"
+#include "records.h"
 
 namespace awhost {
 
@@ -23,6 +28,42 @@ struct RecordFields {
 inline bool isCharAttributeCode(int32_t code) {
     int32_t bit = code & 0x7fff;
     return (code & ~0x803f) == 0 && (bit & (bit - 1)) == 0 && bit != 0;
+}
+
+// The attribute such a code switches ("bold" to "lowered"); empty for any
+// other code.
+inline std::string_view charAttributeName(int32_t code) {
+    static constexpr std::string_view kNames[] = {"bold", "italic", "underline", "strike", "raised", "lowered"};
+    if (!isCharAttributeCode(code)) {
+        return {};
+    }
+    return kNames[std::countr_zero(static_cast<uint32_t>(code & 0x3f))];
+}
+
+// A Columns record of either form: the columns that begin (count, flag,
+// spacing) or the change to the next column (its one value).
+inline Columns readColumns(const RecordFields &f, uint32_t length) {
+    Columns r;
+    if (length == AW_LENGTH_COLUMNS) {
+        r.count = f.i32(5);
+        r.flag = f.u8(9);
+        r.spacing = f.i32(10);
+    } else {
+        r.isChange = true;
+        r.value = f.i32(5);
+    }
+    return r;
+}
+
+// The fields of a TableRow record after its widthCount widths.
+template <typename Row> void readTableRowTail(const RecordFields &f, uint32_t widthCount, Row &r) {
+    size_t k = 9 + 4 * static_cast<size_t>(widthCount);
+    r.leftMargin = f.i32(k);
+    r.topMargin = f.i32(k + 4);
+    r.rightMargin = f.i32(k + 8);
+    r.bottomMargin = f.i32(k + 12);
+    r.reserved = f.i32(k + 16);
+    r.flag = f.u8(k + 20);
 }
 
 } // namespace awhost

@@ -242,29 +242,18 @@ private:
             for (uint32_t i = 0; i < n; ++i) {
                 r.widths.push_back(f.i32(9 + 4 * i));
             }
-            size_t k = 9 + 4 * static_cast<size_t>(n);
-            r.leftMargin = f.i32(k);
-            r.topMargin = f.i32(k + 4);
-            r.rightMargin = f.i32(k + 8);
-            r.bottomMargin = f.i32(k + 12);
-            r.reserved = f.i32(k + 16);
-            r.flag = f.u8(k + 20);
+            readTableRowTail(f, n, r);
             checkValue(r.reserved == 0, "table row reserved field " + std::to_string(r.reserved));
             checkValue(r.flag == 0, "table row flag " + std::to_string(r.flag));
             add(op, length, std::move(r));
             return true;
         }
         case AW_RECORD_COLUMNS: {
-            Columns r;
-            if (length == AW_LENGTH_COLUMNS) {
-                r.count = f.i32(5);
-                r.flag = f.u8(9);
-                r.spacing = f.i32(10);
-                checkValue(r.flag == 0, "column flag " + std::to_string(r.flag));
-            } else {
-                r.isChange = true;
-                r.value = f.i32(5);
+            Columns r = readColumns(f, length);
+            if (r.isChange) {
                 checkValue(r.value == -1 || r.value == 0, "column change " + std::to_string(r.value));
+            } else {
+                checkValue(r.flag == 0, "column flag " + std::to_string(r.flag));
             }
             add(op, length, r);
             return true;
@@ -418,12 +407,8 @@ std::string quoted(std::string_view text) {
 }
 
 std::string attributeText(int32_t code) {
-    static constexpr std::string_view names[] = {"bold", "italic", "underline", "strike", "raised", "lowered"};
-    int32_t bits = code & 0x3f;
-    for (int i = 0; i < 6; ++i) {
-        if (bits == (1 << i) && (code & ~0x803f) == 0) {
-            return std::string(names[i]) + ((code & 0x8000) != 0 ? " on" : " off");
-        }
+    if (std::string_view name = charAttributeName(code); !name.empty()) {
+        return std::string(name) + ((code & 0x8000) != 0 ? " on" : " off");
     }
     return "code " + hex(static_cast<uint32_t>(code), 4);
 }

@@ -247,16 +247,9 @@ int32_t cellEndCase(ReaderContext *ctx) {
     return result;
 }
 
-using BodyCase = int32_t (*)(ReaderContext *);
-
 // What the body does with each tag; tags not named here are skipped.
-constexpr auto kBodyCases = [] {
-    struct Table {
-        BodyCase at[kTagCount];
-    } table{};
-    for (auto &handler : table.at) {
-        handler = skipCase;
-    }
+constexpr TagHandlers kBodyCases = [] {
+    TagHandlers table = handlersFallingBackTo(skipCase);
     table.at[kTagText] = textCase;
     table.at[kTagT] = textCase;
     table.at[kTagPara] = paragraphCase;

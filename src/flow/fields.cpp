@@ -37,14 +37,7 @@ int32_t holdLine(ReaderContext *ctx, int32_t p) {
         if (from < ctx->dataEnd && std::memchr(ctx->window + from, '\n', static_cast<size_t>(ctx->dataEnd - from))) {
             return p;
         }
-        if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
-            return p < ctx->dataEnd ? p : kNoPosition; // the line as far as the window goes
-        }
-        // The refill moves the data even when nothing more comes, and p with it.
-        int32_t before = ctx->readPos;
-        int32_t refilled = refillWindow(ctx);
-        p -= before - ctx->readPos;
-        if (refilled == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kWindowSize || refillMoving(ctx, p) == kNoPosition) {
             return p < ctx->dataEnd ? p : kNoPosition; // the line as far as it goes
         }
     }
@@ -55,11 +48,9 @@ int32_t holdLine(ReaderContext *ctx, int32_t p) {
 // input ends there.
 char characterAfter(ReaderContext *ctx, int32_t p) {
     while (p + 1 >= ctx->dataEnd) {
-        int32_t before = ctx->readPos;
-        if (ctx->dataEnd - ctx->readPos >= kWindowSize || refillWindow(ctx) == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kWindowSize || refillMoving(ctx, p) == kNoPosition) {
             return 0;
         }
-        p -= before;
     }
     return ctx->window[p + 1];
 }

@@ -19,11 +19,9 @@ namespace {
 bool reach(ReaderContext *ctx, int32_t &p) {
     while (p >= ctx->dataEnd) {
         ctx->readPos = ctx->dataEnd;
-        int32_t before = ctx->readPos;
-        if (refillWindow(ctx) == kNoPosition) {
+        if (refillMoving(ctx, p) == kNoPosition) {
             return false;
         }
-        p -= before;
     }
     return true;
 }

@@ -25,11 +25,9 @@ int32_t readGlobals(ReaderContext *ctx) {
 
     for (;;) {
         if (p >= ctx->dataEnd) {
-            int32_t before = ctx->readPos;
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillMoving(ctx, p) == kNoPosition) {
                 break;
             }
-            p -= before;
             continue;
         }
         if (ctx->window[p] == '>') {

@@ -364,10 +364,7 @@ int32_t tagEndInItem(ReaderContext *ctx) {
             if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
                 return -1;
             }
-            int32_t before = ctx->readPos;
-            int32_t refilled = refillWindow(ctx); // compacts even when nothing more comes
-            s -= before;
-            if (refilled == kNoPosition) {
+            if (refillMoving(ctx, s) == kNoPosition) {
                 return 0;
             }
         }

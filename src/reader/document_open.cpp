@@ -18,16 +18,9 @@ namespace aw {
 
 namespace {
 
-using HeaderHandler = int32_t (*)(ReaderContext *);
-
 // What the header pass does with each tag; tags not named here are skipped.
-constexpr auto kHeaderHandlers = [] {
-    struct Table {
-        HeaderHandler at[kTagCount];
-    } table{};
-    for (auto &handler : table.at) {
-        handler = skipHandler;
-    }
+constexpr TagHandlers kHeaderHandlers = [] {
+    TagHandlers table = handlersFallingBackTo(skipHandler);
     table.at[kTagBegin] = startLineHandler;
     table.at[kTagStart] = startLineHandler;
     table.at[kTagGlobals] = readGlobals;

@@ -106,12 +106,11 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
             if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
                 ctx->readPos = p;
             }
-            int32_t before = ctx->readPos;
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillMoving(ctx, p) == kNoPosition) {
                 *outPos = ctx->dataEnd;
                 return kTagNone;
             }
-            p = p - before < 0 ? 0 : p - before;
+            p = p < 0 ? 0 : p;
             continue;
         }
         if (ctx->window[p] != ' ') {
@@ -146,12 +145,10 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
                 *outPos = q;
                 return kTagNone;
             }
-            int32_t before = ctx->readPos;
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillMoving(ctx, q) == kNoPosition) {
                 *outPos = ctx->dataEnd;
                 return kTagComment; // the input ended inside the keyword
             }
-            q -= before;
             continue;
         }
         char c = ctx->window[q];

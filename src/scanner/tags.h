@@ -63,6 +63,21 @@ enum Tag : int32_t {
 // The keywords in tag order.
 extern const std::string_view kTagKeywords[kTagCount];
 
+// What a pass over the markup does with each tag, by tag index.
+using TagHandler = int32_t (*)(ReaderContext *);
+struct TagHandlers {
+    TagHandler at[kTagCount];
+};
+
+// A table that hands every tag to `fallback`; the pass then names its own.
+constexpr TagHandlers handlersFallingBackTo(TagHandler fallback) {
+    TagHandlers table{};
+    for (TagHandler &handler : table.at) {
+        handler = fallback;
+    }
+    return table;
+}
+
 // Recognises the tag at readPos (after blanks): the tag's index, -1 when the
 // line holds no tag or an unknown keyword, 0 when the input ends inside the
 // keyword.  *outPos receives where the keyword ended (its blank, ">" or line

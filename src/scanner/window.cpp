@@ -210,11 +210,9 @@ int32_t skipLine(ReaderContext *ctx, int32_t p) {
             if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
                 ctx->readPos = ctx->dataEnd;
             }
-            int32_t before = ctx->readPos;
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillMoving(ctx, p) == kNoPosition) {
                 return kNoPosition;
             }
-            p -= before;
             if (p < 0) {
                 p = 0;
             }

@@ -28,6 +28,15 @@ void resetWindow(ReaderContext *ctx);
 // (parseState 0 at the end of input, -1 on a read failure).
 int32_t refillWindow(ReaderContext *ctx);
 
+// refillWindow for a scan that holds a window position p: p moves with the
+// data the refill keeps, which moves even when nothing more comes.
+inline int32_t refillMoving(ReaderContext *ctx, int32_t &p) {
+    int32_t before = ctx->readPos;
+    int32_t result = refillWindow(ctx);
+    p -= before - ctx->readPos;
+    return result;
+}
+
 // A refill for a scan that walks through a long stretch of data (a
 // string's text) and uses each window up before it refills: the same bulk
 // read, the same window, but the line is completed by reading on in pieces

@@ -247,6 +247,15 @@ TEST(LongStrings, StringWithoutClosingQuoteEndsWithTheInput) {
     EXPECT_EQ(r.ctx->textContinuation.active, 0);
 }
 
+// The records of the first call that reads the first tag; a long string
+// then goes on in later calls.
+Records firstCallOfFirstTag(Reader &r) {
+    r.newCall();
+    r.matchNextTag();
+    aw::translateTextRun(r.ctx);
+    return r.records();
+}
+
 TEST(LongStrings, ContinuationDoesNotNeedTheScratchBetweenCalls) {
     std::string markup = longParagraph(12000);
     std::string document = "<T \"" + markup + "\" underline>\n";
@@ -254,10 +263,7 @@ TEST(LongStrings, ContinuationDoesNotNeedTheScratchBetweenCalls) {
     Delivery expected = deliverFirstTag(plain);
 
     Reader r(document);
-    r.newCall();
-    r.matchNextTag();
-    aw::translateTextRun(r.ctx);
-    Records got = r.records();
+    Records got = firstCallOfFirstTag(r);
     while (r.ctx->textContinuation.active != 0) {
         std::memset(r.ctx->textScratch, 0x5a, static_cast<size_t>(r.ctx->textScratchSize));
         r.newCall();
@@ -288,10 +294,7 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
     Delivery expected = deliverFirstTag(plain);
 
     Reader r(document);
-    r.newCall();
-    r.matchNextTag();
-    aw::translateTextRun(r.ctx);
-    Records got = r.records();
+    Records got = firstCallOfFirstTag(r);
     ASSERT_EQ(r.ctx->textContinuation.active, 1);
 
     auto saved = std::make_unique<SetAside>();
