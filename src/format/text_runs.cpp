@@ -1,12 +1,12 @@
 #include "format/text_runs.h"
 
-#include <bit>
 #include <cstring>
 #include <string_view>
 
 #include "format/colours.h"
 #include "reader/host_calls.h"
 #include "reader/output.h"
+#include "scanner/byte_scan.h"
 #include "scanner/keywords.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
@@ -57,32 +57,9 @@ struct Translator {
 bool isSpecial(char c) { return c == '"' || c == '\\' || c == '^'; }
 
 // The first special character (quote, backslash, caret) in [from, end), or
-// end.  Strings are mostly ordinary text, so this looks at eight bytes at a
-// time: a byte equal to c becomes zero in word ^ (c in every byte), and the
-// lowest byte of (x - 0x01..01) & ~x & 0x80..80 that is set marks the first
-// zero byte of x.  Backslash (0x5C) and caret (0x5E) differ only in bit 1,
-// so one test finds both once that bit is set in every byte.
-int32_t nextSpecial(const char *w, int32_t from, int32_t end) {
-    static_assert('\\' == 0x5C && '^' == 0x5E && '"' == 0x22);
-    int32_t p = from;
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr uint64_t kOnes = 0x0101010101010101ull;
-        constexpr uint64_t kHighs = 0x8080808080808080ull;
-        auto zeroBits = [](uint64_t x) { return (x - kOnes) & ~x; };
-        for (; p + 8 <= end; p += 8) {
-            uint64_t word;
-            std::memcpy(&word, w + p, sizeof word);
-            uint64_t hits = (zeroBits(word ^ (kOnes * 0x22)) | zeroBits((word | (kOnes * 0x02)) ^ (kOnes * 0x5E))) & kHighs;
-            if (hits != 0) {
-                return p + std::countr_zero(hits) / 8;
-            }
-        }
-    }
-    while (p < end && !isSpecial(w[p])) {
-        ++p;
-    }
-    return p;
-}
+// end.  Strings are mostly ordinary text, so this looks at many bytes at a
+// time.
+int32_t nextSpecial(const char *w, int32_t from, int32_t end) { return findFirstOfThree(w, from, end, '"', '\\', '^'); }
 
 // Grows textScratch in steps of 500 bytes to hold `extra` more bytes; it
 // keeps its size for later tags.

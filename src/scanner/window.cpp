@@ -4,6 +4,7 @@
 #include <span>
 
 #include "reader/host_calls.h"
+#include "scanner/byte_scan.h"
 
 namespace aw {
 
@@ -374,12 +375,31 @@ constexpr size_t kLongestMarker = 255;
 MarkerMatch findTagMarker(const ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers) {
     int32_t end = ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd;
     const char *w = ctx->window;
-    for (int32_t p = from < 0 ? 0 : from; p < end;) {
-        const void *hit = std::memchr(w + p, '<', static_cast<size_t>(end - p));
-        if (hit == nullptr) {
-            break;
+    // Most lines begin with a tag, so a "<" alone is no news: the search
+    // looks for "<" together with a byte that follows it in some marker.
+    char seconds[kMostMarkers];
+    int32_t secondCount = 0;
+    bool byPairs = markers.size() <= kMostMarkers;
+    for (std::string_view m : markers) {
+        byPairs = byPairs && m.size() > 1;
+        if (byPairs) {
+            seconds[secondCount++] = m[1];
         }
-        int32_t at = static_cast<int32_t>(static_cast<const char *>(hit) - w);
+    }
+    for (int32_t p = from < 0 ? 0 : from; p < end;) {
+        int32_t at;
+        if (byPairs) {
+            at = findBytePair(w, p, end, '<', seconds, secondCount);
+            if (at >= end) {
+                break;
+            }
+        } else {
+            const void *hit = std::memchr(w + p, '<', static_cast<size_t>(end - p));
+            if (hit == nullptr) {
+                break;
+            }
+            at = static_cast<int32_t>(static_cast<const char *>(hit) - w);
+        }
         for (size_t i = 0; i < markers.size(); ++i) {
             std::string_view m = markers[i];
             // Most tags differ from a marker in the byte after the "<".
