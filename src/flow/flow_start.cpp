@@ -102,6 +102,7 @@ bool collectBlocks(ReaderContext *ctx, int32_t resume, bool readOk) {
     ctx->dataEnd = 0;
     int32_t blockNumber = 0;
     int32_t objectNumber = 0;
+    ctx->objectNamesUsed = 0; // the names come anew with the list
     bool fine = true;
     int32_t search = 0;
     if (shiftAndTopUp(ctx, 0) <= 0) {
@@ -182,6 +183,30 @@ int32_t readFlowStart(ReaderContext *ctx) {
     return skipToTagLine(ctx);
 }
 
+bool setObjectName(ReaderContext *ctx, EmbeddedObject &object, std::string_view name) {
+    if (name.size() > kLongestObjectName) {
+        name = name.substr(0, kLongestObjectName);
+    }
+    auto length = static_cast<int32_t>(name.size());
+    if (length > 0 && !makeRoom(ctx, ctx->objectNames, ctx->objectNamesCapacity, ctx->objectNamesUsed + length - 1)) {
+        return false;
+    }
+    if (length > 0) {
+        std::memcpy(ctx->objectNames + ctx->objectNamesUsed, name.data(), name.size());
+    }
+    object.nameAt = ctx->objectNamesUsed;
+    object.nameLength = length;
+    ctx->objectNamesUsed += length;
+    return true;
+}
+
+std::string_view objectName(const ReaderContext *ctx, const EmbeddedObject &object) {
+    if (ctx->objectNames == nullptr || object.nameLength <= 0) {
+        return {};
+    }
+    return std::string_view(ctx->objectNames + object.nameAt, static_cast<size_t>(object.nameLength));
+}
+
 int32_t registerObject(ReaderContext *ctx, const char *tagText, int32_t index) {
     // The tag text is the object's name, its closing quote, then ":type"
     // and a blank: only graphics are listed.  A text that does not spell a
@@ -208,10 +233,9 @@ int32_t registerObject(ReaderContext *ctx, const char *tagText, int32_t index) {
     }
     EmbeddedObject &object = ctx->objects[index];
     std::memset(&object, 0, sizeof object);
-    if (nameLength >= sizeof object.name) {
-        nameLength = sizeof object.name - 1;
+    if (!setObjectName(ctx, object, std::string_view(tagText, nameLength))) {
+        return kObjectListFull;
     }
-    std::memcpy(object.name, tagText, nameLength);
     object.dataOffset = dataOffset;
 
     // The data runs to the "<end_data>" tag, or to the end of the input.

@@ -3,7 +3,9 @@
 // embedded object, and then puts the input back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "flow/sections.h"
 #include "reader/context.h"
@@ -20,7 +22,7 @@ int32_t readFlowStart(ReaderContext *ctx);
 // What registerObject did with an "<object" block.
 inline constexpr int32_t kObjectListed = 1;
 inline constexpr int32_t kObjectNotListed = 0;   // not graphics (type other than 201)
-inline constexpr int32_t kObjectListFull = -1;   // the host refused to grow the list
+inline constexpr int32_t kObjectListFull = -1;   // the host refused to grow the list or its store of names
 inline constexpr int32_t kObjectNoPosition = -2; // the stream could not tell its position
 
 // Adds the "<object" block whose tag text (what follows the name's opening
@@ -30,5 +32,11 @@ inline constexpr int32_t kObjectNoPosition = -2; // the stream could not tell it
 // object's "<end_data>" and leaves readPos on it (at the end of the data
 // when the input ends first).
 int32_t registerObject(ReaderContext *ctx, const char *tagText, int32_t index);
+
+// An object's name is kept in the context's store of names (objectNames),
+// cut to 255 bytes.  False when the host refused the store more room.
+constexpr size_t kLongestObjectName = 255;
+bool setObjectName(ReaderContext *ctx, EmbeddedObject &object, std::string_view name);
+std::string_view objectName(const ReaderContext *ctx, const EmbeddedObject &object);
 
 } // namespace aw

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string_view>
 
+#include "flow/flow_start.h"
 #include "format/styles.h"
 #include "reader/name_index.h"
 #include "reader/output.h"
@@ -299,10 +300,7 @@ int32_t listedObjects(const ReaderContext *ctx) {
     return ctx->objectCount < ctx->objectCapacity ? ctx->objectCount : ctx->objectCapacity;
 }
 
-std::string_view objectName(const ReaderContext *ctx, int32_t i) {
-    const char *entry = ctx->objects[i].name;
-    return std::string_view(entry, strnlen(entry, sizeof ctx->objects[i].name));
-}
+std::string_view objectName(const ReaderContext *ctx, int32_t i) { return objectName(ctx, ctx->objects[i]); }
 
 } // namespace
 
@@ -327,9 +325,7 @@ int32_t findEmbeddedObject(ReaderContext *ctx, const char *name) {
         return findInNameIndex(index, wanted, nameOf, true);
     }
     for (int32_t i = 0; i < count; ++i) {
-        const char *entry = ctx->objects[i].name;
-        std::string_view own(entry, strnlen(entry, sizeof ctx->objects[i].name));
-        if (equalIgnoringCase(own, wanted)) {
+        if (equalIgnoringCase(objectName(ctx, i), wanted)) {
             return i;
         }
     }

@@ -134,7 +134,8 @@ struct SectionRecord {
 
 struct EmbeddedObject {
     int32_t dataOffset;        // stream offset of the line after the object tag
-    char name[kValueCapacity];
+    int32_t nameAt;            // the name: nameLength bytes from objectNames[nameAt] ...
+    int32_t nameLength;        // ... at most 255 of them, no NUL
     int32_t isOpen;            // open as a sub-stream
     int32_t position;          // within the object's data
     int32_t remaining;         // dataLength - position
@@ -322,6 +323,9 @@ struct ReaderContext {
     int32_t objectCapacity;
     int32_t objectCount;
     aw::NameIndex objectIndex;   // names of a long list, made once the list is complete
+    char *objectNames;           // the objects' names one after another: a document may hold
+    int32_t objectNamesUsed;     // tens of thousands of objects, and their names are short
+    int32_t objectNamesCapacity;
 
     // header/footer announcements
     int32_t oddAnnouncementPending;

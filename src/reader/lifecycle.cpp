@@ -84,6 +84,7 @@ void releaseContextBlocks(ReaderContext *ctx) {
     releaseAndClear(ctx, ctx->hdrFtrBlocks);
     releaseAndClear(ctx, ctx->objects);
     releaseAndClear(ctx, ctx->objectIndex.slots);
+    releaseAndClear(ctx, ctx->objectNames);
     releaseAndClear(ctx, ctx->footnotes);
     // A header or footer block still open when the context goes.
     releaseAndClear(ctx, ctx->savedFlow);

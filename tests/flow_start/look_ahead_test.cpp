@@ -87,7 +87,7 @@ TEST(LookAhead, AnObjectIsFoundWhereverTheReadsCutIt) {
         ASSERT_EQ(s.ctx->objectCount, 1) << at;
         EXPECT_EQ(s.ctx->objects[0].dataOffset, static_cast<int32_t>(doc.find("DATA"))) << at;
         EXPECT_EQ(s.ctx->objects[0].dataLength, 5) << at;
-        EXPECT_STREQ(s.ctx->objects[0].name, "pic") << at;
+        EXPECT_EQ(aw::objectName(s.ctx, s.ctx->objects[0]), "pic") << at;
     }
 }
 

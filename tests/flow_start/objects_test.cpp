@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "flow/flow_start.h"
 #include "test_host.h"
 
 namespace {
@@ -37,7 +38,7 @@ Expected locate(const std::string &doc, const char *name, const std::string &tag
 void expectObject(const ReaderContext *ctx, int32_t index, const Expected &e) {
     ASSERT_LT(index, ctx->objectCount);
     const aw::EmbeddedObject &o = ctx->objects[index];
-    EXPECT_STREQ(o.name, e.name) << index;
+    EXPECT_EQ(aw::objectName(ctx, o), e.name) << index;
     EXPECT_EQ(o.dataOffset, e.dataOffset) << index;
     EXPECT_EQ(o.dataLength, e.dataLength) << index;
     EXPECT_EQ(o.isOpen, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/flow_start.h"
 #include "flow/pictures.h"
 #include "internal_context.h"
 #include "reader/host_calls.h"
@@ -26,7 +27,7 @@ int32_t firstObjectNamed(const ReaderContext *ctx, const std::string &name) {
         return s;
     };
     for (int32_t i = 0; i < ctx->objectCount; ++i) {
-        if (lower(ctx->objects[i].name) == lower(name)) {
+        if (lower(std::string(aw::objectName(ctx, ctx->objects[i]))) == lower(name)) {
             return i;
         }
     }
@@ -37,7 +38,7 @@ void nameObjects(ReaderContext *ctx, const std::vector<std::string> &names) {
     for (size_t i = 0; i < names.size(); ++i) {
         ASSERT_TRUE(aw::makeRoom(ctx, ctx->objects, ctx->objectCapacity, static_cast<int32_t>(i)));
         std::memset(&ctx->objects[i], 0, sizeof ctx->objects[i]);
-        std::strcpy(ctx->objects[i].name, names[i].c_str());
+        ASSERT_TRUE(aw::setObjectName(ctx, ctx->objects[i], names[i]));
     }
     ctx->objectCount = static_cast<int32_t>(names.size());
 }

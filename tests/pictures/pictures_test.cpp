@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../tables/reader_fixture.h"
+#include "flow/flow_start.h"
 #include "flow/pictures.h"
 #include "reader/host_calls.h"
 #include "scanner/tags.h"
@@ -27,7 +28,7 @@ void listObjects(ReaderContext *ctx, std::initializer_list<const char *> names) 
     ASSERT_NE(ctx->objects, nullptr);
     ctx->objectCapacity = 10;
     for (const char *name : names) {
-        std::strcpy(ctx->objects[ctx->objectCount].name, name);
+        ASSERT_TRUE(aw::setObjectName(ctx, ctx->objects[ctx->objectCount], name));
         ctx->objects[ctx->objectCount].dataLength = 1234;
         ctx->objectCount += 1;
     }
