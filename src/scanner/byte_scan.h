@@ -14,17 +14,19 @@
 
 namespace aw {
 
-// The first position p in [from, end) where w[p] is one of a, b and c, or
-// end.  Pass the same byte twice to look for fewer.
-inline int32_t findFirstOfThree(const char *w, int32_t from, int32_t end, char a, char b, char c) {
+// The first position p in [from, end) where w[p] is one of a, b, c and d,
+// or end.  Pass a byte twice to look for fewer.
+inline int32_t findFirstOfFour(const char *w, int32_t from, int32_t end, char a, char b, char c, char d) {
     int32_t p = from;
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi8(a);
     const __m128i vb = _mm_set1_epi8(b);
     const __m128i vc = _mm_set1_epi8(c);
+    const __m128i vd = _mm_set1_epi8(d);
     for (; p + 16 <= end; p += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + p));
-        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, vd)));
         auto mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
         if (mask != 0) {
             return p + std::countr_zero(mask);
@@ -41,20 +43,25 @@ inline int32_t findFirstOfThree(const char *w, int32_t from, int32_t end, char a
         const uint64_t wa = kOnes * static_cast<uint8_t>(a);
         const uint64_t wb = kOnes * static_cast<uint8_t>(b);
         const uint64_t wc = kOnes * static_cast<uint8_t>(c);
+        const uint64_t wd = kOnes * static_cast<uint8_t>(d);
         for (; p + 8 <= end; p += 8) {
             uint64_t word;
             std::memcpy(&word, w + p, sizeof word);
-            uint64_t hits = (zeroBits(word ^ wa) | zeroBits(word ^ wb) | zeroBits(word ^ wc)) & kHighs;
+            uint64_t hits = (zeroBits(word ^ wa) | zeroBits(word ^ wb) | zeroBits(word ^ wc) | zeroBits(word ^ wd)) & kHighs;
             if (hits != 0) {
                 return p + std::countr_zero(hits) / 8;
             }
         }
     }
 #endif
-    while (p < end && w[p] != a && w[p] != b && w[p] != c) {
+    while (p < end && w[p] != a && w[p] != b && w[p] != c && w[p] != d) {
         ++p;
     }
     return p;
+}
+
+inline int32_t findFirstOfThree(const char *w, int32_t from, int32_t end, char a, char b, char c) {
+    return findFirstOfFour(w, from, end, a, b, c, c);
 }
 
 // The first position p in [from, end - 1) where w[p] is `first` and w[p + 1]

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "scanner/byte_scan.h"
 #include "scanner/window.h"
 
 namespace aw {
@@ -62,24 +63,6 @@ inline bool haveAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
     return v.scan + ahead < ctx->dataEnd || refillAhead(ctx, v, ahead);
 }
 
-// The bytes that the reader must look at more closely, whatever the
-// terminator: they end a value, escape, or quote.  Every other byte but the
-// terminator is collected as it stands.
-enum ByteClass : uint8_t { kOrdinary = 0, kMarkup = 1, kNul = 2 };
-
-constexpr auto kByteClasses = [] {
-    struct Table {
-        uint8_t of[256];
-    } t{};
-    t.of[static_cast<uint8_t>('>')] = kMarkup;
-    t.of[static_cast<uint8_t>('\\')] = kMarkup;
-    t.of[static_cast<uint8_t>('"')] = kMarkup;
-    t.of[0] = kNul;
-    return t;
-}();
-
-inline uint8_t classOf(char c) { return kByteClasses.of[static_cast<uint8_t>(c)]; }
-
 // Whether the window's data from `from` on holds the terminator, a ">" or
 // a NUL: the terminator usually follows soon.
 bool holdsEnd(const ReaderContext *ctx, int32_t from, char terminator) {
@@ -123,18 +106,13 @@ int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_
             result = 0;
             break;
         }
-        // A stretch of ordinary bytes is collected in one go.
+        // A stretch of ordinary bytes is collected in one go: every byte but
+        // the terminator and those that end a value, escape or quote (">",
+        // backslash, double quote) is collected as it stands.
         {
             char *w = ctx->window;
             const int32_t end = ctx->dataEnd;
-            int32_t scan = v.scan;
-            while (scan < end) {
-                char b = w[scan];
-                if (b == terminator || classOf(b) == kMarkup) {
-                    break;
-                }
-                ++scan;
-            }
+            int32_t scan = findFirstOfFour(w, v.scan, end, terminator, '>', '\\', '"');
             if (scan != v.scan) {
                 // In place until an escape has been undone; after one, the
                 // run moves down to where the collected value ends.
