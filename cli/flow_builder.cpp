@@ -134,7 +134,7 @@ void FlowBuilder::recycle(Paragraph &paragraph) {
 void FlowBuilder::addPiece(decltype(Inline::piece) piece) {
     Paragraph &p = openParagraph();
     if (options_.writer != nullptr) {
-        const PieceWriter &writer = *options_.writer;
+        const TextPieceWriter &writer = *options_.writer;
         if (std::holds_alternative<TabPiece>(piece)) {
             writer.tab(p.written, inTable_);
         } else if (const auto *field = std::get_if<FieldPiece>(&piece)) {

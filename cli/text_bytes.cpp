@@ -13,8 +13,9 @@ namespace {
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
-// Past the three bytes each byte may become: chunks are stored whole, and
-// a byte's form as the four bytes it is kept in.
+// Past the three bytes each byte may become: chunks are stored whole, a
+// byte's form as the four bytes it is kept in, and a copy is looked over a
+// whole chunk at a time.
 constexpr size_t kSlack = 16;
 
 // The high bit of each byte of word that equals c.  Only the lowest
@@ -111,6 +112,52 @@ void copyPlain(const char *&p, char *&to, const char *end, bool inCell) {
     }
 }
 
+// The length of the stretch at the start of n bytes that stand as they
+// are.  The bytes are looked at sixteen (or eight) at a time, the last
+// chunk reaching past n into bytes that must be readable but are not
+// looked at: they are masked off.
+size_t plainPrefix(const char *p, size_t n, bool inCell) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
+    for (size_t at = 0; at < n; at += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+        __m128i special = _mm_cmpeq_epi8(chunk, cr);
+        if (inCell) {
+            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, tab)));
+        }
+        // The high bit of each byte: set for the bytes from 0x80 up.
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
+        if (n - at < 16) {
+            mask &= (1u << (n - at)) - 1;
+        }
+        if (mask != 0) {
+            return at + static_cast<size_t>(std::countr_zero(mask));
+        }
+    }
+    return n;
+#else
+    if constexpr (std::endian::native == std::endian::little) {
+        for (size_t at = 0; at < n; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + at, sizeof word);
+            if (n - at < 8) {
+                word &= (uint64_t{1} << (8 * (n - at))) - 1; // zero bytes need no care
+            }
+            if (uint64_t special = specialBytes(word, inCell); special != 0) {
+                return at + static_cast<size_t>(std::countr_zero(special)) / 8;
+            }
+        }
+        return n;
+    }
+    size_t at = 0;
+    while (at < n && p[at] != '\r' && static_cast<unsigned char>(p[at]) < 0x80 &&
+           !(inCell && (p[at] == '\n' || p[at] == '\t'))) {
+        ++at;
+    }
+    return at;
+#endif
+}
+
 } // namespace
 
 TextBytes::TextBytes(Encoding encoding) {
@@ -135,29 +182,46 @@ TextBytes::TextBytes(Encoding encoding) {
 }
 
 void TextBytes::append(TextBuffer &out, std::string_view bytes, bool inCell) const {
+    if (bytes.empty()) {
+        return;
+    }
     const Forms &forms = inCell ? cell_ : line_;
     const char *p = bytes.data();
     const char *end = p + bytes.size();
     char *to = out.room(3 * bytes.size() + kSlack);
-    auto needsCare = [&forms](char c) { return !forms.asIs[static_cast<unsigned char>(c)]; };
+    auto putForm = [&forms, &to](char c) {
+        const Form &form = forms.form[static_cast<unsigned char>(c)];
+        std::memcpy(to, form.bytes, sizeof form.bytes);
+        to += form.length;
+    };
     // A byte alone (the reader gives each accented letter a run of its
-    // own), and everything where words are not little-endian, byte by byte.
-    if (bytes.size() == 1 || std::endian::native != std::endian::little) {
-        for (; p < end; ++p) {
-            const Form &form = forms.form[static_cast<unsigned char>(*p)];
-            std::memcpy(to, form.bytes, sizeof form.bytes);
-            to += form.length;
-        }
+    // own): its form.
+    if (bytes.size() == 1) {
+        putForm(*p);
         out.keep(to);
         return;
     }
+    // Nearly always every byte stands as it is: the run is copied in one
+    // piece, and the copy looked over (its last chunk reaching into the
+    // slack) for the first byte that does not.
+    std::memcpy(to, p, bytes.size());
+    size_t plain = plainPrefix(to, bytes.size(), inCell);
+    p += plain;
+    to += plain;
+    // From that byte on, each byte that needs care goes as its form and
+    // what stands as it is in chunks (where words are not little-endian,
+    // every byte as its form).
+    if constexpr (std::endian::native != std::endian::little) {
+        for (; p < end; ++p) {
+            putForm(*p);
+        }
+    }
     while (p < end) {
-        copyPlain(p, to, end, inCell);
-        // Then the bytes that need care, one after another.
-        for (; p < end && needsCare(*p); ++p) {
-            const Form &form = forms.form[static_cast<unsigned char>(*p)];
-            std::memcpy(to, form.bytes, sizeof form.bytes);
-            to += form.length;
+        for (; p < end && !forms.asIs[static_cast<unsigned char>(*p)]; ++p) {
+            putForm(*p);
+        }
+        if (p < end) {
+            copyPlain(p, to, end, inCell);
         }
     }
     out.keep(to);

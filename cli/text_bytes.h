@@ -3,9 +3,10 @@
 // and tabs as blanks, so that the cell stays on its row.
 //
 // This runs over every byte of every document, so it is built for speed:
-// the bytes that stand as they are (nearly all of them) are found sixteen
-// at a time and copied in one piece, and each of the others has its form
-// looked up in a table made once for the encoding.
+// a run is copied in one piece and the copy looked over sixteen bytes at a
+// time, since nearly always every byte stands as it is; from the first
+// that does not, the plain stretches go in chunks and each of the others
+// has its form looked up in a table made once for the encoding.
 #pragma once
 
 #include <array>
