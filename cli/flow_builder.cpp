@@ -349,9 +349,10 @@ struct FlowBuilder::Visitor {
     template <typename Other> void operator()(const Other &) {}
 };
 
-// Every record but the three that apply() takes itself.
+// Every record but the three that apply() takes itself.  A written
+// paragraph is its text alone: its formatting is not kept.
 void FlowBuilder::applyOther(const RecordView &record) {
-    if (applyParagraphFormat(para_, record)) {
+    if (options_.writer == nullptr && applyParagraphFormat(para_, record)) {
         return;
     }
     if (!options_.characterFormatting) {

@@ -30,7 +30,8 @@ bool applyParagraphFormat(ParaFormat &format, const RecordView &record);
 // whatever its font or emphasis, and every piece has the default format.
 // With a piece writer (for an output that needs nothing of a paragraph
 // but what its pieces show: the text output), pieces are written as they
-// come, not kept, and the paragraph holds the written form only.
+// come, not kept, the paragraph holds the written form only, and no
+// paragraph formatting is kept.
 struct FlowOptions {
     bool characterFormatting = true;
     const TextPieceWriter *writer = nullptr;
@@ -74,6 +75,7 @@ public:
     // its end record.
     void flush();
 
+    // The paragraph formatting in force (none is kept with a piece writer).
     const ParaFormat &paragraphState() const { return para_; }
     void setParagraphState(const ParaFormat &state) { para_ = state; }
 

@@ -118,19 +118,25 @@ void copyPlain(const char *&p, char *&to, const char *end, bool inCell) {
 // looked at: they are masked off.
 size_t plainPrefix(const char *p, size_t n, bool inCell) {
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
-    for (size_t at = 0; at < n; at += 16) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
-        __m128i special = _mm_cmpeq_epi8(chunk, cr);
+    // The bytes of the chunk at that need care, as bits.
+    auto specialIn = [inCell](const char *at) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        __m128i special = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'));
         if (inCell) {
-            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, tab)));
+            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                                         _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
         }
         // The high bit of each byte: set for the bytes from 0x80 up.
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
-        if (n - at < 16) {
-            mask &= (1u << (n - at)) - 1;
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
+    };
+    size_t at = 0;
+    for (; n - at >= 16; at += 16) {
+        if (unsigned mask = specialIn(p + at); mask != 0) {
+            return at + static_cast<size_t>(std::countr_zero(mask));
         }
-        if (mask != 0) {
+    }
+    if (at < n) {
+        if (unsigned mask = specialIn(p + at) & ((1u << (n - at)) - 1); mask != 0) {
             return at + static_cast<size_t>(std::countr_zero(mask));
         }
     }
