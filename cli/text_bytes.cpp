@@ -112,36 +112,12 @@ void copyPlain(const char *&p, char *&to, const char *end, bool inCell) {
     }
 }
 
+#if !defined(__SSE2__)
 // The length of the stretch at the start of n bytes that stand as they
-// are.  The bytes are looked at sixteen (or eight) at a time, the last
-// chunk reaching past n into bytes that must be readable but are not
-// looked at: they are masked off.
+// are.  The bytes are looked at eight at a time, the last word reaching
+// past n into bytes that must be readable but are not looked at: they
+// are masked off.
 size_t plainPrefix(const char *p, size_t n, bool inCell) {
-#if defined(__SSE2__)
-    // The bytes of the chunk at that need care, as bits.
-    auto specialIn = [inCell](const char *at) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        __m128i special = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'));
-        if (inCell) {
-            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
-                                                         _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
-        }
-        // The high bit of each byte: set for the bytes from 0x80 up.
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
-    };
-    size_t at = 0;
-    for (; n - at >= 16; at += 16) {
-        if (unsigned mask = specialIn(p + at); mask != 0) {
-            return at + static_cast<size_t>(std::countr_zero(mask));
-        }
-    }
-    if (at < n) {
-        if (unsigned mask = specialIn(p + at) & ((1u << (n - at)) - 1); mask != 0) {
-            return at + static_cast<size_t>(std::countr_zero(mask));
-        }
-    }
-    return n;
-#else
     if constexpr (std::endian::native == std::endian::little) {
         for (size_t at = 0; at < n; at += 8) {
             uint64_t word;
@@ -161,6 +137,59 @@ size_t plainPrefix(const char *p, size_t n, bool inCell) {
         ++at;
     }
     return at;
+}
+#endif
+
+// Copies the n bytes (two or more) from p to to, whose room has slack, and
+// tells whether every one of them stands as it is.  Nothing is decided on
+// the way: a run that holds a byte needing care is written again.
+bool copiedAllPlain(const char *p, char *to, size_t n, bool inCell) {
+#if defined(__SSE2__)
+    auto load = [](const char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+    auto store = [](char *at, __m128i chunk) { _mm_storeu_si128(reinterpret_cast<__m128i *>(at), chunk); };
+    // The bytes of the chunk that need care, as bits.
+    auto specialIn = [inCell](__m128i chunk) {
+        __m128i special = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'));
+        if (inCell) {
+            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                                         _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
+        }
+        // The high bit of each byte: set for the bytes from 0x80 up.
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
+    };
+    if (n >= 16) {
+        unsigned special = 0;
+        for (size_t at = 0; n - at > 16; at += 16) {
+            __m128i chunk = load(p + at);
+            store(to + at, chunk);
+            special |= specialIn(chunk);
+        }
+        // The last chunk ends where the run does, over bytes just copied.
+        __m128i last = load(p + n - 16);
+        store(to + n - 16, last);
+        return (special | specialIn(last)) == 0;
+    }
+    // A shorter run goes as two words that overlap, and is looked over in
+    // the copy, a chunk reaching into the slack (the bytes past the run
+    // masked off).
+    auto copyTwo = [p, to, n](auto word) {
+        decltype(word) last;
+        std::memcpy(&word, p, sizeof word);
+        std::memcpy(&last, p + n - sizeof last, sizeof last);
+        std::memcpy(to, &word, sizeof word);
+        std::memcpy(to + n - sizeof last, &last, sizeof last);
+    };
+    if (n >= 8) {
+        copyTwo(uint64_t{});
+    } else if (n >= 4) {
+        copyTwo(uint32_t{});
+    } else {
+        copyTwo(uint16_t{});
+    }
+    return (specialIn(load(to)) & ((1u << n) - 1)) == 0;
+#else
+    std::memcpy(to, p, n);
+    return plainPrefix(to, n, inCell) == n;
 #endif
 }
 
@@ -188,6 +217,19 @@ TextBytes::TextBytes(Encoding encoding) {
 }
 
 void TextBytes::append(TextBuffer &out, std::string_view bytes, bool inCell) const {
+    // Nearly always every byte of a run stands as it is: the run is copied
+    // as it stands, and that is all.
+    if (bytes.size() >= 2) {
+        char *to = out.room(3 * bytes.size() + kSlack);
+        if (copiedAllPlain(bytes.data(), to, bytes.size(), inCell)) {
+            out.keep(to + bytes.size());
+            return;
+        }
+    }
+    appendWithCare(out, bytes, inCell);
+}
+
+void TextBytes::appendWithCare(TextBuffer &out, std::string_view bytes, bool inCell) const {
     if (bytes.empty()) {
         return;
     }
@@ -201,33 +243,20 @@ void TextBytes::append(TextBuffer &out, std::string_view bytes, bool inCell) con
         to += form.length;
     };
     // A byte alone (the reader gives each accented letter a run of its
-    // own): its form.
-    if (bytes.size() == 1) {
-        putForm(*p);
-        out.keep(to);
-        return;
-    }
-    // Nearly always every byte stands as it is: the run is copied in one
-    // piece, and the copy looked over (its last chunk reaching into the
-    // slack) for the first byte that does not.
-    std::memcpy(to, p, bytes.size());
-    size_t plain = plainPrefix(to, bytes.size(), inCell);
-    p += plain;
-    to += plain;
-    // From that byte on, each byte that needs care goes as its form and
-    // what stands as it is in chunks (where words are not little-endian,
-    // every byte as its form).
-    if constexpr (std::endian::native != std::endian::little) {
+    // own), and everything where words are not little-endian, byte by byte.
+    if (bytes.size() == 1 || std::endian::native != std::endian::little) {
         for (; p < end; ++p) {
             putForm(*p);
         }
+        out.keep(to);
+        return;
     }
+    // The bytes that need care go as their forms, what stands between them
+    // in chunks.
     while (p < end) {
+        copyPlain(p, to, end, inCell);
         for (; p < end && !forms.asIs[static_cast<unsigned char>(*p)]; ++p) {
             putForm(*p);
-        }
-        if (p < end) {
-            copyPlain(p, to, end, inCell);
         }
     }
     out.keep(to);
