@@ -120,6 +120,14 @@ void FlowBuilder::addTabPiece(const awhost::Tab &tab) {
 // A paragraph's pieces are given up; their text's storage is kept for the
 // pieces to come.
 void FlowBuilder::recycle(Paragraph &paragraph) {
+    if (!paragraph.inlines.empty()) { // never for a written paragraph
+        recycleInlines(paragraph);
+    }
+    paragraph.written.clear();
+    paragraph.writtenPieces = 0;
+}
+
+void FlowBuilder::recycleInlines(Paragraph &paragraph) {
     for (Inline &piece : paragraph.inlines) {
         if (auto *text = std::get_if<TextPiece>(&piece.piece); text != nullptr && spareText_.size() < kSpareTexts) {
             text->bytes.clear();
@@ -127,8 +135,6 @@ void FlowBuilder::recycle(Paragraph &paragraph) {
         }
     }
     paragraph.inlines.clear();
-    paragraph.written.clear();
-    paragraph.writtenPieces = 0;
 }
 
 void FlowBuilder::addPiece(decltype(Inline::piece) piece) {
@@ -373,7 +379,9 @@ void FlowBuilder::applyOther(const RecordView &record) {
 
 FlowSink &DocumentFlow::Pieces::before() {
     if (!flow_.inFootnotes_) {
-        flow_.beginIfNeeded();
+        if (!flow_.settled_) { // once the section is settled, there is nothing to begin
+            flow_.beginIfNeeded();
+        }
         flow_.received_ = true;
     }
     return flow_.sink_;

@@ -114,6 +114,7 @@ private:
     void addTabPiece(const awhost::Tab &tab);
     void applyOther(const RecordView &record);
     void recycle(Paragraph &paragraph);
+    void recycleInlines(Paragraph &paragraph);
     void addPiece(decltype(Inline::piece) piece);
     void place(Paragraph &paragraph);
     void closeParagraphIfFilled();
