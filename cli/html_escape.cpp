@@ -1,5 +1,6 @@
 #include "html_escape.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 
@@ -24,37 +25,83 @@ void appendEscaped(std::string &out, char32_t c) {
     }
 }
 
+// What each byte of the document becomes on a page, for one encoding; the
+// bytes that stand as they are (nearly all of them) are marked, so that a
+// stretch of them is copied in one piece.
+class HtmlForms {
+public:
+    explicit HtmlForms(Encoding encoding) {
+        for (int b = 0; b < 256; ++b) {
+            auto byte = static_cast<unsigned char>(b);
+            std::string &form = form_[byte];
+            if (byte != '\r') {
+                char32_t c = codePoint(byte, encoding);
+                if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
+                    c = kReplacement;
+                }
+                appendEscaped(form, c);
+            }
+            asIs_[byte] = form.size() == 1 && form[0] == static_cast<char>(byte);
+        }
+    }
+
+    static const HtmlForms &of(Encoding encoding) {
+        static const HtmlForms windows1252(Encoding::Windows1252), latin1(Encoding::Latin1);
+        return encoding == Encoding::Latin1 ? latin1 : windows1252;
+    }
+
+    void append(std::string &out, std::string_view bytes) const {
+        const char *p = bytes.data();
+        const char *end = p + bytes.size();
+        while (p < end) {
+            const char *plain = p;
+            while (p < end && asIs_[static_cast<unsigned char>(*p)]) {
+                ++p;
+            }
+            out.append(plain, static_cast<size_t>(p - plain));
+            if (p < end) {
+                out += form_[static_cast<unsigned char>(*p)];
+                ++p;
+            }
+        }
+    }
+
+private:
+    std::array<std::string, 256> form_;
+    std::array<bool, 256> asIs_{};
+};
+
 } // namespace
+
+void appendHtmlText(std::string &out, std::string_view bytes, Encoding encoding) {
+    HtmlForms::of(encoding).append(out, bytes);
+}
 
 std::string htmlText(std::string_view bytes, Encoding encoding) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (char ch : bytes) {
-        auto byte = static_cast<unsigned char>(ch);
-        if (byte == '\r') {
-            continue;
-        }
-        char32_t c = codePoint(byte, encoding);
-        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
-            c = kReplacement;
-        }
-        appendEscaped(out, c);
-    }
+    appendHtmlText(out, bytes, encoding);
     return out;
 }
 
 std::string escapeHtml(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    for (char ch : utf8) {
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch; break;
+    size_t plain = 0; // where the stretch not yet written begins
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        std::string_view entity;
+        switch (utf8[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
         }
+        out.append(utf8.substr(plain, i - plain));
+        out += entity;
+        plain = i + 1;
     }
+    out.append(utf8.substr(plain));
     return out;
 }
 

@@ -313,7 +313,7 @@ private:
 
     void piece(std::string &out, const Inline &piece, TabState &tabs) {
         if (const auto *t = std::get_if<TextPiece>(&piece.piece)) {
-            out += htmlText(t->bytes, options_.encoding);
+            appendHtmlText(out, t->bytes, options_.encoding);
             tabs.charsSinceTab += t->bytes.size();
         } else if (const auto *tabPiece = std::get_if<TabPiece>(&piece.piece)) {
             tab(out, *tabPiece, tabs);

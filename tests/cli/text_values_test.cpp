@@ -43,6 +43,58 @@ TEST(Encoding, HtmlTextEscapesMarkupAndReplacesControls) {
     EXPECT_EQ(awconvert::htmlText("\x85", Encoding::Windows1252), "\xe2\x80\xa6");
 }
 
+// The page's text is written a plain stretch at a time: every byte, at
+// every place of a stretch, must come out as it would alone, where the
+// form of a byte alone is what the page shows for it.
+TEST(Encoding, HtmlTextOfEveryByteAtEveryPlace) {
+    auto alone = [](unsigned char byte, Encoding encoding) {
+        std::string form;
+        if (byte == '\r') {
+            return form;
+        }
+        char32_t c = awconvert::codePoint(byte, encoding);
+        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
+            c = 0xFFFD;
+        }
+        switch (c) {
+        case '&': return std::string("&amp;");
+        case '<': return std::string("&lt;");
+        case '>': return std::string("&gt;");
+        case '"': return std::string("&quot;");
+        default: awconvert::appendCodePoint(form, c); return form;
+        }
+    };
+    const std::string plain = "Plain words, then more";
+    for (Encoding encoding : {Encoding::Windows1252, Encoding::Latin1}) {
+        for (int b = 0; b < 256; ++b) {
+            auto byte = static_cast<unsigned char>(b);
+            for (size_t at = 0; at < plain.size(); ++at) {
+                std::string run = plain;
+                run[at] = static_cast<char>(byte);
+                std::string expected = plain.substr(0, at) + alone(byte, encoding) + plain.substr(at + 1);
+                ASSERT_EQ(awconvert::htmlText(run, encoding), expected) << "byte " << b << " at " << at;
+            }
+            std::string two(2, static_cast<char>(byte));
+            ASSERT_EQ(awconvert::htmlText(two, encoding), alone(byte, encoding) + alone(byte, encoding)) << "byte " << b;
+        }
+    }
+}
+
+TEST(Encoding, EscapedHtmlKeepsWhatLiesBetweenTheEntities) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"&", "&amp;"},
+        {"<>\"&", "&lt;&gt;&quot;&amp;"},
+        {"a<b", "a&lt;b"},
+        {"font-family:\"Times\" & more>", "font-family:&quot;Times&quot; &amp; more&gt;"},
+        {"caf\xc3\xa9 \"", "caf\xc3\xa9 &quot;"},
+    };
+    for (const auto &[text, escaped] : cases) {
+        EXPECT_EQ(awconvert::escapeHtml(text), escaped) << text;
+    }
+}
+
 TEST(FieldText, DatesInEveryFormat) {
     awconvert::CivilDate date{2026, 3, 5};
     const std::pair<uint8_t, const char *> cases[] = {
