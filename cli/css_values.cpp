@@ -43,7 +43,23 @@ std::string lower(std::string text) {
 
 } // namespace
 
-std::string twipsToPt(int32_t twips) { return points(twips / 20.0); }
+// A twentieth of a point has two decimals at most: written from the
+// hundredths, exactly as points() would print and trim them, without
+// formatting a double for every measure of every paragraph.
+std::string twipsToPt(int32_t twips) {
+    int64_t hundredths = int64_t{twips} * 5;
+    uint64_t magnitude = static_cast<uint64_t>(hundredths < 0 ? -hundredths : hundredths);
+    std::string text = hundredths < 0 ? "-" : "";
+    text += std::to_string(magnitude / 100);
+    if (uint64_t fraction = magnitude % 100; fraction != 0) {
+        text += '.';
+        text += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) {
+            text += static_cast<char>('0' + fraction % 10);
+        }
+    }
+    return text + "pt";
+}
 
 std::string milliInchesToPt(int32_t thousandths) { return points(thousandths * 72.0 / 1000.0); }
 

@@ -3,6 +3,11 @@
 // borders and shading.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "css_values.h"
 #include "encoding.h"
 #include "field_text.h"
@@ -111,6 +116,31 @@ TEST(FieldText, OnlyRealDatesAreAccepted) {
     EXPECT_EQ(awconvert::parseIsoDate("2024-02-29"), (awconvert::CivilDate{2024, 2, 29}));
     for (const char *bad : {"2023-02-29", "2026-13-01", "2026-1-01", "26-01-01", "2026-01-01x", "", "yesterday"}) {
         EXPECT_FALSE(awconvert::parseIsoDate(bad).has_value()) << bad;
+    }
+}
+
+// Twips become points by integer arithmetic: the result must be the
+// point value printed to two decimals and trimmed, for small measures and
+// the largest alike.
+TEST(CssValues, TwipsAsPointsAsTheirValuePrintsThem) {
+    auto printed = [](int32_t twips) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", twips / 20.0);
+        std::string s = text;
+        while (s.back() == '0') {
+            s.pop_back();
+        }
+        if (s.back() == '.') {
+            s.pop_back();
+        }
+        return (s == "-0" ? std::string("0") : s) + "pt";
+    };
+    std::vector<int32_t> measures = {INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 19, 123456789, -987654321};
+    for (int32_t t = -3000; t <= 3000; ++t) {
+        measures.push_back(t);
+    }
+    for (int32_t t : measures) {
+        ASSERT_EQ(awconvert::twipsToPt(t), printed(t)) << t;
     }
 }
 
