@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <tuple>
 
 #include "css_values.h"
 #include "flow_format.h"
@@ -188,6 +191,15 @@ public:
     }
 
 private:
+    using FaceKey = std::tuple<int32_t, int32_t, std::optional<uint32_t>>; // font, size, colour
+    struct FaceTag {
+        bool made = false;
+        bool named = false; // the font had a name ...
+        std::string name;   // ... this one
+        std::string tag;
+    };
+    static constexpr size_t kFaceTagsKept = 4096;
+    std::map<FaceKey, FaceTag> faceTags_;
     // Pieces are grouped three levels deep: by link (an <a>), by face (a
     // <span> with font, size and colour), by emphasis (<b>, <i>, ...), so
     // that neighbours sharing a look share its markup.
@@ -245,8 +257,28 @@ private:
 
     // Opens a span for the run's font, size and colour; returns what closes it.
     std::string openFace(std::string &out, const CharFormat &f) {
+        const std::string *name = lookups_.fontName(f.font);
+        // A document has few faces: each one's tag is made once, and made
+        // again only if its font's name has changed since (or, should a
+        // document have very many, once the tags kept are given up).
+        if (faceTags_.size() >= kFaceTagsKept) {
+            faceTags_.clear();
+        }
+        FaceTag &face = faceTags_[FaceKey{f.font, f.size, f.colour}];
+        if (!face.made || face.named != (name != nullptr) || (name != nullptr && face.name != *name)) {
+            face = FaceTag{true, name != nullptr, name != nullptr ? *name : std::string(), faceTag(name, f)};
+        }
+        if (face.tag.empty()) {
+            return {};
+        }
+        out += face.tag;
+        return "</span>";
+    }
+
+    // The opening tag of a face, or nothing for one without style.
+    std::string faceTag(const std::string *name, const CharFormat &f) const {
         std::string style;
-        if (const std::string *name = lookups_.fontName(f.font)) {
+        if (name != nullptr) {
             style += "font-family:" + cssFontFamily(toUtf8(*name, options_.encoding)) + ";";
         }
         if (f.size > 0) {
@@ -258,8 +290,7 @@ private:
         if (style.empty()) {
             return {};
         }
-        out += "<span style=\"" + escapeHtml(style) + "\">";
-        return "</span>";
+        return "<span style=\"" + escapeHtml(style) + "\">";
     }
 
     static std::string openEmphasis(std::string &out, const CharFormat &f) {

@@ -165,6 +165,26 @@ TEST(HtmlOutput, ControlCharactersAndMarkupInTheDocumentStayText) {
               "font-family:'Odd\\'Font\"<x>',serif;font-size:10pt;");
 }
 
+// A face's markup is made once and used again: faces that come back,
+// between others that differ in font, size or colour only, must each keep
+// their own.
+TEST(HtmlOutput, FacesThatComeBackKeepTheirOwnStyle) {
+    HeldDocument d;
+    d.fontNames = {"Helvetica", "Courier"};
+    d.main = stream({announce(2, -1, -1), awhost::Font{0, 12}, text("one"), paragraphEnd(), awhost::Font{1, 12},
+                     text("two"), paragraphEnd(), awhost::Font{0, 10}, text("three"), paragraphEnd(),
+                     awhost::TextColour{false, 0x0000ff}, text("four"), paragraphEnd(), awhost::TextColour{true, 0},
+                     awhost::Font{0, 12}, text("five"), paragraphEnd()});
+    HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    EXPECT_EQ(page.values("//div[@class='aw-body']/p/span/@style"),
+              (std::vector<std::string>{"font-family:'Helvetica',sans-serif;font-size:12pt;",
+                                        "font-family:'Courier',monospace;font-size:12pt;",
+                                        "font-family:'Helvetica',sans-serif;font-size:10pt;",
+                                        "font-family:'Helvetica',sans-serif;font-size:10pt;color:#ff0000;",
+                                        "font-family:'Helvetica',sans-serif;font-size:12pt;"}));
+}
+
 TEST(HtmlOutput, LinksLeadToTheirUrlFileOrPlace) {
     struct Case {
         std::string jump, file;
