@@ -3,6 +3,9 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace awconvert {
 
@@ -55,6 +58,7 @@ public:
         const char *end = p + bytes.size();
         while (p < end) {
             const char *plain = p;
+            p = skipPlainChunks(p, end);
             while (p < end && asIs_[static_cast<unsigned char>(*p)]) {
                 ++p;
             }
@@ -67,6 +71,31 @@ public:
     }
 
 private:
+    // Past the whole chunks of sixteen bytes from p on that stand as they
+    // are: from 0x20 to 0x7E but for the four that markup escapes, and tab
+    // and line feed (whatever the encoding: every byte from 0x80 up
+    // changes).  The bytes after them are left to the table.
+    static const char *skipPlainChunks(const char *p, const char *end) {
+#if defined(__SSE2__)
+        auto is = [](__m128i chunk, char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+        for (; end - p >= 16; p += 16) {
+            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            // Below 0x20 as a signed byte: the controls and everything from 0x80 up.
+            __m128i control = _mm_andnot_si128(_mm_or_si128(is(chunk, '\t'), is(chunk, '\n')),
+                                               _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20)));
+            __m128i markup = _mm_or_si128(_mm_or_si128(is(chunk, '&'), is(chunk, '<')),
+                                          _mm_or_si128(is(chunk, '>'), is(chunk, '"')));
+            __m128i special = _mm_or_si128(_mm_or_si128(control, markup), is(chunk, 0x7F));
+            if (_mm_movemask_epi8(special) != 0) {
+                break;
+            }
+        }
+#else
+        (void)end;
+#endif
+        return p;
+    }
+
     std::array<std::string, 256> form_;
     std::array<bool, 256> asIs_{};
 };

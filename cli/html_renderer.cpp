@@ -146,7 +146,13 @@ public:
     bool hasBorder(int32_t handle) const { return handle != -1 && lookups_.border(handle) != nullptr; }
 
     void paragraph(std::string &out, const Paragraph &p, bool ownBox) {
-        std::string style = paragraphCss(p.format);
+        // Neighbouring paragraphs mostly share their formatting: its CSS is
+        // made again only when it changes.
+        if (!styledFormat_ || !(*styledFormat_ == p.format)) {
+            styledFormat_ = p.format;
+            formatCss_ = paragraphCss(p.format);
+        }
+        std::string style = formatCss_;
         if (ownBox) {
             style += borderCss(p.format.border) + shadingCss(p.format.shading);
         }
@@ -200,6 +206,8 @@ private:
     };
     static constexpr size_t kFaceTagsKept = 4096;
     std::map<FaceKey, FaceTag> faceTags_;
+    std::optional<ParaFormat> styledFormat_; // the last paragraph's formatting ...
+    std::string formatCss_;                  // ... as CSS
     // Pieces are grouped three levels deep: by link (an <a>), by face (a
     // <span> with font, size and colour), by emphasis (<b>, <i>, ...), so
     // that neighbours sharing a look share its markup.

@@ -185,6 +185,21 @@ TEST(HtmlOutput, FacesThatComeBackKeepTheirOwnStyle) {
                                         "font-family:'Helvetica',sans-serif;font-size:12pt;"}));
 }
 
+// A paragraph's CSS is made again only when its formatting changes.
+TEST(HtmlOutput, ParagraphsKeepTheStyleOfTheirOwnFormatting) {
+    HeldDocument d;
+    d.main = stream({announce(2, -1, -1), awhost::ParagraphIndents{720, 0, 0, 2}, text("a"), paragraphEnd(),
+                     text("b"), paragraphEnd(), awhost::ParagraphIndents{0, 0, 0, 0}, text("c"), paragraphEnd(),
+                     awhost::ParagraphIndents{720, 0, 0, 2}, text("d"), paragraphEnd()});
+    HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    const std::string indented = "text-align:center;margin-left:36pt;";
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p[1]/@style"), indented);
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p[2]/@style"), indented);
+    EXPECT_EQ(page.count("//div[@class='aw-body']/p[3]/@style"), 0u);
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p[4]/@style"), indented);
+}
+
 TEST(HtmlOutput, LinksLeadToTheirUrlFileOrPlace) {
     struct Case {
         std::string jump, file;
