@@ -83,21 +83,18 @@ std::string paragraphCss(const ParaFormat &f) {
     case Alignment::Justified: style += "text-align:justify;"; break;
     case Alignment::Left: break;
     }
-    if (f.leftIndent != 0) {
-        style += "margin-left:" + twipsToPt(f.leftIndent) + ";";
-    }
-    if (f.rightIndent != 0) {
-        style += "margin-right:" + twipsToPt(f.rightIndent) + ";";
-    }
-    if (f.firstIndent != 0) {
-        style += "text-indent:" + twipsToPt(f.firstIndent) + ";";
-    }
-    if (f.spaceBefore != 0) {
-        style += "margin-top:" + twipsToPt(f.spaceBefore) + ";";
-    }
-    if (f.spaceAfter != 0) {
-        style += "margin-bottom:" + twipsToPt(f.spaceAfter) + ";";
-    }
+    auto measure = [&style](std::string_view property, int32_t twips) {
+        if (twips != 0) {
+            style += property;
+            appendTwipsAsPt(style, twips);
+            style += ';';
+        }
+    };
+    measure("margin-left:", f.leftIndent);
+    measure("margin-right:", f.rightIndent);
+    measure("text-indent:", f.firstIndent);
+    measure("margin-top:", f.spaceBefore);
+    measure("margin-bottom:", f.spaceAfter);
     if (f.lineClass == 1) {
         style += "line-height:1.5;";
     } else if (f.lineClass == 2) {
@@ -150,15 +147,17 @@ public:
         // made again only when it changes.
         if (!styledFormat_ || !(*styledFormat_ == p.format)) {
             styledFormat_ = p.format;
-            formatCss_ = paragraphCss(p.format);
+            formatCss_ = escapeHtml(paragraphCss(p.format));
         }
-        std::string style = formatCss_;
-        if (ownBox) {
-            style += borderCss(p.format.border) + shadingCss(p.format.shading);
-        }
+        // Escaping goes a character at a time: the box's CSS is escaped on
+        // its own, after the formatting's.
+        std::string box = ownBox ? borderCss(p.format.border) + shadingCss(p.format.shading) : std::string();
         out += "<p";
-        if (!style.empty()) {
-            out += " style=\"" + escapeHtml(style) + "\"";
+        if (!formatCss_.empty() || !box.empty()) {
+            out += " style=\"";
+            out += formatCss_;
+            out += escapeHtml(box);
+            out += "\"";
         }
         out += ">";
         if (p.inlines.empty()) {
@@ -207,7 +206,7 @@ private:
     static constexpr size_t kFaceTagsKept = 4096;
     std::map<FaceKey, FaceTag> faceTags_;
     std::optional<ParaFormat> styledFormat_; // the last paragraph's formatting ...
-    std::string formatCss_;                  // ... as CSS
+    std::string formatCss_;                  // ... as CSS, escaped
     // Pieces are grouped three levels deep: by link (an <a>), by face (a
     // <span> with font, size and colour), by emphasis (<b>, <i>, ...), so
     // that neighbours sharing a look share its markup.
