@@ -338,14 +338,18 @@ private:
         int32_t here = stopPosition(*state.format, tab.index);
         int32_t before = tab.index == 0 ? 0 : stopPosition(*state.format, tab.index - 1);
         int32_t gap = std::max(here - before, 0);
-        double textEm = static_cast<double>(state.charsSinceTab) * 0.5;
-        char estimate[32];
-        std::snprintf(estimate, sizeof estimate, "%.1fem", textEm);
         out += "<span class=\"aw-tab";
         if (tab.leader) {
             out += " aw-leader";
         }
-        out += "\" style=\"width:max(0.5em,calc(" + twipsToPt(gap) + " - " + estimate + "))\"></span>";
+        out += "\" style=\"width:max(0.5em,calc(";
+        appendTwipsAsPt(out, gap);
+        // Half an em for each character since the last tab, to one decimal:
+        // a whole number of ems and ".0" or ".5".
+        out += " - ";
+        out += std::to_string(state.charsSinceTab / 2);
+        out += state.charsSinceTab % 2 != 0 ? ".5em" : ".0em";
+        out += "))\"></span>";
         state.charsSinceTab = 0;
     }
 

@@ -200,6 +200,20 @@ TEST(HtmlOutput, ParagraphsKeepTheStyleOfTheirOwnFormatting) {
     EXPECT_EQ(page.first("//div[@class='aw-body']/p[4]/@style"), indented);
 }
 
+// A tab reaches its stop less the room the text since the last tab took,
+// half an em a character.
+TEST(HtmlOutput, TabsLeaveRoomForTheTextBeforeThem) {
+    HeldDocument d;
+    d.main = stream({announce(2, -1, -1), awhost::Tab{0}, text("abc"), awhost::Tab{0}, text("de"), awhost::Tab{0},
+                     text("xxxxxxxxxxxxxxxxxxxxx"), awhost::Tab{0}, paragraphEnd()});
+    HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    EXPECT_EQ(page.values("//span[@class='aw-tab']/@style"),
+              (std::vector<std::string>{"width:max(0.5em,calc(36pt - 0.0em))", "width:max(0.5em,calc(36pt - 1.5em))",
+                                        "width:max(0.5em,calc(36pt - 1.0em))",
+                                        "width:max(0.5em,calc(36pt - 10.5em))"}));
+}
+
 TEST(HtmlOutput, LinksLeadToTheirUrlFileOrPlace) {
     struct Case {
         std::string jump, file;
