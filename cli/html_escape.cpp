@@ -1,5 +1,6 @@
 #include "html_escape.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -114,6 +115,11 @@ std::string htmlText(std::string_view bytes, Encoding encoding) {
 }
 
 std::string escapeHtml(std::string_view utf8) {
+    // Most of what is escaped (the CSS of styles) holds nothing to escape.
+    auto markup = [](char c) { return c == '&' || c == '<' || c == '>' || c == '"'; };
+    if (std::none_of(utf8.begin(), utf8.end(), markup)) {
+        return std::string(utf8);
+    }
     std::string out;
     out.reserve(utf8.size());
     size_t plain = 0; // where the stretch not yet written begins
