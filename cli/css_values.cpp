@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <iterator>
 #include <cstdio>
 
 namespace awconvert {
@@ -43,7 +45,34 @@ std::string lower(std::string text) {
 
 } // namespace
 
-std::string twipsToPt(int32_t twips) { return points(twips / 20.0); }
+std::string twipsToPt(int32_t twips) {
+    std::string text;
+    appendTwipsAsPt(text, twips);
+    return text;
+}
+
+// A twentieth of a point has two decimals at most: written from the
+// hundredths, exactly as points() would print and trim them, without
+// formatting a double for every measure of every paragraph.
+void appendTwipsAsPt(std::string &out, int32_t twips) {
+    int64_t hundredths = int64_t{twips} * 5;
+    uint64_t magnitude = static_cast<uint64_t>(hundredths < 0 ? -hundredths : hundredths);
+    if (hundredths < 0) {
+        out += '-';
+    }
+    char digits[24];
+    auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), magnitude / 100);
+    (void)error; // twenty-four digits hold any whole number of points
+    out.append(digits, end);
+    if (uint64_t fraction = magnitude % 100; fraction != 0) {
+        out += '.';
+        out += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) {
+            out += static_cast<char>('0' + fraction % 10);
+        }
+    }
+    out += "pt";
+}
 
 std::string milliInchesToPt(int32_t thousandths) { return points(thousandths * 72.0 / 1000.0); }
 

@@ -10,6 +10,8 @@ namespace awconvert {
 
 // Twips (1/1440 inch) as points: "36pt", "0.05pt".
 std::string twipsToPt(int32_t twips);
+// The same, appended to out.
+void appendTwipsAsPt(std::string &out, int32_t twips);
 // Thousandths of an inch as points.
 std::string milliInchesToPt(int32_t thousandths);
 // A packed colour (red in bits 0-7, green 8-15, blue 16-23) as "#rrggbb".

@@ -120,6 +120,14 @@ void FlowBuilder::addTabPiece(const awhost::Tab &tab) {
 // A paragraph's pieces are given up; their text's storage is kept for the
 // pieces to come.
 void FlowBuilder::recycle(Paragraph &paragraph) {
+    if (!paragraph.inlines.empty()) { // never for a written paragraph
+        recycleInlines(paragraph);
+    }
+    paragraph.written.clear();
+    paragraph.writtenPieces = 0;
+}
+
+void FlowBuilder::recycleInlines(Paragraph &paragraph) {
     for (Inline &piece : paragraph.inlines) {
         if (auto *text = std::get_if<TextPiece>(&piece.piece); text != nullptr && spareText_.size() < kSpareTexts) {
             text->bytes.clear();
@@ -127,14 +135,12 @@ void FlowBuilder::recycle(Paragraph &paragraph) {
         }
     }
     paragraph.inlines.clear();
-    paragraph.written.clear();
-    paragraph.writtenPieces = 0;
 }
 
 void FlowBuilder::addPiece(decltype(Inline::piece) piece) {
     Paragraph &p = openParagraph();
     if (options_.writer != nullptr) {
-        const PieceWriter &writer = *options_.writer;
+        const TextPieceWriter &writer = *options_.writer;
         if (std::holds_alternative<TabPiece>(piece)) {
             writer.tab(p.written, inTable_);
         } else if (const auto *field = std::get_if<FieldPiece>(&piece)) {
@@ -349,9 +355,10 @@ struct FlowBuilder::Visitor {
     template <typename Other> void operator()(const Other &) {}
 };
 
-// Every record but the three that apply() takes itself.
+// Every record but the three that apply() takes itself.  A written
+// paragraph is its text alone: its formatting is not kept.
 void FlowBuilder::applyOther(const RecordView &record) {
-    if (applyParagraphFormat(para_, record)) {
+    if (options_.writer == nullptr && applyParagraphFormat(para_, record)) {
         return;
     }
     if (!options_.characterFormatting) {
@@ -372,7 +379,9 @@ void FlowBuilder::applyOther(const RecordView &record) {
 
 FlowSink &DocumentFlow::Pieces::before() {
     if (!flow_.inFootnotes_) {
-        flow_.beginIfNeeded();
+        if (!flow_.settled_) { // once the section is settled, there is nothing to begin
+            flow_.beginIfNeeded();
+        }
         flow_.received_ = true;
     }
     return flow_.sink_;

@@ -16,6 +16,7 @@
 #include "awreader.h"
 #include "document_model.h"
 #include "record_view.h"
+#include "text_piece_writer.h"
 
 namespace awconvert {
 
@@ -24,26 +25,16 @@ namespace awconvert {
 // other record.
 bool applyParagraphFormat(ParaFormat &format, const RecordView &record);
 
-// Writes pieces as they come, for an output that needs nothing of a
-// paragraph but what its pieces show (the text output): the paragraph then
-// holds the written form only.  inCell: the paragraph stands in a table
-// cell.
-class PieceWriter {
-public:
-    virtual ~PieceWriter() = default;
-    virtual void text(TextBuffer &out, std::string_view bytes, bool inCell) const = 0;
-    virtual void tab(TextBuffer &out, bool inCell) const = 0;
-    virtual void field(TextBuffer &out, uint8_t kind, uint8_t format) const = 0;
-    virtual void picture(TextBuffer &out, const PictureView &picture) const = 0;
-};
-
 // What the pieces carry.  Without character formatting (for an output
 // that shows none) a paragraph's neighbouring text goes into one piece
 // whatever its font or emphasis, and every piece has the default format.
-// With a piece writer, pieces are written, not kept.
+// With a piece writer (for an output that needs nothing of a paragraph
+// but what its pieces show: the text output), pieces are written as they
+// come, not kept, the paragraph holds the written form only, and no
+// paragraph formatting is kept.
 struct FlowOptions {
     bool characterFormatting = true;
-    const PieceWriter *writer = nullptr;
+    const TextPieceWriter *writer = nullptr;
 };
 
 // The records of one flow (the main flow's body or footnotes, or a header
@@ -84,6 +75,7 @@ public:
     // its end record.
     void flush();
 
+    // The paragraph formatting in force (none is kept with a piece writer).
     const ParaFormat &paragraphState() const { return para_; }
     void setParagraphState(const ParaFormat &state) { para_ = state; }
 
@@ -122,6 +114,7 @@ private:
     void addTabPiece(const awhost::Tab &tab);
     void applyOther(const RecordView &record);
     void recycle(Paragraph &paragraph);
+    void recycleInlines(Paragraph &paragraph);
     void addPiece(decltype(Inline::piece) piece);
     void place(Paragraph &paragraph);
     void closeParagraphIfFilled();

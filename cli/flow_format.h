@@ -29,7 +29,10 @@ public:
     bool readsBlocksInFlow() const override { return true; }
     bool needsBlock(int32_t number) const override { return !blocks_.known(number); }
 
-    const ParaFormat *paragraphState() const override { return &flow_.paragraphState(); }
+    // A written flow keeps no paragraph formatting.
+    const ParaFormat *paragraphState() const override {
+        return options_.writer == nullptr ? &flow_.paragraphState() : nullptr;
+    }
     void mainRecord(const RecordView &record, FlowPart part) override { flow_.record(record, part); }
     void mainRecords(std::span<const RecordView> records, FlowPart part) override { flow_.records(records, part); }
     void endOfMainFlow() override { flow_.finish(); }

@@ -1,7 +1,12 @@
 #include "html_escape.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace awconvert {
 
@@ -24,37 +29,114 @@ void appendEscaped(std::string &out, char32_t c) {
     }
 }
 
+// What each byte of the document becomes on a page, for one encoding; the
+// bytes that stand as they are (nearly all of them) are marked, so that a
+// stretch of them is copied in one piece.
+class HtmlForms {
+public:
+    explicit HtmlForms(Encoding encoding) {
+        for (int b = 0; b < 256; ++b) {
+            auto byte = static_cast<unsigned char>(b);
+            std::string &form = form_[byte];
+            if (byte != '\r') {
+                char32_t c = codePoint(byte, encoding);
+                if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
+                    c = kReplacement;
+                }
+                appendEscaped(form, c);
+            }
+            asIs_[byte] = form.size() == 1 && form[0] == static_cast<char>(byte);
+        }
+    }
+
+    static const HtmlForms &of(Encoding encoding) {
+        static const HtmlForms windows1252(Encoding::Windows1252), latin1(Encoding::Latin1);
+        return encoding == Encoding::Latin1 ? latin1 : windows1252;
+    }
+
+    void append(std::string &out, std::string_view bytes) const {
+        const char *p = bytes.data();
+        const char *end = p + bytes.size();
+        while (p < end) {
+            const char *plain = p;
+            p = skipPlainChunks(p, end);
+            while (p < end && asIs_[static_cast<unsigned char>(*p)]) {
+                ++p;
+            }
+            out.append(plain, static_cast<size_t>(p - plain));
+            if (p < end) {
+                out += form_[static_cast<unsigned char>(*p)];
+                ++p;
+            }
+        }
+    }
+
+private:
+    // Past the whole chunks of sixteen bytes from p on that stand as they
+    // are: from 0x20 to 0x7E but for the four that markup escapes, and tab
+    // and line feed (whatever the encoding: every byte from 0x80 up
+    // changes).  The bytes after them are left to the table.
+    static const char *skipPlainChunks(const char *p, const char *end) {
+#if defined(__SSE2__)
+        auto is = [](__m128i chunk, char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+        for (; end - p >= 16; p += 16) {
+            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            // Below 0x20 as a signed byte: the controls and everything from 0x80 up.
+            __m128i control = _mm_andnot_si128(_mm_or_si128(is(chunk, '\t'), is(chunk, '\n')),
+                                               _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20)));
+            __m128i markup = _mm_or_si128(_mm_or_si128(is(chunk, '&'), is(chunk, '<')),
+                                          _mm_or_si128(is(chunk, '>'), is(chunk, '"')));
+            __m128i special = _mm_or_si128(_mm_or_si128(control, markup), is(chunk, 0x7F));
+            if (_mm_movemask_epi8(special) != 0) {
+                break;
+            }
+        }
+#else
+        (void)end;
+#endif
+        return p;
+    }
+
+    std::array<std::string, 256> form_;
+    std::array<bool, 256> asIs_{};
+};
+
 } // namespace
+
+void appendHtmlText(std::string &out, std::string_view bytes, Encoding encoding) {
+    HtmlForms::of(encoding).append(out, bytes);
+}
 
 std::string htmlText(std::string_view bytes, Encoding encoding) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (char ch : bytes) {
-        auto byte = static_cast<unsigned char>(ch);
-        if (byte == '\r') {
-            continue;
-        }
-        char32_t c = codePoint(byte, encoding);
-        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
-            c = kReplacement;
-        }
-        appendEscaped(out, c);
-    }
+    appendHtmlText(out, bytes, encoding);
     return out;
 }
 
 std::string escapeHtml(std::string_view utf8) {
+    // Most of what is escaped (the CSS of styles) holds nothing to escape.
+    auto markup = [](char c) { return c == '&' || c == '<' || c == '>' || c == '"'; };
+    if (std::none_of(utf8.begin(), utf8.end(), markup)) {
+        return std::string(utf8);
+    }
     std::string out;
     out.reserve(utf8.size());
-    for (char ch : utf8) {
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch; break;
+    size_t plain = 0; // where the stretch not yet written begins
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        std::string_view entity;
+        switch (utf8[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
         }
+        out.append(utf8.substr(plain, i - plain));
+        out += entity;
+        plain = i + 1;
     }
+    out.append(utf8.substr(plain));
     return out;
 }
 

@@ -13,6 +13,8 @@ namespace awconvert {
 // escaped, control characters other than tab and line feed replaced by
 // U+FFFD (they are not allowed in a page), carriage returns dropped.
 std::string htmlText(std::string_view bytes, Encoding encoding);
+// The same, appended to out.
+void appendHtmlText(std::string &out, std::string_view bytes, Encoding encoding);
 // UTF-8 text escaped for character data or a double-quoted attribute.
 std::string escapeHtml(std::string_view utf8);
 

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <tuple>
 
 #include "css_values.h"
 #include "flow_format.h"
@@ -80,21 +83,18 @@ std::string paragraphCss(const ParaFormat &f) {
     case Alignment::Justified: style += "text-align:justify;"; break;
     case Alignment::Left: break;
     }
-    if (f.leftIndent != 0) {
-        style += "margin-left:" + twipsToPt(f.leftIndent) + ";";
-    }
-    if (f.rightIndent != 0) {
-        style += "margin-right:" + twipsToPt(f.rightIndent) + ";";
-    }
-    if (f.firstIndent != 0) {
-        style += "text-indent:" + twipsToPt(f.firstIndent) + ";";
-    }
-    if (f.spaceBefore != 0) {
-        style += "margin-top:" + twipsToPt(f.spaceBefore) + ";";
-    }
-    if (f.spaceAfter != 0) {
-        style += "margin-bottom:" + twipsToPt(f.spaceAfter) + ";";
-    }
+    auto measure = [&style](std::string_view property, int32_t twips) {
+        if (twips != 0) {
+            style += property;
+            appendTwipsAsPt(style, twips);
+            style += ';';
+        }
+    };
+    measure("margin-left:", f.leftIndent);
+    measure("margin-right:", f.rightIndent);
+    measure("text-indent:", f.firstIndent);
+    measure("margin-top:", f.spaceBefore);
+    measure("margin-bottom:", f.spaceAfter);
     if (f.lineClass == 1) {
         style += "line-height:1.5;";
     } else if (f.lineClass == 2) {
@@ -143,13 +143,21 @@ public:
     bool hasBorder(int32_t handle) const { return handle != -1 && lookups_.border(handle) != nullptr; }
 
     void paragraph(std::string &out, const Paragraph &p, bool ownBox) {
-        std::string style = paragraphCss(p.format);
-        if (ownBox) {
-            style += borderCss(p.format.border) + shadingCss(p.format.shading);
+        // Neighbouring paragraphs mostly share their formatting: its CSS is
+        // made again only when it changes.
+        if (!styledFormat_ || !(*styledFormat_ == p.format)) {
+            styledFormat_ = p.format;
+            formatCss_ = escapeHtml(paragraphCss(p.format));
         }
+        // Escaping goes a character at a time: the box's CSS is escaped on
+        // its own, after the formatting's.
+        std::string box = ownBox ? borderCss(p.format.border) + shadingCss(p.format.shading) : std::string();
         out += "<p";
-        if (!style.empty()) {
-            out += " style=\"" + escapeHtml(style) + "\"";
+        if (!formatCss_.empty() || !box.empty()) {
+            out += " style=\"";
+            out += formatCss_;
+            out += escapeHtml(box);
+            out += "\"";
         }
         out += ">";
         if (p.inlines.empty()) {
@@ -188,6 +196,17 @@ public:
     }
 
 private:
+    using FaceKey = std::tuple<int32_t, int32_t, std::optional<uint32_t>>; // font, size, colour
+    struct FaceTag {
+        bool made = false;
+        bool named = false; // the font had a name ...
+        std::string name;   // ... this one
+        std::string tag;
+    };
+    static constexpr size_t kFaceTagsKept = 4096;
+    std::map<FaceKey, FaceTag> faceTags_;
+    std::optional<ParaFormat> styledFormat_; // the last paragraph's formatting ...
+    std::string formatCss_;                  // ... as CSS, escaped
     // Pieces are grouped three levels deep: by link (an <a>), by face (a
     // <span> with font, size and colour), by emphasis (<b>, <i>, ...), so
     // that neighbours sharing a look share its markup.
@@ -245,8 +264,28 @@ private:
 
     // Opens a span for the run's font, size and colour; returns what closes it.
     std::string openFace(std::string &out, const CharFormat &f) {
+        const std::string *name = lookups_.fontName(f.font);
+        // A document has few faces: each one's tag is made once, and made
+        // again only if its font's name has changed since (or, should a
+        // document have very many, once the tags kept are given up).
+        if (faceTags_.size() >= kFaceTagsKept) {
+            faceTags_.clear();
+        }
+        FaceTag &face = faceTags_[FaceKey{f.font, f.size, f.colour}];
+        if (!face.made || face.named != (name != nullptr) || (name != nullptr && face.name != *name)) {
+            face = FaceTag{true, name != nullptr, name != nullptr ? *name : std::string(), faceTag(name, f)};
+        }
+        if (face.tag.empty()) {
+            return {};
+        }
+        out += face.tag;
+        return "</span>";
+    }
+
+    // The opening tag of a face, or nothing for one without style.
+    std::string faceTag(const std::string *name, const CharFormat &f) const {
         std::string style;
-        if (const std::string *name = lookups_.fontName(f.font)) {
+        if (name != nullptr) {
             style += "font-family:" + cssFontFamily(toUtf8(*name, options_.encoding)) + ";";
         }
         if (f.size > 0) {
@@ -258,8 +297,7 @@ private:
         if (style.empty()) {
             return {};
         }
-        out += "<span style=\"" + escapeHtml(style) + "\">";
-        return "</span>";
+        return "<span style=\"" + escapeHtml(style) + "\">";
     }
 
     static std::string openEmphasis(std::string &out, const CharFormat &f) {
@@ -300,20 +338,24 @@ private:
         int32_t here = stopPosition(*state.format, tab.index);
         int32_t before = tab.index == 0 ? 0 : stopPosition(*state.format, tab.index - 1);
         int32_t gap = std::max(here - before, 0);
-        double textEm = static_cast<double>(state.charsSinceTab) * 0.5;
-        char estimate[32];
-        std::snprintf(estimate, sizeof estimate, "%.1fem", textEm);
         out += "<span class=\"aw-tab";
         if (tab.leader) {
             out += " aw-leader";
         }
-        out += "\" style=\"width:max(0.5em,calc(" + twipsToPt(gap) + " - " + estimate + "))\"></span>";
+        out += "\" style=\"width:max(0.5em,calc(";
+        appendTwipsAsPt(out, gap);
+        // Half an em for each character since the last tab, to one decimal:
+        // a whole number of ems and ".0" or ".5".
+        out += " - ";
+        out += std::to_string(state.charsSinceTab / 2);
+        out += state.charsSinceTab % 2 != 0 ? ".5em" : ".0em";
+        out += "))\"></span>";
         state.charsSinceTab = 0;
     }
 
     void piece(std::string &out, const Inline &piece, TabState &tabs) {
         if (const auto *t = std::get_if<TextPiece>(&piece.piece)) {
-            out += htmlText(t->bytes, options_.encoding);
+            appendHtmlText(out, t->bytes, options_.encoding);
             tabs.charsSinceTab += t->bytes.size();
         } else if (const auto *tabPiece = std::get_if<TabPiece>(&piece.piece)) {
             tab(out, *tabPiece, tabs);

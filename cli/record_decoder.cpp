@@ -52,8 +52,9 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
     while (pos < n) {
         const uint8_t op = bytes[pos];
         const size_t left = n - pos;
-        // Text runs and tabs are most of the records: when whole and well
-        // formed they are taken here, anything else goes the long way below.
+        // Text runs, tabs and paragraph ends are most of the records: when
+        // whole and well formed they are taken here, anything else goes the
+        // long way below.
         if (op == AW_RECORD_TEXT_RUN && left >= 9) {
             Fields f{bytes.data() + pos};
             const uint32_t length = f.u32(1);
@@ -67,6 +68,12 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
             if (f.u32(1) == AW_LENGTH_TAB && f.u8(5) <= 1) {
                 add(op, AW_LENGTH_TAB, awhost::Tab{f.u8(5)});
                 pos += AW_LENGTH_TAB;
+                continue;
+            }
+        } else if (op == AW_RECORD_PARAGRAPH_END && left >= AW_LENGTH_PARAGRAPH_END) {
+            if (Fields{bytes.data() + pos}.u32(1) == AW_LENGTH_PARAGRAPH_END) {
+                add(op, AW_LENGTH_PARAGRAPH_END, awhost::ParagraphEnd{});
+                pos += AW_LENGTH_PARAGRAPH_END;
                 continue;
             }
         }

@@ -71,7 +71,9 @@ public:
 private:
     void grow(size_t n) {
         size_t capacity = std::max({size_ + n, 2 * capacity_, size_t{256}});
-        std::unique_ptr<char[]> bytes(new char[capacity]);
+        // Cleared once, so that a writer may read the room it asked for
+        // (past what it wrote) without meeting undefined bytes.
+        std::unique_ptr<char[]> bytes(new char[capacity]());
         if (size_ > 0) {
             std::memcpy(bytes.get(), bytes_.get(), size_);
         }

@@ -13,8 +13,9 @@ namespace {
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
-// Past the three bytes each byte may become: chunks are stored whole, and
-// a byte's form as the four bytes it is kept in.
+// Past the three bytes each byte may become: chunks are stored whole, a
+// byte's form as the four bytes it is kept in, and a copy is looked over a
+// whole chunk at a time.
 constexpr size_t kSlack = 16;
 
 // The high bit of each byte of word that equals c.  Only the lowest
@@ -111,6 +112,87 @@ void copyPlain(const char *&p, char *&to, const char *end, bool inCell) {
     }
 }
 
+#if !defined(__SSE2__)
+// The length of the stretch at the start of n bytes that stand as they
+// are.  The bytes are looked at eight at a time, the last word reaching
+// past n into bytes that must be readable but are not looked at: they
+// are masked off.
+size_t plainPrefix(const char *p, size_t n, bool inCell) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (size_t at = 0; at < n; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + at, sizeof word);
+            if (n - at < 8) {
+                word &= (uint64_t{1} << (8 * (n - at))) - 1; // zero bytes need no care
+            }
+            if (uint64_t special = specialBytes(word, inCell); special != 0) {
+                return at + static_cast<size_t>(std::countr_zero(special)) / 8;
+            }
+        }
+        return n;
+    }
+    size_t at = 0;
+    while (at < n && p[at] != '\r' && static_cast<unsigned char>(p[at]) < 0x80 &&
+           !(inCell && (p[at] == '\n' || p[at] == '\t'))) {
+        ++at;
+    }
+    return at;
+}
+#endif
+
+// Copies the n bytes (two or more) from p to to, whose room has slack, and
+// tells whether every one of them stands as it is.  Nothing is decided on
+// the way: a run that holds a byte needing care is written again.
+bool copiedAllPlain(const char *p, char *to, size_t n, bool inCell) {
+#if defined(__SSE2__)
+    auto load = [](const char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+    auto store = [](char *at, __m128i chunk) { _mm_storeu_si128(reinterpret_cast<__m128i *>(at), chunk); };
+    // The bytes of the chunk that need care, as bits.
+    auto specialIn = [inCell](__m128i chunk) {
+        __m128i special = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'));
+        if (inCell) {
+            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                                         _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
+        }
+        // The high bit of each byte: set for the bytes from 0x80 up.
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
+    };
+    if (n >= 16) {
+        unsigned special = 0;
+        for (size_t at = 0; n - at > 16; at += 16) {
+            __m128i chunk = load(p + at);
+            store(to + at, chunk);
+            special |= specialIn(chunk);
+        }
+        // The last chunk ends where the run does, over bytes just copied.
+        __m128i last = load(p + n - 16);
+        store(to + n - 16, last);
+        return (special | specialIn(last)) == 0;
+    }
+    // A shorter run goes as two words that overlap, and is looked over in
+    // the copy, a chunk reaching into the slack (the bytes past the run
+    // masked off).
+    auto copyTwo = [p, to, n](auto word) {
+        decltype(word) last;
+        std::memcpy(&word, p, sizeof word);
+        std::memcpy(&last, p + n - sizeof last, sizeof last);
+        std::memcpy(to, &word, sizeof word);
+        std::memcpy(to + n - sizeof last, &last, sizeof last);
+    };
+    if (n >= 8) {
+        copyTwo(uint64_t{});
+    } else if (n >= 4) {
+        copyTwo(uint32_t{});
+    } else {
+        copyTwo(uint16_t{});
+    }
+    return (specialIn(load(to)) & ((1u << n) - 1)) == 0;
+#else
+    std::memcpy(to, p, n);
+    return plainPrefix(to, n, inCell) == n;
+#endif
+}
+
 } // namespace
 
 TextBytes::TextBytes(Encoding encoding) {
@@ -135,29 +217,46 @@ TextBytes::TextBytes(Encoding encoding) {
 }
 
 void TextBytes::append(TextBuffer &out, std::string_view bytes, bool inCell) const {
+    // Nearly always every byte of a run stands as it is: the run is copied
+    // as it stands, and that is all.
+    if (bytes.size() >= 2) {
+        char *to = out.room(3 * bytes.size() + kSlack);
+        if (copiedAllPlain(bytes.data(), to, bytes.size(), inCell)) {
+            out.keep(to + bytes.size());
+            return;
+        }
+    }
+    appendWithCare(out, bytes, inCell);
+}
+
+void TextBytes::appendWithCare(TextBuffer &out, std::string_view bytes, bool inCell) const {
+    if (bytes.empty()) {
+        return;
+    }
     const Forms &forms = inCell ? cell_ : line_;
     const char *p = bytes.data();
     const char *end = p + bytes.size();
     char *to = out.room(3 * bytes.size() + kSlack);
-    auto needsCare = [&forms](char c) { return !forms.asIs[static_cast<unsigned char>(c)]; };
+    auto putForm = [&forms, &to](char c) {
+        const Form &form = forms.form[static_cast<unsigned char>(c)];
+        std::memcpy(to, form.bytes, sizeof form.bytes);
+        to += form.length;
+    };
     // A byte alone (the reader gives each accented letter a run of its
     // own), and everything where words are not little-endian, byte by byte.
     if (bytes.size() == 1 || std::endian::native != std::endian::little) {
         for (; p < end; ++p) {
-            const Form &form = forms.form[static_cast<unsigned char>(*p)];
-            std::memcpy(to, form.bytes, sizeof form.bytes);
-            to += form.length;
+            putForm(*p);
         }
         out.keep(to);
         return;
     }
+    // The bytes that need care go as their forms, what stands between them
+    // in chunks.
     while (p < end) {
         copyPlain(p, to, end, inCell);
-        // Then the bytes that need care, one after another.
-        for (; p < end && needsCare(*p); ++p) {
-            const Form &form = forms.form[static_cast<unsigned char>(*p)];
-            std::memcpy(to, form.bytes, sizeof form.bytes);
-            to += form.length;
+        for (; p < end && !forms.asIs[static_cast<unsigned char>(*p)]; ++p) {
+            putForm(*p);
         }
     }
     out.keep(to);

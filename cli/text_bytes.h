@@ -3,9 +3,11 @@
 // and tabs as blanks, so that the cell stays on its row.
 //
 // This runs over every byte of every document, so it is built for speed:
-// the bytes that stand as they are (nearly all of them) are found sixteen
-// at a time and copied in one piece, and each of the others has its form
-// looked up in a table made once for the encoding.
+// nearly always every byte of a run stands as it is, and the run is copied
+// sixteen bytes at a time and looked at as it goes, with no decision made
+// on the way.  A run that holds a byte needing care is written again: the
+// plain stretches in chunks, and each of the others as its form, looked up
+// in a table made once for the encoding.
 #pragma once
 
 #include <array>
@@ -26,6 +28,11 @@ public:
     void append(TextBuffer &out, std::string_view bytes, bool inCell) const;
 
 private:
+    // From the run's first byte, each byte that needs care as its form and
+    // what stands as it is in chunks.  Kept out of append(), so that the
+    // plain run costs no more than its copy.
+    [[gnu::noinline]] void appendWithCare(TextBuffer &out, std::string_view bytes, bool inCell) const;
+
     // What one byte becomes: up to three bytes of UTF-8, or nothing.  The
     // bytes are stored as four, the last not counted.
     struct Form {

@@ -4,37 +4,11 @@
 
 #include "flow_format.h"
 #include "held_output.h"
-#include "text_bytes.h"
+#include "text_piece_writer.h"
 
 namespace awconvert {
 
 namespace {
-
-// Pieces as text, written as they come: text as UTF-8, a tab as a tab (a
-// blank in a table cell), a field as what it shows, a picture as a note.
-class TextPieceWriter : public PieceWriter {
-public:
-    explicit TextPieceWriter(const RenderOptions &options) : options_(options), bytes_(options.encoding) {}
-
-    void text(TextBuffer &out, std::string_view bytes, bool inCell) const override { bytes_.append(out, bytes, inCell); }
-    void tab(TextBuffer &out, bool inCell) const override { out += inCell ? ' ' : '\t'; }
-    void field(TextBuffer &out, uint8_t kind, uint8_t format) const override {
-        if (kind == static_cast<uint8_t>(FieldKind::Date)) {
-            out += formatDate(options_.date, format);
-        } else if (kind == static_cast<uint8_t>(FieldKind::PageNumber)) {
-            out += kPageNumberPlaceholder;
-        }
-    }
-    void picture(TextBuffer &out, const PictureView &picture) const override {
-        out += picture.flag == 2 ? "[graphic " : "[picture ";
-        out += toUtf8(picture.name, options_.encoding);
-        out += ']';
-    }
-
-private:
-    const RenderOptions &options_;
-    TextBytes bytes_;
-};
 
 // The pieces of a flow as lines: a paragraph is a line, a row a line of
 // cells separated by tabs, a cell's paragraphs joined by blanks.

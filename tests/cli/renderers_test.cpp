@@ -165,6 +165,55 @@ TEST(HtmlOutput, ControlCharactersAndMarkupInTheDocumentStayText) {
               "font-family:'Odd\\'Font\"<x>',serif;font-size:10pt;");
 }
 
+// A face's markup is made once and used again: faces that come back,
+// between others that differ in font, size or colour only, must each keep
+// their own.
+TEST(HtmlOutput, FacesThatComeBackKeepTheirOwnStyle) {
+    HeldDocument d;
+    d.fontNames = {"Helvetica", "Courier"};
+    d.main = stream({announce(2, -1, -1), awhost::Font{0, 12}, text("one"), paragraphEnd(), awhost::Font{1, 12},
+                     text("two"), paragraphEnd(), awhost::Font{0, 10}, text("three"), paragraphEnd(),
+                     awhost::TextColour{false, 0x0000ff}, text("four"), paragraphEnd(), awhost::TextColour{true, 0},
+                     awhost::Font{0, 12}, text("five"), paragraphEnd()});
+    HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    EXPECT_EQ(page.values("//div[@class='aw-body']/p/span/@style"),
+              (std::vector<std::string>{"font-family:'Helvetica',sans-serif;font-size:12pt;",
+                                        "font-family:'Courier',monospace;font-size:12pt;",
+                                        "font-family:'Helvetica',sans-serif;font-size:10pt;",
+                                        "font-family:'Helvetica',sans-serif;font-size:10pt;color:#ff0000;",
+                                        "font-family:'Helvetica',sans-serif;font-size:12pt;"}));
+}
+
+// A paragraph's CSS is made again only when its formatting changes.
+TEST(HtmlOutput, ParagraphsKeepTheStyleOfTheirOwnFormatting) {
+    HeldDocument d;
+    d.main = stream({announce(2, -1, -1), awhost::ParagraphIndents{720, 0, 0, 2}, text("a"), paragraphEnd(),
+                     text("b"), paragraphEnd(), awhost::ParagraphIndents{0, 0, 0, 0}, text("c"), paragraphEnd(),
+                     awhost::ParagraphIndents{720, 0, 0, 2}, text("d"), paragraphEnd()});
+    HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    const std::string indented = "text-align:center;margin-left:36pt;";
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p[1]/@style"), indented);
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p[2]/@style"), indented);
+    EXPECT_EQ(page.count("//div[@class='aw-body']/p[3]/@style"), 0u);
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p[4]/@style"), indented);
+}
+
+// A tab reaches its stop less the room the text since the last tab took,
+// half an em a character.
+TEST(HtmlOutput, TabsLeaveRoomForTheTextBeforeThem) {
+    HeldDocument d;
+    d.main = stream({announce(2, -1, -1), awhost::Tab{0}, text("abc"), awhost::Tab{0}, text("de"), awhost::Tab{0},
+                     text("xxxxxxxxxxxxxxxxxxxxx"), awhost::Tab{0}, paragraphEnd()});
+    HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    EXPECT_EQ(page.values("//span[@class='aw-tab']/@style"),
+              (std::vector<std::string>{"width:max(0.5em,calc(36pt - 0.0em))", "width:max(0.5em,calc(36pt - 1.5em))",
+                                        "width:max(0.5em,calc(36pt - 1.0em))",
+                                        "width:max(0.5em,calc(36pt - 10.5em))"}));
+}
+
 TEST(HtmlOutput, LinksLeadToTheirUrlFileOrPlace) {
     struct Case {
         std::string jump, file;

@@ -58,6 +58,29 @@ TEST(TextBytes, EveryByteAtEveryPlaceOfRunsOfEveryLength) {
     }
 }
 
+// A run is looked over a chunk at a time, the last chunk reaching past
+// the run into room that still holds what an earlier, longer paragraph
+// wrote there: plain bytes with bytes among them that would need care (in
+// a cell too), which must not count wherever they lie.
+TEST(TextBytes, WhatLiesPastTheRunDoesNotCount) {
+    const TextBytes bytes(Encoding::Windows1252);
+    const std::string plain = "A plain stretch of text, a few chunks long and then some.";
+    std::string earlier;
+    for (size_t i = 0; earlier.size() < 4 * plain.size(); ++i) {
+        earlier += std::string(i % 7, 'x') + (i % 2 == 0 ? "\t" : "\x80");
+    }
+    for (bool inCell : {false, true}) {
+        awconvert::TextBuffer out;
+        for (size_t length = 1; length <= plain.size(); ++length) {
+            out.clear();
+            bytes.append(out, earlier, false);
+            out.clear();
+            bytes.append(out, std::string_view(plain).substr(0, length), inCell);
+            ASSERT_EQ(out.view(), std::string_view(plain).substr(0, length)) << length << (inCell ? " in a cell" : "");
+        }
+    }
+}
+
 TEST(TextBytes, RunsOfBytesThatNeedCare) {
     const TextBytes bytes(Encoding::Windows1252);
     struct Case {

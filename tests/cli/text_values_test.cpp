@@ -3,6 +3,11 @@
 // borders and shading.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "css_values.h"
 #include "encoding.h"
 #include "field_text.h"
@@ -43,6 +48,58 @@ TEST(Encoding, HtmlTextEscapesMarkupAndReplacesControls) {
     EXPECT_EQ(awconvert::htmlText("\x85", Encoding::Windows1252), "\xe2\x80\xa6");
 }
 
+// The page's text is written a plain stretch at a time: every byte, at
+// every place of a stretch, must come out as it would alone, where the
+// form of a byte alone is what the page shows for it.
+TEST(Encoding, HtmlTextOfEveryByteAtEveryPlace) {
+    auto alone = [](unsigned char byte, Encoding encoding) {
+        std::string form;
+        if (byte == '\r') {
+            return form;
+        }
+        char32_t c = awconvert::codePoint(byte, encoding);
+        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
+            c = 0xFFFD;
+        }
+        switch (c) {
+        case '&': return std::string("&amp;");
+        case '<': return std::string("&lt;");
+        case '>': return std::string("&gt;");
+        case '"': return std::string("&quot;");
+        default: awconvert::appendCodePoint(form, c); return form;
+        }
+    };
+    const std::string plain = "Plain words, then more";
+    for (Encoding encoding : {Encoding::Windows1252, Encoding::Latin1}) {
+        for (int b = 0; b < 256; ++b) {
+            auto byte = static_cast<unsigned char>(b);
+            for (size_t at = 0; at < plain.size(); ++at) {
+                std::string run = plain;
+                run[at] = static_cast<char>(byte);
+                std::string expected = plain.substr(0, at) + alone(byte, encoding) + plain.substr(at + 1);
+                ASSERT_EQ(awconvert::htmlText(run, encoding), expected) << "byte " << b << " at " << at;
+            }
+            std::string two(2, static_cast<char>(byte));
+            ASSERT_EQ(awconvert::htmlText(two, encoding), alone(byte, encoding) + alone(byte, encoding)) << "byte " << b;
+        }
+    }
+}
+
+TEST(Encoding, EscapedHtmlKeepsWhatLiesBetweenTheEntities) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"&", "&amp;"},
+        {"<>\"&", "&lt;&gt;&quot;&amp;"},
+        {"a<b", "a&lt;b"},
+        {"font-family:\"Times\" & more>", "font-family:&quot;Times&quot; &amp; more&gt;"},
+        {"caf\xc3\xa9 \"", "caf\xc3\xa9 &quot;"},
+    };
+    for (const auto &[text, escaped] : cases) {
+        EXPECT_EQ(awconvert::escapeHtml(text), escaped) << text;
+    }
+}
+
 TEST(FieldText, DatesInEveryFormat) {
     awconvert::CivilDate date{2026, 3, 5};
     const std::pair<uint8_t, const char *> cases[] = {
@@ -59,6 +116,31 @@ TEST(FieldText, OnlyRealDatesAreAccepted) {
     EXPECT_EQ(awconvert::parseIsoDate("2024-02-29"), (awconvert::CivilDate{2024, 2, 29}));
     for (const char *bad : {"2023-02-29", "2026-13-01", "2026-1-01", "26-01-01", "2026-01-01x", "", "yesterday"}) {
         EXPECT_FALSE(awconvert::parseIsoDate(bad).has_value()) << bad;
+    }
+}
+
+// Twips become points by integer arithmetic: the result must be the
+// point value printed to two decimals and trimmed, for small measures and
+// the largest alike.
+TEST(CssValues, TwipsAsPointsAsTheirValuePrintsThem) {
+    auto printed = [](int32_t twips) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", twips / 20.0);
+        std::string s = text;
+        while (s.back() == '0') {
+            s.pop_back();
+        }
+        if (s.back() == '.') {
+            s.pop_back();
+        }
+        return (s == "-0" ? std::string("0") : s) + "pt";
+    };
+    std::vector<int32_t> measures = {INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 19, 123456789, -987654321};
+    for (int32_t t = -3000; t <= 3000; ++t) {
+        measures.push_back(t);
+    }
+    for (int32_t t : measures) {
+        ASSERT_EQ(awconvert::twipsToPt(t), printed(t)) << t;
     }
 }
 

@@ -1,0 +1,38 @@
+// The pieces of a paragraph as the text output writes them, as they come:
+// text as UTF-8, a tab as a tab (a blank in a table cell), a field as what
+// it shows, a picture as a bracketed note.  The model builder calls it for
+// every text run and tab of a document, so the two that come by the
+// hundred thousand are written here, where they can be inlined.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "record_view.h"
+#include "render_options.h"
+#include "text_buffer.h"
+#include "text_bytes.h"
+
+namespace awconvert {
+
+class TextPieceWriter {
+public:
+    explicit TextPieceWriter(const RenderOptions &options) : options_(options), bytes_(options.encoding) {}
+
+    // inCell: the paragraph stands in a table cell.
+    void text(TextBuffer &out, std::string_view bytes, bool inCell) const { bytes_.append(out, bytes, inCell); }
+    void tab(TextBuffer &out, bool inCell) const { out += inCell ? ' ' : '\t'; }
+    void field(TextBuffer &out, uint8_t kind, uint8_t format) const;
+    void picture(TextBuffer &out, const PictureView &picture) const;
+
+private:
+    const RenderOptions &options_;
+    TextBytes bytes_;
+    // The date each format code shows, made when a field first asks for it.
+    mutable std::array<std::string, 256> dates_;
+    mutable std::array<bool, 256> dateMade_{};
+};
+
+} // namespace awconvert
