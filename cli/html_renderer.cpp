@@ -325,19 +325,21 @@ private:
         size_t charsSinceTab;
     };
 
-    static int32_t stopPosition(const ParaFormat &f, int index) {
+    // Positions are any 32-bit number and a paragraph may hold any number
+    // of tabs: reckoned in 64 bits, so that no sum overflows.
+    static int64_t stopPosition(const ParaFormat &f, int index) {
         if (index < static_cast<int>(f.tabs.size())) {
             return f.tabs[static_cast<size_t>(index)].position;
         }
-        int32_t last = f.tabs.empty() ? 0 : f.tabs.back().position;
-        int beyond = index - static_cast<int>(f.tabs.size()) + 1;
-        return last + kDefaultTabTwips * beyond;
+        int64_t last = f.tabs.empty() ? 0 : f.tabs.back().position;
+        int64_t beyond = static_cast<int64_t>(index) - static_cast<int64_t>(f.tabs.size()) + 1;
+        return last + int64_t{kDefaultTabTwips} * beyond;
     }
 
     static void tab(std::string &out, const TabPiece &tab, TabState &state) {
-        int32_t here = stopPosition(*state.format, tab.index);
-        int32_t before = tab.index == 0 ? 0 : stopPosition(*state.format, tab.index - 1);
-        int32_t gap = std::max(here - before, 0);
+        int64_t here = stopPosition(*state.format, tab.index);
+        int64_t before = tab.index == 0 ? 0 : stopPosition(*state.format, tab.index - 1);
+        auto gap = static_cast<int32_t>(std::clamp<int64_t>(here - before, 0, INT32_MAX));
         out += "<span class=\"aw-tab";
         if (tab.leader) {
             out += " aw-leader";

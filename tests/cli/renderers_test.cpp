@@ -214,6 +214,22 @@ TEST(HtmlOutput, TabsLeaveRoomForTheTextBeforeThem) {
                                         "width:max(0.5em,calc(36pt - 10.5em))"}));
 }
 
+// Stops stand anywhere in 32 bits: the tabs past the last stop go on from
+// it by half an inch each, and a stop before the previous one is no room.
+TEST(HtmlOutput, TabsAtTheEndsOfTheRangeOfPositions) {
+    HeldDocument d;
+    d.main = stream({announce(2, -1, -1), awhost::TabStops{{{0, INT32_MAX}}}, awhost::Tab{0}, awhost::Tab{0},
+                     awhost::Tab{0}, paragraphEnd(), awhost::TabStops{{{0, 1440}, {0, INT32_MIN}}}, awhost::Tab{0},
+                     awhost::Tab{0}, awhost::Tab{0}, paragraphEnd()});
+    HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    EXPECT_EQ(page.values("//span[@class='aw-tab']/@style"),
+              (std::vector<std::string>{"width:max(0.5em,calc(107374182.35pt - 0.0em))",
+                                        "width:max(0.5em,calc(36pt - 0.0em))", "width:max(0.5em,calc(36pt - 0.0em))",
+                                        "width:max(0.5em,calc(72pt - 0.0em))", "width:max(0.5em,calc(0pt - 0.0em))",
+                                        "width:max(0.5em,calc(36pt - 0.0em))"}));
+}
+
 TEST(HtmlOutput, LinksLeadToTheirUrlFileOrPlace) {
     struct Case {
         std::string jump, file;
