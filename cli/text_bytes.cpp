@@ -56,26 +56,30 @@ uint64_t loadWord(const char *p, size_t n) {
     return word;
 }
 
+#if defined(__SSE2__)
+// The bytes of a sixteen-byte chunk that need care, as bits: carriage
+// returns, in a cell also line feeds and tabs, and every byte from 0x80 up
+// (its high bit).
+unsigned specialBytesIn(__m128i chunk, bool inCell) {
+    __m128i special = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'));
+    if (inCell) {
+        special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                                     _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
+}
+#endif
+
 // Copies the bytes from p on that stand as they are, a chunk at a time
 // (stored whole: the room has slack), and moves p and to past them, to the
 // first byte that needs care or the end.
 void copyPlain(const char *&p, char *&to, const char *end, bool inCell) {
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
-    // The bytes of the chunk at that need care, as bits.
-    auto specialIn = [&](__m128i chunk) {
-        __m128i special = _mm_cmpeq_epi8(chunk, cr);
-        if (inCell) {
-            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, tab)));
-        }
-        // The high bit of each byte: set for the bytes from 0x80 up.
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
-    };
     const char *start = p;
     for (; end - p >= 16; p += 16, to += 16) {
         __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(to), chunk);
-        if (unsigned mask = specialIn(chunk); mask != 0) {
+        if (unsigned mask = specialBytesIn(chunk, inCell); mask != 0) {
             auto plain = static_cast<size_t>(std::countr_zero(mask));
             p += plain;
             to += plain;
@@ -89,7 +93,7 @@ void copyPlain(const char *&p, char *&to, const char *end, bool inCell) {
         auto back = static_cast<size_t>(16 - (end - p));
         __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 16));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(to - back), chunk);
-        unsigned mask = specialIn(chunk) >> back;
+        unsigned mask = specialBytesIn(chunk, inCell) >> back;
         auto plain = mask != 0 ? static_cast<size_t>(std::countr_zero(mask)) : static_cast<size_t>(end - p);
         p += plain;
         to += plain;
@@ -147,27 +151,17 @@ bool copiedAllPlain(const char *p, char *to, size_t n, bool inCell) {
 #if defined(__SSE2__)
     auto load = [](const char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
     auto store = [](char *at, __m128i chunk) { _mm_storeu_si128(reinterpret_cast<__m128i *>(at), chunk); };
-    // The bytes of the chunk that need care, as bits.
-    auto specialIn = [inCell](__m128i chunk) {
-        __m128i special = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'));
-        if (inCell) {
-            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
-                                                         _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
-        }
-        // The high bit of each byte: set for the bytes from 0x80 up.
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
-    };
     if (n >= 16) {
         unsigned special = 0;
         for (size_t at = 0; n - at > 16; at += 16) {
             __m128i chunk = load(p + at);
             store(to + at, chunk);
-            special |= specialIn(chunk);
+            special |= specialBytesIn(chunk, inCell);
         }
         // The last chunk ends where the run does, over bytes just copied.
         __m128i last = load(p + n - 16);
         store(to + n - 16, last);
-        return (special | specialIn(last)) == 0;
+        return (special | specialBytesIn(last, inCell)) == 0;
     }
     // A shorter run goes as two words that overlap, and is looked over in
     // the copy, a chunk reaching into the slack (the bytes past the run
@@ -186,7 +180,7 @@ bool copiedAllPlain(const char *p, char *to, size_t n, bool inCell) {
     } else {
         copyTwo(uint16_t{});
     }
-    return (specialIn(load(to)) & ((1u << n) - 1)) == 0;
+    return (specialBytesIn(load(to), inCell) & ((1u << n) - 1)) == 0;
 #else
     std::memcpy(to, p, n);
     return plainPrefix(to, n, inCell) == n;

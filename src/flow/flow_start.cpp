@@ -188,10 +188,10 @@ bool setObjectName(ReaderContext *ctx, EmbeddedObject &object, std::string_view 
         name = name.substr(0, kLongestObjectName);
     }
     auto length = static_cast<int32_t>(name.size());
-    if (length > 0 && !makeRoom(ctx, ctx->objectNames, ctx->objectNamesCapacity, ctx->objectNamesUsed + length - 1)) {
-        return false;
-    }
     if (length > 0) {
+        if (!makeRoom(ctx, ctx->objectNames, ctx->objectNamesCapacity, ctx->objectNamesUsed + length - 1)) {
+            return false;
+        }
         std::memcpy(ctx->objectNames + ctx->objectNamesUsed, name.data(), name.size());
     }
     object.nameAt = ctx->objectNamesUsed;

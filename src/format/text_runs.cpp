@@ -740,6 +740,19 @@ void endContinuation(ReaderContext *ctx) {
     ctx->textContinuation.scanState = kPlain;
 }
 
+// The string ended on its closing quote at `close`, its text records are
+// out and the tag's attributes were applied ahead of them: readPos goes over
+// the attributes to the tag's end.  The tag's result.
+int32_t finishTextTag(ReaderContext *ctx, int32_t close) {
+    int32_t result = ctx->textContinuation.result;
+    ctx->readPos = close + 1;
+    passOver(ctx, ctx->textContinuation.attributeBytes);
+    endContinuation(ctx);
+    closeAttributes(ctx);
+    updateOutUsed(ctx);
+    return result;
+}
+
 // Scans the string from pos to its closing quote without writing.  With
 // `follow`, the window moves on through the string a whole window at a
 // time (the string is read again from its start afterwards, so these
@@ -775,7 +788,6 @@ bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
 // the record that fills the call; the next call's body loop goes on from
 // readPos.
 int32_t streamString(ReaderContext *ctx) {
-    TextContinuation &k = ctx->textContinuation;
     Translator t{ctx, true, 0, kOutputThreshold - outputWritten(ctx)};
     // The string is read window by window, each used up before the next.
     WindowReadAhead ahead;
@@ -795,13 +807,7 @@ int32_t streamString(ReaderContext *ctx) {
             return 1;
         }
         if (r == kStringEnded) {
-            int32_t result = k.result;
-            ctx->readPos = pos + 1;
-            passOver(ctx, k.attributeBytes); // the attributes were applied ahead of the text
-            endContinuation(ctx);
-            closeAttributes(ctx);
-            updateOutUsed(ctx);
-            return result;
+            return finishTextTag(ctx, pos);
         }
         // The window is used up; an open segment waits in the continuation.
         if (refillReadingAhead(ctx, ahead) == kNoPosition) {
@@ -888,13 +894,7 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     }
     flushScratch(t);
     updateOutUsed(ctx);
-    int32_t result = k.result;
-    ctx->readPos = pos + 1;
-    passOver(ctx, k.attributeBytes); // the attributes were applied ahead of the text
-    endContinuation(ctx);
-    closeAttributes(ctx);
-    updateOutUsed(ctx);
-    return result;
+    return finishTextTag(ctx, pos);
 }
 
 } // namespace
