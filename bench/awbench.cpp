@@ -199,7 +199,8 @@ void awconvert(benchmark::State &state, Shape shape, uint64_t size, const std::s
         // the new one out at once, which a first conversion does not pay.
         std::error_code gone;
         std::filesystem::remove(output, gone);
-        awbench::ProcessRun run = awbench::runMeasured(AW_AWMEASURE, {program, "-q", "-t", format, "-o", output, doc.path});
+        awbench::ProcessRun run =
+            awbench::runMeasured(AW_AWMEASURE, {program, "-q", "-t", format, "-o", output, doc.path});
         if (!run.started || run.exitStatus != 0) {
             state.SkipWithError(run.started ? "awconvert failed on the document" : "awconvert could not be started");
             return;
@@ -292,25 +293,34 @@ void registerAll() {
     };
     for (Shape shape : s.shapes) {
         benchmark::RegisterBenchmark(name("LineScan", shape, s.small).c_str(), lineScan, shape, s.small)
-            ->UseRealTime()->Unit(benchmark::kMillisecond);
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(name("Module/memory", shape, s.small).c_str(), moduleFromMemory, shape, s.small)
-            ->UseRealTime()->Unit(benchmark::kMillisecond);
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(name("Module/file", shape, s.small).c_str(), moduleFromFile, shape, s.small)
-            ->UseRealTime()->Unit(benchmark::kMillisecond);
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
         for (const char *format : {"text", "html"}) {
             benchmark::RegisterBenchmark(name((std::string("Awconvert/") + format).c_str(), shape, s.small).c_str(),
                                          awconvert, shape, s.small, std::string(format))
-                ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+                ->UseManualTime()
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     if (s.large > 0) {
         for (Shape shape : s.shapes) {
             benchmark::RegisterBenchmark(name("Module/memory", shape, s.large).c_str(), moduleFromMemory, shape,
                                          s.large)
-                ->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+                ->UseRealTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(name("Awconvert/text", shape, s.large).c_str(), awconvert, shape, s.large,
                                          std::string("text"))
-                ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::RegisterBenchmark("Stream/memory/one-byte", oneByteReads, false)->Unit(benchmark::kMillisecond);

@@ -33,7 +33,8 @@ std::string sizeLabel(uint64_t bytes) {
 }
 
 std::string documentFile(awdocgen::Shape shape, uint64_t bytes, std::string *error) {
-    fs::path path = fs::path(folder()) / (std::string(awdocgen::shapeName(shape)) + "-" + sizeLabel(bytes) + "-seed1.aw");
+    fs::path path =
+        fs::path(folder()) / (std::string(awdocgen::shapeName(shape)) + "-" + sizeLabel(bytes) + "-seed1.aw");
     std::error_code ec;
     if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0) {
         return path.string();

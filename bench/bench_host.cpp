@@ -85,12 +85,9 @@ int32_t LeanHost::requestEntry(void *hostHandle, int32_t code, void *payload) {
         }
         return static_cast<int32_t>(it - host->fonts_.begin()) + 1;
     }
-    case AW_REQUEST_SHADING:
-        return 1000 + host->shadings_++;
-    case AW_REQUEST_BORDER:
-        return 2000 + host->borders_++;
-    default:
-        return 0;
+    case AW_REQUEST_SHADING: return 1000 + host->shadings_++;
+    case AW_REQUEST_BORDER: return 2000 + host->borders_++;
+    default: return 0;
     }
 }
 

@@ -56,9 +56,9 @@ struct ReadSummary {
     int32_t openResult = AW_FAILED;
     int32_t lastResult = AW_OK;
     uint64_t fillCalls = 0;
-    uint64_t recordBytes = 0;   // all bytes the fill calls reported
-    uint64_t checksum = 0;      // a cheap running sum, so that nothing is optimised away
-    size_t peakHostBytes = 0;   // most bytes the reader held at once
+    uint64_t recordBytes = 0; // all bytes the fill calls reported
+    uint64_t checksum = 0;    // a cheap running sum, so that nothing is optimised away
+    size_t peakHostBytes = 0; // most bytes the reader held at once
 };
 
 // Opens the document on `stream` and fills `buffer` (at least

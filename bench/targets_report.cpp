@@ -124,8 +124,7 @@ int reportTargets(const CollectingReporter &results, const TargetSettings &s) {
             bool known = big != nullptr && small != nullptr && small->seconds > 0;
             double ratio = known ? big->seconds / small->seconds : 0;
             std::snprintf(text, sizeof text, "%.2f (limit %.1f)", ratio, limit);
-            line(tally, "reader time " + s.large + " / " + s.small, shape, known ? text : "-", known,
-                 ratio <= limit);
+            line(tally, "reader time " + s.large + " / " + s.small, shape, known ? text : "-", known, ratio <= limit);
         }
     }
 

@@ -168,7 +168,8 @@ public:
             char timing[32];
             std::snprintf(timing, sizeof timing, "%.2f s", seconds);
             std::string line = "awconvert: " + std::to_string(converted_) + " converted, " + std::to_string(failures_) +
-                               " failed (" + ProgressBar::formatBytes(static_cast<double>(bytesDone_)) + " in " + timing + ")";
+                               " failed (" + ProgressBar::formatBytes(static_cast<double>(bytesDone_)) + " in " +
+                               timing + ")";
             writeAll(STDERR_FILENO, line + "\n");
         }
         return failures_ == 0 ? 0 : 1;

@@ -23,8 +23,8 @@ std::string_view formatName(OutputFormat format);
 std::string_view formatExtension(OutputFormat format);
 
 struct Job {
-    std::string input;             // a path, or "-" for standard input
-    std::string output;            // a path; empty: standard output
+    std::string input;                  // a path, or "-" for standard input
+    std::string output;                 // a path; empty: standard output
     std::optional<std::string> refused; // a reason to fail the job without reading it
 };
 
@@ -33,8 +33,8 @@ struct BatchOptions {
     Encoding encoding = Encoding::Windows1252;
     CivilDate date;
     int jobs = 1;
-    bool quiet = false;          // no progress bar, warnings or summary
-    bool progress = false;       // standard error is a terminal
+    bool quiet = false;    // no progress bar, warnings or summary
+    bool progress = false; // standard error is a terminal
     std::optional<std::string> extractDirectory;
     std::string version;
 };

@@ -121,7 +121,8 @@ std::string openDocument(const std::string &path, awhost::FileStream &file) {
         return "empty";
     }
     std::string head = readAt(file, 0, kHeadBytes);
-    int32_t tailStart = file.size() > static_cast<int32_t>(kTailBytes) ? file.size() - static_cast<int32_t>(kTailBytes) : 0;
+    int32_t tailStart =
+        file.size() > static_cast<int32_t>(kTailBytes) ? file.size() - static_cast<int32_t>(kTailBytes) : 0;
     std::string tail = readAt(file, tailStart, kTailBytes);
     if (head.empty() || file.seek(0, 0) != 0) {
         return "cannot read: " + file.error();
@@ -200,8 +201,8 @@ private:
     static std::optional<int32_t> number(std::string_view name) {
         int32_t n = 0;
         auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), n);
-        bool canonical = error == std::errc() && end == name.data() + name.size() && n >= 0 &&
-                         (name.size() == 1 || name[0] != '0');
+        bool canonical =
+            error == std::errc() && end == name.data() + name.size() && n >= 0 && (name.size() == 1 || name[0] != '0');
         return canonical ? std::optional<int32_t>(n) : std::nullopt;
     }
 
@@ -280,7 +281,9 @@ private:
     // Hands the finder's records to the format.
     struct ToFormat {
         Conversion *conversion;
-        void operator()(const RecordView &record, FlowPart part) const { conversion->format_->mainRecord(record, part); }
+        void operator()(const RecordView &record, FlowPart part) const {
+            conversion->format_->mainRecord(record, part);
+        }
         void operator()(std::span<const RecordView> records, FlowPart part) const {
             conversion->format_->mainRecords(records, part);
         }
@@ -349,7 +352,8 @@ private:
             if (fill.result != AW_OK) {
                 std::string where = " at fill call " + std::to_string(call) + " (awFillBuffer result " +
                                     std::to_string(fill.result) + ")";
-                return !file.error().empty() ? "read failure" + where + ": " + file.error() : "the reader failed" + where;
+                return !file.error().empty() ? "read failure" + where + ": " + file.error()
+                                             : "the reader failed" + where;
             }
             takeMainCall(main_.decode(fill.size), fill.percent, callStart);
             callStart += static_cast<size_t>(fill.size);
@@ -425,7 +429,8 @@ private:
         int32_t opened = session_.openStream(kind, number);
         if (opened != AW_OK) {
             session_.closeStream(kind);
-            warn(kBlockWarnings, number, which + " could not be opened (awOpenStream result " + std::to_string(opened) + ")");
+            warn(kBlockWarnings, number,
+                 which + " could not be opened (awOpenStream result " + std::to_string(opened) + ")");
             format_->endBlock(number, false);
             return;
         }
@@ -455,7 +460,8 @@ private:
         } else {
             read = true;
             if (closed != AW_OK) {
-                warn(kBlockWarnings, number, which + " could not be closed (awCloseStream result " + std::to_string(closed) + ")");
+                warn(kBlockWarnings, number,
+                     which + " could not be closed (awCloseStream result " + std::to_string(closed) + ")");
             }
         }
         format_->endBlock(number, read);
@@ -547,7 +553,7 @@ private:
     StreamDecoder main_;
     std::unique_ptr<StreamDecoder> block_;
     int limit_ = 0;
-    ParaFormat inherited_; // the paragraph formatting a block read now starts from
+    ParaFormat inherited_;  // the paragraph formatting a block read now starts from
     NumberMarks announced_; // blocks to read after the flow, with their kind + 1
     std::optional<awhost::Problem> mainFault_;
     std::optional<std::pair<int32_t, awhost::Problem>> blockFault_;

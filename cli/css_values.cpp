@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 
 namespace awconvert {
 
@@ -122,8 +122,15 @@ std::string cssBorderSide(const BorderSide &side) {
     case 3: width = 2; break;
     case 4: width = 3; break;
     case 6: width = 4; break;
-    case 7: case 8: width = 3; style = "double"; break;
-    case 9: width = 4; style = "double"; break;
+    case 7:
+    case 8:
+        width = 3;
+        style = "double";
+        break;
+    case 9:
+        width = 4;
+        style = "double";
+        break;
     default: width = 1; break;
     }
     return std::to_string(width) + "px " + style + " " + cssColour(side.colour);

@@ -20,10 +20,10 @@ namespace awconvert {
 
 // An embedded graphic, as --extract found it.
 struct GraphicInfo {
-    std::string name;     // as the Picture record names it
+    std::string name;      // as the Picture record names it
     bool readable = false; // its sub-stream opened and was read to its end
-    uint64_t bytes = 0;   // the bytes of its document (those read, when it was not readable)
-    std::string savedAs;  // where it was written (empty: not written)
+    uint64_t bytes = 0;    // the bytes of its document (those read, when it was not readable)
+    std::string savedAs;   // where it was written (empty: not written)
 };
 
 class DocumentFormat {

@@ -22,8 +22,8 @@ namespace awconvert {
 enum class Position : uint8_t { Normal, Raised, Lowered };
 
 struct CharFormat {
-    int32_t font = -1;   // font handle; -1 before any Font record
-    int32_t size = 0;    // as the markup gives it (points)
+    int32_t font = -1; // font handle; -1 before any Font record
+    int32_t size = 0;  // as the markup gives it (points)
     bool bold = false, italic = false, underline = false, strike = false;
     Position position = Position::Normal;
     std::optional<uint32_t> colour; // packed: red bits 0-7, green 8-15, blue 16-23
@@ -92,7 +92,7 @@ struct Cell {
 };
 
 struct Row {
-    std::vector<int32_t> widths; // twips, one per cell the reader announced
+    std::vector<int32_t> widths;      // twips, one per cell the reader announced
     std::array<int32_t, 4> margins{}; // left, top, right, bottom cell margins (twips)
     std::vector<Cell> cells;
 };
@@ -103,7 +103,7 @@ struct ColumnsStart {
 };
 
 struct PageSetup {
-    int32_t width = 0, height = 0;                           // twips
+    int32_t width = 0, height = 0; // twips
     int32_t leftMargin = 0, topMargin = 0, rightMargin = 0, bottomMargin = 0;
     bool operator==(const PageSetup &) const = default;
 };

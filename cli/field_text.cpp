@@ -65,7 +65,8 @@ std::string formatDate(const CivilDate &d, uint8_t format) {
     case 8: {
         std::chrono::sys_days days{std::chrono::year{y} / std::chrono::month{d.month} / std::chrono::day{d.day}};
         unsigned weekday = std::chrono::weekday{days}.c_encoding();
-        return std::string(kWeekdays[weekday % 7]) + ", " + month + " " + std::to_string(day) + ", " + std::to_string(y);
+        return std::string(kWeekdays[weekday % 7]) + ", " + month + " " + std::to_string(day) + ", " +
+               std::to_string(y);
     }
     case 9: return (day < 10 ? "0" : "") + std::to_string(day) + "-" + shortMonth + "-" + std::to_string(y);
     default: return isoDate(d);

@@ -29,10 +29,8 @@ bool applyParagraphFormat(ParaFormat &format, const RecordView &record) {
     case AW_RECORD_PARAGRAPH_SPACING:
     case AW_RECORD_LINE_SPACING:
     case AW_RECORD_SHADING:
-    case AW_RECORD_BORDER:
-        break;
-    default:
-        return false; // most records: text, paragraph ends, fonts
+    case AW_RECORD_BORDER: break;
+    default: return false; // most records: text, paragraph ends, fonts
     }
     if (const auto *r = record.get<awhost::ParagraphIndents>()) {
         format.leftIndent = r->left;
@@ -366,10 +364,8 @@ void FlowBuilder::applyOther(const RecordView &record) {
         case AW_RECORD_FONT:
         case AW_RECORD_CHAR_ATTRIBUTE:
         case AW_RECORD_TEXT_COLOUR:
-        case AW_RECORD_HYPERLINK:
-            return; // the pieces keep the default format
-        default:
-            break;
+        case AW_RECORD_HYPERLINK: return; // the pieces keep the default format
+        default: break;
         }
     }
     std::visit(Visitor{*this}, record.data);
@@ -404,9 +400,7 @@ void DocumentFlow::record(const RecordView &record, FlowPart part) {
             startFootnotes();
         }
         break;
-    case FlowPart::Footnotes:
-        builder_.apply(record);
-        break;
+    case FlowPart::Footnotes: builder_.apply(record); break;
     }
 }
 
@@ -457,12 +451,8 @@ void DocumentFlow::announce(const awhost::HeaderFooter &hf) {
             expect_ = Expect::EvenPages;
         }
         break;
-    case 0:
-        section_.even = pair;
-        break;
-    default:
-        section_.odd = pair;
-        break;
+    case 0: section_.even = pair; break;
+    default: section_.odd = pair; break;
     }
     settleIfFinal();
 }
@@ -487,8 +477,7 @@ bool DocumentFlow::followUp(uint8_t mode, const HeaderFooterPair &pair) {
             return true;
         }
         return false;
-    case Expect::Nothing:
-        return false;
+    case Expect::Nothing: return false;
     }
     return false;
 }

@@ -66,8 +66,7 @@ public:
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         applyOther(record);
     }
@@ -194,9 +193,9 @@ private:
     Pieces pieces_;
     FlowBuilder builder_;
     Section section_;
-    bool begun_ = false;       // the sink has been told of section_
-    bool settled_ = false;     // ... and that its pairs are final
-    bool received_ = false;    // section_ has had a piece
+    bool begun_ = false;    // the sink has been told of section_
+    bool settled_ = false;  // ... and that its pairs are final
+    bool received_ = false; // section_ has had a piece
     Expect expect_ = Expect::Nothing;
     int announcements_ = 0;
     bool inFootnotes_ = false;

@@ -17,9 +17,8 @@ template <typename Description> DescriptionKey<Description> wordsOf(const Descri
 
 // The index of the description, kept once.  (try_emplace makes nothing
 // unless the key is new: the same few descriptions come again and again.)
-template <typename Description>
-uint32_t keep(const Description &description, std::vector<Description> &kept,
-              std::map<DescriptionKey<Description>, uint32_t> &index) {
+template <typename Description> uint32_t keep(const Description &description, std::vector<Description> &kept,
+                                              std::map<DescriptionKey<Description>, uint32_t> &index) {
     auto [at, fresh] = index.try_emplace(wordsOf(description), static_cast<uint32_t>(kept.size()));
     if (fresh) {
         kept.push_back(description);
@@ -28,8 +27,7 @@ uint32_t keep(const Description &description, std::vector<Description> &kept,
 }
 
 template <typename Description>
-const Description *lookUp(int32_t handle, int32_t base, const IndexList &of,
-                          const std::vector<Description> &kept) {
+const Description *lookUp(int32_t handle, int32_t base, const IndexList &of, const std::vector<Description> &kept) {
     int64_t request = static_cast<int64_t>(handle) - base;
     if (request < 0 || static_cast<size_t>(request) >= of.size()) {
         return nullptr;

@@ -39,8 +39,7 @@ private:
 };
 
 // A border's or shading's description as the words it is made of.
-template <typename Description>
-using DescriptionKey = std::array<uint32_t, sizeof(Description) / sizeof(uint32_t)>;
+template <typename Description> using DescriptionKey = std::array<uint32_t, sizeof(Description) / sizeof(uint32_t)>;
 
 class HostRequests {
 public:
@@ -80,7 +79,7 @@ private:
     std::map<std::string, int32_t, std::less<>> fontHandles_;
     std::vector<ShadingDescription> shadings_; // each different one once
     std::map<DescriptionKey<ShadingDescription>, uint32_t> shadingIndex_;
-    IndexList shadingOf_;                      // per request: its description
+    IndexList shadingOf_; // per request: its description
     std::vector<BorderDescription> borders_;
     std::map<DescriptionKey<BorderDescription>, uint32_t> borderIndex_;
     IndexList borderOf_;

@@ -162,7 +162,8 @@ std::string fileUrl(std::string_view utf8Path) {
             c = '/';
         }
     }
-    bool drive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '/';
+    bool drive =
+        path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '/';
     if (drive) {
         return "file:///" + path.substr(0, 2) + percentEncode(path.substr(2), true);
     }

@@ -41,7 +41,8 @@ img.aw-picture{padding:0;background:none}
 // A target that is a URL of a kind a page may link to; anything else (a
 // script URL among them) is taken for the name of a place.
 bool looksLikeUrl(std::string_view target) {
-    static constexpr std::string_view schemes[] = {"http://", "https://", "ftp://", "ftps://", "file://", "mailto:", "news:"};
+    static constexpr std::string_view schemes[] = {"http://", "https://", "ftp://", "ftps://",
+                                                   "file://", "mailto:",  "news:"};
     std::string lower(target.substr(0, 8));
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     return std::any_of(std::begin(schemes), std::end(schemes),
@@ -55,7 +56,8 @@ bool hasImageExtension(std::string_view name) {
     }
     std::string ext(name.substr(dot + 1));
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == "png" || ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "svg" || ext == "bmp" || ext == "webp";
+    return ext == "png" || ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "svg" || ext == "bmp" ||
+           ext == "webp";
 }
 
 // A page box: the page's width and margins, and (for a page of the
@@ -104,7 +106,9 @@ std::string paragraphCss(const ParaFormat &f) {
 }
 
 bool sameLink(const CharFormat &a, const CharFormat &b) { return a.link == b.link; }
-bool sameFace(const CharFormat &a, const CharFormat &b) { return a.font == b.font && a.size == b.size && a.colour == b.colour; }
+bool sameFace(const CharFormat &a, const CharFormat &b) {
+    return a.font == b.font && a.size == b.size && a.colour == b.colour;
+}
 bool sameEmphasis(const CharFormat &a, const CharFormat &b) {
     return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.strike == b.strike &&
            a.position == b.position;
@@ -577,8 +581,8 @@ public:
     void beginSection(const Section &) override { sectionHold_ = out_.hold(); }
     void sectionSettled(const Section &section) override {
         lastPage_ = section.page;
-        out_.release(sectionHold_, "<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n" + headersOrFooters(section, true) +
-                     "<div class=\"aw-body\">\n");
+        out_.release(sectionHold_, "<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n" +
+                                       headersOrFooters(section, true) + "<div class=\"aw-body\">\n");
     }
     void endSection(const Section &section) override {
         flow_.close();
@@ -652,7 +656,8 @@ private:
 class HtmlFormat : public FlowFormat {
 public:
     HtmlFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
-        : FlowFormat(document_), lookups_(lookups), options_(options), document_(out, name, lookups, options, blocks_) {}
+        : FlowFormat(document_), lookups_(lookups), options_(options), document_(out, name, lookups, options, blocks_) {
+    }
 
     void finish(const std::vector<std::string> &) override { document_.finish(); }
 

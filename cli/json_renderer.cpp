@@ -61,7 +61,8 @@ public:
         return Json{{"text", toUtf8(r.text, encoding_)}, {"bytes", r.text.size()}};
     }
     Json operator()(const awhost::ParagraphIndents &r) const {
-        return Json{{"left", r.left}, {"right", r.right}, {"first", r.first}, {"alignment", alignmentName(r.alignment)}};
+        return Json{
+            {"left", r.left}, {"right", r.right}, {"first", r.first}, {"alignment", alignmentName(r.alignment)}};
     }
     Json operator()(const awhost::TabStops &r) const {
         Json stops = Json::array();
@@ -130,7 +131,9 @@ public:
                     {"flag", r.flag},
                     {"embedded", r.flag == 2}};
     }
-    Json operator()(const awhost::Shading &r) const { return Json{{"scope", scopeName(r.scope)}, {"handle", r.handle}}; }
+    Json operator()(const awhost::Shading &r) const {
+        return Json{{"scope", scopeName(r.scope)}, {"handle", r.handle}};
+    }
     Json operator()(const awhost::Border &r) const { return Json{{"scope", scopeName(r.scope)}, {"handle", r.handle}}; }
     Json operator()(const awhost::CharacterSet &r) const { return Json{{"code", r.code}}; }
 
@@ -270,10 +273,10 @@ public:
             int32_t handle = DocumentLookups::kBorderHandleBase + static_cast<int32_t>(i);
             const BorderDescription &b = *lookups_.border(handle);
             out_.write(std::string(i > 0 ? "," : "") + Json{{"handle", handle},
-                                                             {"left", borderSideJson(b.left)},
-                                                             {"top", borderSideJson(b.top)},
-                                                             {"right", borderSideJson(b.right)},
-                                                             {"bottom", borderSideJson(b.bottom)}}
+                                                            {"left", borderSideJson(b.left)},
+                                                            {"top", borderSideJson(b.top)},
+                                                            {"right", borderSideJson(b.right)},
+                                                            {"bottom", borderSideJson(b.bottom)}}
                                                            .dump());
         }
         out_.write("]");
@@ -284,10 +287,10 @@ public:
             int32_t handle = DocumentLookups::kShadingHandleBase + static_cast<int32_t>(i);
             const ShadingDescription &s = *lookups_.shading(handle);
             out_.write(std::string(i > 0 ? "," : "") + Json{{"handle", handle},
-                                                             {"pattern", s.pattern},
-                                                             {"density", s.density},
-                                                             {"foreground", cssColour(s.foreground)},
-                                                             {"background", cssColour(s.background)}}
+                                                            {"pattern", s.pattern},
+                                                            {"density", s.density},
+                                                            {"foreground", cssColour(s.foreground)},
+                                                            {"background", cssColour(s.background)}}
                                                            .dump());
         }
         out_.write("]");

@@ -50,10 +50,14 @@ int usageError(const std::string &message) {
 }
 
 std::optional<OutputFormat> formatFromName(std::string_view name) {
-    if (name == "text") return OutputFormat::Text;
-    if (name == "html") return OutputFormat::Html;
-    if (name == "json") return OutputFormat::Json;
-    if (name == "records") return OutputFormat::Records;
+    if (name == "text")
+        return OutputFormat::Text;
+    if (name == "html")
+        return OutputFormat::Html;
+    if (name == "json")
+        return OutputFormat::Json;
+    if (name == "records")
+        return OutputFormat::Records;
     return std::nullopt;
 }
 
@@ -63,9 +67,12 @@ OutputFormat formatFromPath(const std::string &path) {
     for (char &c : ext) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    if (ext == ".html" || ext == ".htm") return OutputFormat::Html;
-    if (ext == ".json" || ext == ".jsonl") return OutputFormat::Json;
-    if (ext == ".records") return OutputFormat::Records;
+    if (ext == ".html" || ext == ".htm")
+        return OutputFormat::Html;
+    if (ext == ".json" || ext == ".jsonl")
+        return OutputFormat::Json;
+    if (ext == ".records")
+        return OutputFormat::Records;
     return OutputFormat::Text;
 }
 
@@ -186,7 +193,8 @@ int main(int argc, char **argv) {
     options.version = AW_VERSION;
     options.quiet = cl.quiet;
     options.progress = ::isatty(STDERR_FILENO) != 0;
-    options.encoding = (cl.encoding == "latin1" || cl.encoding == "iso-8859-1") ? Encoding::Latin1 : Encoding::Windows1252;
+    options.encoding =
+        (cl.encoding == "latin1" || cl.encoding == "iso-8859-1") ? Encoding::Latin1 : Encoding::Windows1252;
     options.jobs = cl.jobs == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : cl.jobs;
     if (!cl.date.empty()) {
         std::optional<CivilDate> date = parseIsoDate(cl.date);

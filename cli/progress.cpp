@@ -52,7 +52,8 @@ std::string ProgressBar::formatLine(size_t doneFiles, size_t totalFiles, int64_t
 
 void ProgressBar::draw() {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::string line = "\r" + formatLine(doneFiles_, totalFiles_, doneBytes_, totalBytes_, seconds, kBarWidth) + "\033[K";
+    std::string line =
+        "\r" + formatLine(doneFiles_, totalFiles_, doneBytes_, totalBytes_, seconds, kBarWidth) + "\033[K";
     writeAll(STDERR_FILENO, line);
     shown_ = true;
 }

@@ -32,8 +32,8 @@ public:
                                   double seconds, size_t width);
 
 private:
-    void draw();     // with mutex_ held
-    void clear();    // with mutex_ held
+    void draw();  // with mutex_ held
+    void clear(); // with mutex_ held
     void tick();
 
     bool enabled_;

@@ -106,7 +106,9 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
         case AW_RECORD_TAB: fits = length == AW_LENGTH_TAB; break;
         case AW_RECORD_CHAR_ATTRIBUTE: fits = length == AW_LENGTH_CHAR_ATTRIBUTE; break;
         case AW_RECORD_PARAGRAPH_SPACING: fits = length == AW_LENGTH_PARAGRAPH_SPACING; break;
-        case AW_RECORD_TABLE_ROW: fits = length == AW_LENGTH_TABLE_END || (length >= 30 && (length - 30) % 4 == 0); break;
+        case AW_RECORD_TABLE_ROW:
+            fits = length == AW_LENGTH_TABLE_END || (length >= 30 && (length - 30) % 4 == 0);
+            break;
         case AW_RECORD_COLUMNS: fits = length == AW_LENGTH_COLUMNS || length == AW_LENGTH_COLUMN_CHANGE; break;
         case AW_RECORD_CELL_END: fits = length == AW_LENGTH_CELL_END; break;
         case AW_RECORD_FIELD: fits = length == AW_LENGTH_FIELD; break;
@@ -114,9 +116,13 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
         case AW_RECORD_PARAGRAPH_END: fits = length == AW_LENGTH_PARAGRAPH_END; break;
         case AW_RECORD_FONT: fits = length == AW_LENGTH_FONT; break;
         case AW_RECORD_HEADER_FOOTER: fits = length == AW_LENGTH_HEADER_FOOTER; break;
-        case AW_RECORD_HYPERLINK: fits = length == AW_LENGTH_HYPERLINK_START || length == AW_LENGTH_HYPERLINK_END; break;
+        case AW_RECORD_HYPERLINK:
+            fits = length == AW_LENGTH_HYPERLINK_START || length == AW_LENGTH_HYPERLINK_END;
+            break;
         case AW_RECORD_LINE_SPACING: fits = length == AW_LENGTH_LINE_SPACING; break;
-        case AW_RECORD_TEXT_COLOUR: fits = length == AW_LENGTH_TEXT_COLOUR || length == AW_LENGTH_TEXT_COLOUR_DEFAULT; break;
+        case AW_RECORD_TEXT_COLOUR:
+            fits = length == AW_LENGTH_TEXT_COLOUR || length == AW_LENGTH_TEXT_COLOUR_DEFAULT;
+            break;
         case AW_RECORD_PICTURE: fits = length >= kPictureFixedLength; break;
         case AW_RECORD_SHADING: fits = length == AW_LENGTH_SHADING; break;
         case AW_RECORD_BORDER: fits = length == AW_LENGTH_BORDER; break;
@@ -176,9 +182,7 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
             }
             add(op, length, awhost::CharAttribute{f.i32(5)});
             break;
-        case AW_RECORD_PARAGRAPH_SPACING:
-            add(op, length, awhost::ParagraphSpacing{f.i32(5), f.i32(9)});
-            break;
+        case AW_RECORD_PARAGRAPH_SPACING: add(op, length, awhost::ParagraphSpacing{f.i32(5), f.i32(9)}); break;
         case AW_RECORD_TABLE_ROW: {
             TableRowView r;
             if (length == AW_LENGTH_TABLE_END) {
@@ -213,26 +217,18 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
             add(op, length, r);
             break;
         }
-        case AW_RECORD_CELL_END:
-            add(op, length, awhost::CellEnd{});
-            break;
+        case AW_RECORD_CELL_END: add(op, length, awhost::CellEnd{}); break;
         case AW_RECORD_FIELD:
             if (f.u8(5) != 3 && f.u8(5) != 5) {
                 return false;
             }
             add(op, length, awhost::Field{f.u8(5), f.u8(6)});
             break;
-        case AW_RECORD_PAGE_BREAK:
-            add(op, length, awhost::PageBreak{});
-            break;
-        case AW_RECORD_PARAGRAPH_END:
-            add(op, length, awhost::ParagraphEnd{});
-            break;
-        case AW_RECORD_FONT:
-            add(op, length, awhost::Font{f.i32(5), f.i32(9)});
-            break;
+        case AW_RECORD_PAGE_BREAK: add(op, length, awhost::PageBreak{}); break;
+        case AW_RECORD_PARAGRAPH_END: add(op, length, awhost::ParagraphEnd{}); break;
+        case AW_RECORD_FONT: add(op, length, awhost::Font{f.i32(5), f.i32(9)}); break;
         case AW_RECORD_HEADER_FOOTER: {
-            awhost::HeaderFooter r{f.u8(5), f.i32(6), f.i32(10), f.i32(14), f.i32(18),
+            awhost::HeaderFooter r{f.u8(5),   f.i32(6),  f.i32(10), f.i32(14), f.i32(18),
                                    f.i32(22), f.i32(26), f.i32(30), f.i32(34)};
             if (r.mode > 2) {
                 return false;
@@ -327,16 +323,17 @@ bool RecordDecoder::readFast(std::span<const uint8_t> bytes, size_t base, bool l
             }
             add(op, length, awhost::CharacterSet{f.i32(5)});
             break;
-        default:
-            return false;
+        default: return false;
         }
         pos += length;
     }
     for (const ArenaSpan &s : stopSpans) {
-        std::get<TabStopsView>(views_[s.view].data).stops = std::span<const awhost::TabStop>(stops_.data() + s.start, s.count);
+        std::get<TabStopsView>(views_[s.view].data).stops =
+            std::span<const awhost::TabStop>(stops_.data() + s.start, s.count);
     }
     for (const ArenaSpan &s : widthSpans) {
-        std::get<TableRowView>(views_[s.view].data).widths = std::span<const int32_t>(widths_.data() + s.start, s.count);
+        std::get<TableRowView>(views_[s.view].data).widths =
+            std::span<const int32_t>(widths_.data() + s.start, s.count);
     }
     consumed_ = pos;
     return true;

@@ -11,8 +11,8 @@ struct ToView {
     RecordViewData operator()(const awhost::TextRun &r) const { return TextView{r.text}; }
     RecordViewData operator()(const awhost::TabStops &r) const { return TabStopsView{r.stops}; }
     RecordViewData operator()(const awhost::TableRow &r) const {
-        return TableRowView{r.isTableEnd, r.widths, r.leftMargin, r.topMargin, r.rightMargin, r.bottomMargin,
-                            r.reserved, r.flag};
+        return TableRowView{r.isTableEnd,  r.widths,       r.leftMargin, r.topMargin,
+                            r.rightMargin, r.bottomMargin, r.reserved,   r.flag};
     }
     RecordViewData operator()(const awhost::Picture &r) const { return PictureView{r.name, r.width, r.height, r.flag}; }
     template <typename Plain> RecordViewData operator()(const Plain &r) const { return r; }

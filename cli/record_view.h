@@ -37,10 +37,10 @@ struct PictureView {
 // The alternatives stand in the order of awhost::RecordData.
 using RecordViewData =
     std::variant<TextView, awhost::ParagraphIndents, TabStopsView, awhost::Tab, awhost::CharAttribute,
-                 awhost::ParagraphSpacing, TableRowView, awhost::Columns, awhost::CellEnd, awhost::Field, awhost::Filler,
-                 awhost::PageBreak, awhost::ParagraphEnd, awhost::Font, awhost::HeaderFooter, awhost::Hyperlink,
-                 awhost::LineSpacing, awhost::TextColour, PictureView, awhost::Shading, awhost::Border,
-                 awhost::CharacterSet>;
+                 awhost::ParagraphSpacing, TableRowView, awhost::Columns, awhost::CellEnd, awhost::Field,
+                 awhost::Filler, awhost::PageBreak, awhost::ParagraphEnd, awhost::Font, awhost::HeaderFooter,
+                 awhost::Hyperlink, awhost::LineSpacing, awhost::TextColour, PictureView, awhost::Shading,
+                 awhost::Border, awhost::CharacterSet>;
 static_assert(std::variant_size_v<RecordViewData> == std::variant_size_v<awhost::RecordData>);
 
 struct RecordView {

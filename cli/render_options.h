@@ -11,8 +11,8 @@ namespace awconvert {
 
 struct RenderOptions {
     Encoding encoding = Encoding::Windows1252;
-    CivilDate date;          // what date fields show
-    std::string version;     // awconvert's, for the page's generator line
+    CivilDate date;      // what date fields show
+    std::string version; // awconvert's, for the page's generator line
 };
 
 // The document being converted, as the outputs name it.

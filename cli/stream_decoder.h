@@ -57,8 +57,8 @@ private:
     RecordDecoder decoder_;
     size_t carryStart_ = 0; // where the bytes held back start in buffer_
     size_t carryLength_ = 0;
-    size_t written_ = 0;    // bytes the last call wrote into the fill area
-    size_t base_ = 0;       // the stream offset of the first byte held back
+    size_t written_ = 0; // bytes the last call wrote into the fill area
+    size_t base_ = 0;    // the stream offset of the first byte held back
     bool broken_ = false;
 };
 

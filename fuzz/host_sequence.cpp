@@ -51,8 +51,7 @@ std::string hexBytes(std::span<const uint8_t> bytes, size_t from, size_t count) 
 class Run {
 public:
     Run(std::span<const uint8_t> document, const RunPlan &plan)
-        : document_(document), plan_(plan),
-          session_(awhost::SessionOptions{!plan.nullWindow, !plan.nullJump, nullptr}),
+        : document_(document), plan_(plan), session_(awhost::SessionOptions{!plan.nullWindow, !plan.nullJump, nullptr}),
           stream_(std::vector<uint8_t>(document.begin(), document.end())) {}
 
     RunReport go();
@@ -138,8 +137,8 @@ std::optional<awhost::FillResult> Run::fill(const std::string &where, int32_t st
               std::to_string(AW_MAX_FILL_BYTES));
     }
     if (call.strayWriteAt) {
-        fault(where + ": a byte written at offset " + std::to_string(*call.strayWriteAt) + " beyond the reported size " +
-              std::to_string(call.size));
+        fault(where + ": a byte written at offset " + std::to_string(*call.strayWriteAt) +
+              " beyond the reported size " + std::to_string(call.size));
     }
     if (call.percent != awhost::FillResult::kPercentUntouched && (call.percent < 0 || call.percent > 100)) {
         fault(where + ": percent " + std::to_string(call.percent));
@@ -193,8 +192,8 @@ void Run::open() {
     if (!mayCall()) {
         return;
     }
-    report_.openResult = session_.open(stream_.stream(), sizeForPlan(document_.size(), plan_.documentSize),
-                                       plan_.openFlags);
+    report_.openResult =
+        session_.open(stream_.stream(), sizeForPlan(document_.size(), plan_.documentSize), plan_.openFlags);
     int32_t r = report_.openResult;
     if (r != AW_OK && r != AW_POSITION_UNKNOWN && r != AW_FAILED) {
         fault("awInitDoc returned " + std::to_string(r));
@@ -657,8 +656,8 @@ std::string RunReport::describe() const {
     std::string out = "open " + std::to_string(openResult) + ", " + std::to_string(mainCalls) + " main calls" +
                       (mainFinished ? " (finished)" : "") + (mainFailed ? " (failed)" : "") + ", " +
                       std::to_string(blocksRead) + " blocks, " + std::to_string(objectsRead) + " objects, " +
-                      std::to_string(linksActivated) + " hotspots, " + std::to_string(moduleCalls) +
-                      " module calls, " + std::to_string(allocationCalls) + " allocations\n";
+                      std::to_string(linksActivated) + " hotspots, " + std::to_string(moduleCalls) + " module calls, " +
+                      std::to_string(allocationCalls) + " allocations\n";
     for (const std::string &f : faults) {
         out += "  " + f + "\n";
     }
@@ -682,8 +681,8 @@ RunReport runHostSequence(std::span<const uint8_t> document, const RunPlan &plan
             }
             report.faults.push_back("reads of " + std::to_string(plan.maxBytesPerRead) +
                                     " bytes give other output than whole reads, from transcript byte " +
-                                    std::to_string(at) + ": " + recordAt(report, at) + " / whole reads: " +
-                                    recordAt(reference, at));
+                                    std::to_string(at) + ": " + recordAt(report, at) +
+                                    " / whole reads: " + recordAt(reference, at));
         }
     }
     return report;

@@ -34,11 +34,11 @@ namespace awrobust {
 
 struct RunPlan {
     // The stream.
-    int32_t maxBytesPerRead = 0;     // 0: as many as asked for
-    int64_t failReadAtByte = -1;     // a read that would deliver this byte fails
-    uint64_t failTellCall = 0;       // the n-th tell fails (0: none)
+    int32_t maxBytesPerRead = 0; // 0: as many as asked for
+    int64_t failReadAtByte = -1; // a read that would deliver this byte fails
+    uint64_t failTellCall = 0;   // the n-th tell fails (0: none)
     bool failTellOnwards = false;
-    uint64_t failSeekCall = 0;       // the n-th seek fails (0: none)
+    uint64_t failSeekCall = 0; // the n-th seek fails (0: none)
     bool failSeekOnwards = false;
 
     // The allocator: the n-th allocation call fails (0: none).
@@ -78,10 +78,10 @@ struct RunReport {
     // What the run did, for the sweeps and for reading a failure.
     int32_t openResult = -1;
     int mainCalls = 0;
-    bool mainFinished = false;        // a call wrote nothing after the end
-    bool mainFailed = false;          // a call returned AW_FAILED
+    bool mainFinished = false; // a call wrote nothing after the end
+    bool mainFailed = false;   // a call returned AW_FAILED
     uint64_t moduleCalls = 0;
-    uint64_t allocationCalls = 0;     // made by the module, the context included
+    uint64_t allocationCalls = 0; // made by the module, the context included
     uint64_t tellCalls = 0;
     uint64_t seekCalls = 0;
     int blocksRead = 0;

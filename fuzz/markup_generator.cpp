@@ -39,24 +39,52 @@ constexpr std::string_view kStartLines[] = {
     "*BEGIN  VERSION=430",
 };
 
-constexpr std::string_view kStyleNames[] = {"Normal", "Body", "Heading", "Cell", "Quote", "normal",
-                                            "A style name longer than twenty-nine characters", ""};
-constexpr std::string_view kColourNames[] = {"Black", "Red",  "Blue 87", "Grey 50", "White",
-                                             "Harbour Blue", "red", "A colour name of many letters"};
-constexpr std::string_view kFaces[] = {"Times New Roman", "Helvetica", "Helvetica Narrow", "LotusLineDraw",
-                                       "ITC Zapf Dingbats (D1)", "Courier", "A font name that is longer than its field"};
+constexpr std::string_view kStyleNames[] = {
+    "Normal", "Body", "Heading", "Cell", "Quote", "normal", "A style name longer than twenty-nine characters", ""};
+constexpr std::string_view kColourNames[] = {"Black", "Red",          "Blue 87", "Grey 50",
+                                             "White", "Harbour Blue", "red",     "A colour name of many letters"};
+constexpr std::string_view kFaces[] = {"Times New Roman",
+                                       "Helvetica",
+                                       "Helvetica Narrow",
+                                       "LotusLineDraw",
+                                       "ITC Zapf Dingbats (D1)",
+                                       "Courier",
+                                       "A font name that is longer than its field"};
 constexpr std::string_view kBlockNames[] = {"Head", "Foot", "First", "Even Head", "Even Foot", "Missing"};
 constexpr std::string_view kFootnoteNames[] = {"fn1", "fn2", "a", "a name longer than fifteen", ""};
 constexpr std::string_view kObjectNames[] = {"Map", "Chart", "object", "Lighthouse", "map"};
-constexpr std::string_view kWords[] = {"the ", "harbour ", "quay", " ", "lighthouse, ", "a", "\t", "<RS", "<CE",
-                                       "<P", "<E_F>", "start_footnote", "<end_data>", ">", "<", "-pass"};
-constexpr std::string_view kEscapes[] = {"\\\"", "\\\\", "\\n", "^aj", "^ia", "^oj", "^pp", "^^", "^ab", "^",
-                                         "\\\n ", "\\\r\n ", "\\", "^a"};
+constexpr std::string_view kWords[] = {"the ",       "harbour ", "quay", " ",    "lighthouse, ", "a",
+                                       "\t",         "<RS",      "<CE",  "<P",   "<E_F>",        "start_footnote",
+                                       "<end_data>", ">",        "<",    "-pass"};
+constexpr std::string_view kEscapes[] = {"\\\"", "\\\\", "\\n", "^aj",   "^ia",     "^oj", "^pp",
+                                         "^^",   "^ab",  "^",   "\\\n ", "\\\r\n ", "\\",  "^a"};
 constexpr std::string_view kJunkLines[] = {
-    "", "plain text without a tag", "  <T \"indented\">", "<unknown tag>", "<", "<>", "*", "<##>",
-    "<Applix Words>", "<start_vars>", "<V x>", "<end_vars>", "<series>", "<asc>", "<S_G>", "<E_G>",
-    "<staq_glossary>", "<end_glossary>", "<WP400>", "<start_flow>", "<end_styles>", "<Globals>",
-    "<style \"Late\" bold>", "<color \"Late\":0:0:0:0>", "*END WORDS", "<end_documents>",
+    "",
+    "plain text without a tag",
+    "  <T \"indented\">",
+    "<unknown tag>",
+    "<",
+    "<>",
+    "*",
+    "<##>",
+    "<Applix Words>",
+    "<start_vars>",
+    "<V x>",
+    "<end_vars>",
+    "<series>",
+    "<asc>",
+    "<S_G>",
+    "<E_G>",
+    "<staq_glossary>",
+    "<end_glossary>",
+    "<WP400>",
+    "<start_flow>",
+    "<end_styles>",
+    "<Globals>",
+    "<style \"Late\" bold>",
+    "<color \"Late\":0:0:0:0>",
+    "*END WORDS",
+    "<end_documents>",
 };
 
 const aw::KeywordTable *const kAttributeTables[] = {&aw::kStyleKeywords, &aw::kSectionKeywords, &aw::kCellKeywords,
@@ -263,10 +291,18 @@ void Generator::section() {
 
 void Generator::bodyElement(int depth) {
     switch (c_.below(16)) {
-    case 0: case 1: case 2: case 3: paragraph(); break;
+    case 0:
+    case 1:
+    case 2:
+    case 3: paragraph(); break;
     case 4: textTag(); break;
-    case 5: case 6: field(); break;
-    case 7: if (depth < 2) { table(); } break;
+    case 5:
+    case 6: field(); break;
+    case 7:
+        if (depth < 2) {
+            table();
+        }
+        break;
     case 8: section(); break;
     case 9: line(c_.oneIn(2) ? "<page_break>" : "<column_break>"); break;
     case 10:
@@ -279,10 +315,15 @@ void Generator::bodyElement(int depth) {
         if (c_.oneIn(4)) {
             line(c_.oneIn(2) ? "<start_hdrftr \"Body\">" : "<end_hdrftr>");
         } else {
-            line("<" + std::string(aw::kTagKeywords[c_.below(aw::kTagCount)]) + attributes(aw::kStyleKeywords, 2) + ">");
+            line("<" + std::string(aw::kTagKeywords[c_.below(aw::kTagCount)]) + attributes(aw::kStyleKeywords, 2) +
+                 ">");
         }
         break;
-    case 13: if (c_.oneIn(8)) { line("<end_footnote>"); } break;
+    case 13:
+        if (c_.oneIn(8)) {
+            line("<end_footnote>");
+        }
+        break;
     default: paragraph(); break;
     }
 }

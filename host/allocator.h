@@ -34,8 +34,8 @@ public:
 
     // Failure plan.  n counts allocation calls (allocate and reallocate)
     // from 1, over the allocator's life or since the last reset().
-    void failCall(uint64_t n);      // only the n-th call fails
-    void failFromCall(uint64_t n);  // the n-th call and every later one fail
+    void failCall(uint64_t n);     // only the n-th call fails
+    void failFromCall(uint64_t n); // the n-th call and every later one fail
     void failNothing();
 
     // The byte that fills new memory (0xA5 unless changed).
@@ -87,7 +87,7 @@ private:
     uint64_t reallocateCalls_ = 0;
     uint64_t releaseCalls_ = 0;
     uint64_t failedCalls_ = 0;
-    uint64_t failAt_ = 0;    // 0: none
+    uint64_t failAt_ = 0; // 0: none
     bool failOnwards_ = false;
     uint8_t fillByte_ = 0xA5;
     std::vector<const void *> releases_;

@@ -89,8 +89,8 @@ bool FileStream::open(const std::string &path) {
         return false;
     }
     if (info.st_size > INT32_MAX) {
-        error_ = path + " is too large (" + std::to_string(info.st_size) +
-                 " bytes): documents must be smaller than 2 GiB";
+        error_ =
+            path + " is too large (" + std::to_string(info.st_size) + " bytes): documents must be smaller than 2 GiB";
         std::fclose(file);
         return false;
     }

@@ -57,8 +57,8 @@ private:
     static int32_t tellEntry(InputStream *stream);
     static FileStream *owner(InputStream *stream);
 
-    bool fillBuffer(); // loads the buffer at position_
-    bool bufferPosition(); // makes the buffer hold position_: the spare, or a load
+    bool fillBuffer();              // loads the buffer at position_
+    bool bufferPosition();          // makes the buffer hold position_: the spare, or a load
     bool readOneByte(void *buffer); // false: not a byte of the buffer, take the general path
 
     Handle handle_{};
@@ -68,8 +68,8 @@ private:
     int32_t size_ = 0;
     int64_t position_ = 0;
     std::vector<uint8_t> buffer_;
-    int64_t bufferStart_ = 0;  // file offset of buffer_[0]
-    size_t bufferLength_ = 0;  // valid bytes in buffer_
+    int64_t bufferStart_ = 0; // file offset of buffer_[0]
+    size_t bufferLength_ = 0; // valid bytes in buffer_
     // The buffer read before the current one.  The reader looks ahead a
     // little and comes back, which often crosses a buffer's end; the bytes
     // it comes back to are then still here.

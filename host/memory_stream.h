@@ -14,9 +14,9 @@ namespace awhost {
 
 // One read as the stream saw it.
 struct ReadCall {
-    int64_t offset;   // position before the read
-    int32_t count;    // bytes asked for
-    int32_t result;   // what the read returned
+    int64_t offset; // position before the read
+    int32_t count;  // bytes asked for
+    int32_t result; // what the read returned
 };
 
 class MemoryStream {
@@ -27,7 +27,7 @@ public:
         bool failTellOnwards = false; // ... and every tell after it
         uint64_t failSeekCall = 0;    // the n-th seek (from 1) returns -1; 0: none
         bool failSeekOnwards = false;
-        int32_t maxBytesPerRead = 0;  // 0: as many as asked for
+        int32_t maxBytesPerRead = 0; // 0: as many as asked for
     };
 
     explicit MemoryStream(std::string_view bytes = {});

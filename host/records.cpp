@@ -83,18 +83,12 @@ bool lengthFits(const Kind &kind, uint32_t length, std::string &expected) {
     case Shape::Fixed:
         expected = lengthsText(kind);
         return length == kind.lengths[0] || (kind.lengths[1] != 0 && length == kind.lengths[1]);
-    case Shape::TextRun:
-        expected = "9 + n";
-        return length >= 9;
-    case Shape::TabStops:
-        expected = "9 + 5n";
-        return length >= 9 && (length - 9) % 5 == 0;
+    case Shape::TextRun: expected = "9 + n"; return length >= 9;
+    case Shape::TabStops: expected = "9 + 5n"; return length >= 9 && (length - 9) % 5 == 0;
     case Shape::TableRow:
         expected = "9, or 30 + 4n";
         return length == AW_LENGTH_TABLE_END || (length >= 30 && (length - 30) % 4 == 0);
-    case Shape::Picture:
-        expected = "83 + name length";
-        return length >= kPictureFixedLength;
+    case Shape::Picture: expected = "83 + name length"; return length >= kPictureFixedLength;
     }
     return false;
 }
@@ -157,9 +151,8 @@ private:
             return false;
         }
         if (length > left) {
-            problem(Fault::Truncated,
-                    name + " of " + std::to_string(length) + " bytes runs past the end (" + std::to_string(left) +
-                        " left)");
+            problem(Fault::Truncated, name + " of " + std::to_string(length) + " bytes runs past the end (" +
+                                          std::to_string(left) + " left)");
             return false;
         }
         if (!decodePayload(*kind, f, length)) {
@@ -171,8 +164,8 @@ private:
 
     bool countAgrees(const std::string &name, uint32_t count, uint32_t fromLength) {
         if (count != fromLength) {
-            problem(Fault::CountMismatch, name + " count " + std::to_string(count) + " but the length holds " +
-                                              std::to_string(fromLength));
+            problem(Fault::CountMismatch,
+                    name + " count " + std::to_string(count) + " but the length holds " + std::to_string(fromLength));
             return false;
         }
         return true;
@@ -217,14 +210,11 @@ private:
         }
         case AW_RECORD_CHAR_ATTRIBUTE: {
             CharAttribute r{f.i32(5)};
-            checkValue(isCharAttributeCode(r.code),
-                       "attribute code " + hex(static_cast<uint32_t>(r.code), 4));
+            checkValue(isCharAttributeCode(r.code), "attribute code " + hex(static_cast<uint32_t>(r.code), 4));
             add(op, length, r);
             return true;
         }
-        case AW_RECORD_PARAGRAPH_SPACING:
-            add(op, length, ParagraphSpacing{f.i32(5), f.i32(9)});
-            return true;
+        case AW_RECORD_PARAGRAPH_SPACING: add(op, length, ParagraphSpacing{f.i32(5), f.i32(9)}); return true;
         case AW_RECORD_TABLE_ROW: {
             TableRow r;
             if (length == AW_LENGTH_TABLE_END) {
@@ -258,27 +248,19 @@ private:
             add(op, length, r);
             return true;
         }
-        case AW_RECORD_CELL_END:
-            add(op, length, CellEnd{});
-            return true;
+        case AW_RECORD_CELL_END: add(op, length, CellEnd{}); return true;
         case AW_RECORD_FIELD: {
             Field r{f.u8(5), f.u8(6)};
             checkValue(r.kind == 3 || r.kind == 5, "field kind " + std::to_string(r.kind));
             add(op, length, r);
             return true;
         }
-        case AW_RECORD_PAGE_BREAK:
-            add(op, length, PageBreak{});
-            return true;
-        case AW_RECORD_PARAGRAPH_END:
-            add(op, length, ParagraphEnd{});
-            return true;
-        case AW_RECORD_FONT:
-            add(op, length, Font{f.i32(5), f.i32(9)});
-            return true;
+        case AW_RECORD_PAGE_BREAK: add(op, length, PageBreak{}); return true;
+        case AW_RECORD_PARAGRAPH_END: add(op, length, ParagraphEnd{}); return true;
+        case AW_RECORD_FONT: add(op, length, Font{f.i32(5), f.i32(9)}); return true;
         case AW_RECORD_HEADER_FOOTER: {
-            HeaderFooter r{f.u8(5),      f.i32(6),  f.i32(10), f.i32(14), f.i32(18),
-                           f.i32(22),    f.i32(26), f.i32(30), f.i32(34)};
+            HeaderFooter r{f.u8(5),   f.i32(6),  f.i32(10), f.i32(14), f.i32(18),
+                           f.i32(22), f.i32(26), f.i32(30), f.i32(34)};
             checkValue(r.mode <= 2, "header/footer mode " + std::to_string(r.mode));
             add(op, length, r);
             return true;
@@ -321,8 +303,7 @@ private:
             add(op, length, r);
             return true;
         }
-        case AW_RECORD_PICTURE:
-            return decodePicture(f, length);
+        case AW_RECORD_PICTURE: return decodePicture(f, length);
         case AW_RECORD_SHADING: {
             Shading r{f.u8(5), f.i32(6)};
             checkValue(r.scope <= 1, "shading scope " + std::to_string(r.scope));
@@ -341,8 +322,7 @@ private:
             add(op, length, r);
             return true;
         }
-        default:
-            return false; // not reached: findKind knows only the kinds above
+        default: return false; // not reached: findKind knows only the kinds above
         }
     }
 
@@ -373,8 +353,8 @@ private:
                                             std::to_string(got) + ", expected " + std::to_string(expected));
             k += 4;
         }
-        checkValue(f.u8(k) == 0xFF, "picture byte " + std::to_string(k) + " is " + std::to_string(f.u8(k)) +
-                                        ", expected 255");
+        checkValue(f.u8(k) == 0xFF,
+                   "picture byte " + std::to_string(k) + " is " + std::to_string(f.u8(k)) + ", expected 255");
         for (size_t i = 1; i <= 4; ++i) {
             checkValue(f.u8(k + i) == 0, "picture byte " + std::to_string(k + i) + " is not 0");
         }
@@ -428,8 +408,8 @@ std::string scopeName(uint8_t s) { return s == 0 ? "paragraph" : s == 1 ? "cell"
 struct Render {
     std::string operator()(const TextRun &r) const { return quoted(r.text); }
     std::string operator()(const ParagraphIndents &r) const {
-        return "left=" + std::to_string(r.left) + " right=" + std::to_string(r.right) + " first=" +
-               std::to_string(r.first) + " align=" + std::string(alignmentName(r.alignment));
+        return "left=" + std::to_string(r.left) + " right=" + std::to_string(r.right) +
+               " first=" + std::to_string(r.first) + " align=" + std::string(alignmentName(r.alignment));
     }
     std::string operator()(const TabStops &r) const {
         std::string out = "[";
@@ -458,8 +438,8 @@ struct Render {
         if (r.isChange) {
             return r.value == -1 ? "next column" : r.value == 0 ? "single column" : "change " + std::to_string(r.value);
         }
-        return "count=" + std::to_string(r.count) + " flag=" + std::to_string(r.flag) + " spacing=" +
-               std::to_string(r.spacing);
+        return "count=" + std::to_string(r.count) + " flag=" + std::to_string(r.flag) +
+               " spacing=" + std::to_string(r.spacing);
     }
     std::string operator()(const CellEnd &) const { return {}; }
     std::string operator()(const Field &r) const {
@@ -476,21 +456,21 @@ struct Render {
         return "mode=" + std::to_string(r.mode) + " page=" + std::to_string(r.pageWidth) + "x" +
                std::to_string(r.pageHeight) + " margins=" + std::to_string(r.leftMargin) + "," +
                std::to_string(r.topMargin) + "," + std::to_string(r.rightMargin) + "," +
-               std::to_string(r.bottomMargin) + " header=" + std::to_string(r.headerBlock) + " footer=" +
-               std::to_string(r.footerBlock);
+               std::to_string(r.bottomMargin) + " header=" + std::to_string(r.headerBlock) +
+               " footer=" + std::to_string(r.footerBlock);
     }
     std::string operator()(const Hyperlink &r) const {
         if (!r.isStart) {
             return "end";
         }
-        return "start #" + std::to_string(r.number) + " colour=" + hex(r.colour, 6) + " style=" +
-               std::to_string(r.style);
+        return "start #" + std::to_string(r.number) + " colour=" + hex(r.colour, 6) +
+               " style=" + std::to_string(r.style);
     }
     std::string operator()(const LineSpacing &r) const { return "class=" + std::to_string(r.lineClass); }
     std::string operator()(const TextColour &r) const { return r.isDefault ? "default" : hex(r.colour, 6); }
     std::string operator()(const Picture &r) const {
-        return quoted(r.name) + " " + std::to_string(r.width) + "x" + std::to_string(r.height) + " flag=" +
-               std::to_string(r.flag);
+        return quoted(r.name) + " " + std::to_string(r.width) + "x" + std::to_string(r.height) +
+               " flag=" + std::to_string(r.flag);
     }
     std::string operator()(const Shading &r) const {
         return scopeName(r.scope) + " handle=" + std::to_string(r.handle);
@@ -501,9 +481,7 @@ struct Render {
 
 } // namespace
 
-Decoded decodeRecords(std::span<const uint8_t> bytes, DecodeOptions options) {
-    return Decoder(bytes, options).run();
-}
+Decoded decodeRecords(std::span<const uint8_t> bytes, DecodeOptions options) { return Decoder(bytes, options).run(); }
 
 std::string_view opcodeName(uint8_t opcode) {
     const Kind *kind = findKind(opcode);

@@ -161,12 +161,12 @@ struct Record {
 };
 
 enum class Fault {
-    UnknownOpcode,  // an opcode that is never written
-    Truncated,      // the record runs past the end of the bytes
-    BadLength,      // the length field does not fit the kind
-    CountMismatch,  // a count (or a picture name) disagrees with the length
-    MissingNul,     // a picture name without its NUL
-    BadValue,       // a field outside the values of its kind (the record is kept)
+    UnknownOpcode, // an opcode that is never written
+    Truncated,     // the record runs past the end of the bytes
+    BadLength,     // the length field does not fit the kind
+    CountMismatch, // a count (or a picture name) disagrees with the length
+    MissingNul,    // a picture name without its NUL
+    BadValue,      // a field outside the values of its kind (the record is kept)
 };
 
 struct Problem {

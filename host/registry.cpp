@@ -52,9 +52,7 @@ int32_t Registry::request(int32_t code, void *payload) {
         case AW_REQUEST_BORDER:
             entry.answer = registerBorder(*static_cast<const BorderDescription *>(payload), entry.detail);
             break;
-        case AW_REQUEST_SUBSTREAM:
-            keepSubStream(*static_cast<const GraphicsSubStream *>(payload), entry.detail);
-            break;
+        case AW_REQUEST_SUBSTREAM: keepSubStream(*static_cast<const GraphicsSubStream *>(payload), entry.detail); break;
         case AW_REQUEST_LINK_COLOURS:
             ++linkColourRequests_;
             entry.detail = payload == nullptr ? "link colours" : "link colours (payload not null)";
@@ -104,8 +102,8 @@ int32_t Registry::registerFont(const FontDescription &font, std::string &detail)
 int32_t Registry::registerShading(const ShadingDescription &shading, std::string &detail) {
     int32_t handle = kShadingHandleBase + static_cast<int32_t>(shadings_.size());
     shadings_.push_back(shading);
-    detail = "pattern " + std::to_string(shading.pattern) + " density " + std::to_string(shading.density) +
-             " fg " + hex(shading.foreground) + " bg " + hex(shading.background) + " -> " + std::to_string(handle);
+    detail = "pattern " + std::to_string(shading.pattern) + " density " + std::to_string(shading.density) + " fg " +
+             hex(shading.foreground) + " bg " + hex(shading.background) + " -> " + std::to_string(handle);
     return handle;
 }
 
@@ -113,8 +111,8 @@ int32_t Registry::registerBorder(const BorderDescription &border, std::string &d
     int32_t handle = kBorderHandleBase + static_cast<int32_t>(borders_.size());
     borders_.push_back(border);
     auto side = [](const BorderSide &s) { return hex(s.colour) + "/" + std::to_string(s.lineStyle); };
-    detail = "left " + side(border.left) + " top " + side(border.top) + " right " + side(border.right) +
-             " bottom " + side(border.bottom) + " -> " + std::to_string(handle);
+    detail = "left " + side(border.left) + " top " + side(border.top) + " right " + side(border.right) + " bottom " +
+             side(border.bottom) + " -> " + std::to_string(handle);
     return handle;
 }
 
@@ -124,8 +122,8 @@ void Registry::keepSubStream(const GraphicsSubStream &object, std::string &detai
     }
     ++subStreamRequests_;
     subStreamTemplate_ = object;
-    detail = "sub-stream template " + std::to_string(object.constant0) + "," + std::to_string(object.constant1) +
-             "," + std::to_string(object.constant2);
+    detail = "sub-stream template " + std::to_string(object.constant0) + "," + std::to_string(object.constant1) + "," +
+             std::to_string(object.constant2);
 }
 
 std::optional<std::string> Registry::fontName(int32_t handle) const {

@@ -21,9 +21,9 @@ namespace awhost {
 
 struct RequestEntry {
     int32_t code;
-    std::string detail;    // font name, shading or border in short, ...
+    std::string detail; // font name, shading or border in short, ...
     int32_t answer;
-    uint64_t readsBefore;  // stream reads made before this request (see watchReads)
+    uint64_t readsBefore; // stream reads made before this request (see watchReads)
 };
 
 class Registry {

@@ -33,7 +33,8 @@ Session::Session() : Session(SessionOptions{}) {}
 std::optional<size_t> Session::firstStrayByte(size_t from) const {
     static const std::vector<uint8_t> pattern(kGuardBytes, kGuardByte);
     size_t at = from;
-    while (at + pattern.size() <= buffer_.size() && std::memcmp(buffer_.data() + at, pattern.data(), pattern.size()) == 0) {
+    while (at + pattern.size() <= buffer_.size() &&
+           std::memcmp(buffer_.data() + at, pattern.data(), pattern.size()) == 0) {
         at += pattern.size();
     }
     for (; at < buffer_.size(); ++at) {

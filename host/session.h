@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "allocator.h"
+#include "awreader.h"
 #include "memory_stream.h"
 #include "registry.h"
 #include "window.h"
-#include "awreader.h"
 
 namespace awhost {
 
@@ -35,11 +35,11 @@ struct FillResult {
     static constexpr int32_t kPercentUntouched = INT32_MIN;
 
     int32_t result = 0;
-    int32_t size = 0;                      // as the call reported it
-    int32_t percent = kPercentUntouched;   // kPercentUntouched when the call left it alone
-    std::vector<uint8_t> bytes;            // the reported bytes (none when size is out of range)
-    std::optional<size_t> strayWriteAt;    // first byte written beyond the reported size
-    bool sizeInRange = true;               // 0 <= size <= AW_MAX_FILL_BYTES
+    int32_t size = 0;                    // as the call reported it
+    int32_t percent = kPercentUntouched; // kPercentUntouched when the call left it alone
+    std::vector<uint8_t> bytes;          // the reported bytes (none when size is out of range)
+    std::optional<size_t> strayWriteAt;  // first byte written beyond the reported size
+    bool sizeInRange = true;             // 0 <= size <= AW_MAX_FILL_BYTES
     bool clean() const { return !strayWriteAt && sizeInRange; }
 };
 
@@ -61,8 +61,8 @@ struct ReadResult {
 
 struct StreamRead {
     int32_t openResult = 0;
-    ReadResult read;          // empty when the open failed
-    int32_t closeResult = 0;  // awCloseStream's result (called also after a failed open)
+    ReadResult read;         // empty when the open failed
+    int32_t closeResult = 0; // awCloseStream's result (called also after a failed open)
 };
 
 struct SessionOptions {

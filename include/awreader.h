@@ -82,22 +82,23 @@ extern "C" {
 #define AW_RECORD_TAB 0x03               /* u8 leader flag */
 #define AW_RECORD_CHAR_ATTRIBUTE 0x04    /* i32 attribute code */
 #define AW_RECORD_PARAGRAPH_SPACING 0x05 /* i32 before, after (twips) */
-#define AW_RECORD_TABLE_ROW 0x06         /* u32 n; n x i32 width; 4 x i32 margin; i32 0; u8 0 -- or n = 0 alone: end of table */
-#define AW_RECORD_COLUMNS 0x07           /* i32 count; u8 flag; i32 spacing -- or i32 value (-1 next column, 0 single column) */
-#define AW_RECORD_CELL_END 0x08          /* none */
-#define AW_RECORD_FIELD 0x0a             /* u8 kind (3 page number, 5 date); u8 format */
-#define AW_RECORD_FILLER 0x0b            /* the single byte 0x0b, no length field */
-#define AW_RECORD_PAGE_BREAK 0x0c        /* none */
-#define AW_RECORD_PARAGRAPH_END 0x0d     /* none */
-#define AW_RECORD_FONT 0x0f              /* i32 font handle; i32 size */
-#define AW_RECORD_HEADER_FOOTER 0x10     /* u8 mode; i32 width, height, left, top, right, bottom; i32 header, footer block */
-#define AW_RECORD_HYPERLINK 0x11         /* u8 1; i32 number, colour, style, 0 -- or u8 0: end of link */
-#define AW_RECORD_LINE_SPACING 0x12      /* u8 class 0, 1 or 2 */
-#define AW_RECORD_TEXT_COLOUR 0x13       /* u8 0; u32 colour -- or u8 2: default colour */
-#define AW_RECORD_PICTURE 0x14           /* name NUL; i32 width, height, flag; constants */
-#define AW_RECORD_SHADING 0x17           /* u8 scope (0 paragraph, 1 cell); i32 handle, 0 none */
-#define AW_RECORD_BORDER 0x18            /* u8 scope (0 paragraph, 1 cell); i32 handle, -1 none */
-#define AW_RECORD_CHARACTER_SET 0x1b     /* i32 code, always 7 */
+#define AW_RECORD_TABLE_ROW 0x06 /* u32 n; n x i32 width; 4 x i32 margin; i32 0; u8 0 -- or n = 0 alone: end of table */
+#define AW_RECORD_COLUMNS 0x07   /* i32 count; u8 flag; i32 spacing -- or i32 value (-1 next column, 0 single column) */
+#define AW_RECORD_CELL_END 0x08  /* none */
+#define AW_RECORD_FIELD 0x0a     /* u8 kind (3 page number, 5 date); u8 format */
+#define AW_RECORD_FILLER 0x0b    /* the single byte 0x0b, no length field */
+#define AW_RECORD_PAGE_BREAK 0x0c    /* none */
+#define AW_RECORD_PARAGRAPH_END 0x0d /* none */
+#define AW_RECORD_FONT 0x0f          /* i32 font handle; i32 size */
+#define AW_RECORD_HEADER_FOOTER                                                                                        \
+    0x10                            /* u8 mode; i32 width, height, left, top, right, bottom; i32 header, footer block */
+#define AW_RECORD_HYPERLINK 0x11    /* u8 1; i32 number, colour, style, 0 -- or u8 0: end of link */
+#define AW_RECORD_LINE_SPACING 0x12 /* u8 class 0, 1 or 2 */
+#define AW_RECORD_TEXT_COLOUR 0x13  /* u8 0; u32 colour -- or u8 2: default colour */
+#define AW_RECORD_PICTURE 0x14      /* name NUL; i32 width, height, flag; constants */
+#define AW_RECORD_SHADING 0x17      /* u8 scope (0 paragraph, 1 cell); i32 handle, 0 none */
+#define AW_RECORD_BORDER 0x18       /* u8 scope (0 paragraph, 1 cell); i32 handle, -1 none */
+#define AW_RECORD_CHARACTER_SET 0x1b /* i32 code, always 7 */
 
 /* Fixed lengths of the records that have one (opcode and length included). */
 #define AW_LENGTH_PARAGRAPH_INDENTS 18
@@ -151,19 +152,19 @@ typedef int32_t (*HostRequest)(void *hostHandle, int32_t code, void *payload);
  * through it.  A null window handle in HostServices means neither. */
 struct HostWindow {
     intptr_t (*sendMessage)(HostWindow *window, uint32_t message, uintptr_t wParam, intptr_t lParam); /* slot 0 */
-    int32_t (*messageBox)(HostWindow *window, const char *text, const char *caption, uint32_t type);   /* slot 1 */
+    int32_t (*messageBox)(HostWindow *window, const char *text, const char *caption, uint32_t type);  /* slot 1 */
 };
 
 /* What the host offers the module: its window, its jump entry and its
  * allocator.  37 slots; the unnamed ones are reserved and not used. */
 struct HostServices {
-    HostWindow *window;                                         /* slot 0 */
-    void *reserved1[26];                                        /* slots 1-26 */
-    int32_t (*jump)(HostServices *services, const char *target); /* slot 27 */
-    void *reserved28[5];                                        /* slots 28-32 */
-    void *allocatorContext;                                     /* slot 33 */
-    void *(*allocate)(void *allocatorContext, uint32_t size);   /* slot 34 */
-    void (*release)(void *allocatorContext, void *block);       /* slot 35 */
+    HostWindow *window;                                                         /* slot 0 */
+    void *reserved1[26];                                                        /* slots 1-26 */
+    int32_t (*jump)(HostServices *services, const char *target);                /* slot 27 */
+    void *reserved28[5];                                                        /* slots 28-32 */
+    void *allocatorContext;                                                     /* slot 33 */
+    void *(*allocate)(void *allocatorContext, uint32_t size);                   /* slot 34 */
+    void (*release)(void *allocatorContext, void *block);                       /* slot 35 */
     void *(*reallocate)(void *allocatorContext, void *block, uint32_t newSize); /* slot 36 */
 };
 
@@ -172,11 +173,11 @@ struct HostServices {
  * returns the absolute offset or -1.  A host may keep its own data after
  * slot 12. */
 struct InputStream {
-    void *reserved0[9];                                               /* slots 0-8 */
-    int32_t (*read)(InputStream *stream, void *buffer, int32_t count); /* slot 9 */
-    void *reserved10;                                                 /* slot 10 */
+    void *reserved0[9];                                                   /* slots 0-8 */
+    int32_t (*read)(InputStream *stream, void *buffer, int32_t count);    /* slot 9 */
+    void *reserved10;                                                     /* slot 10 */
     int32_t (*seek)(InputStream *stream, int32_t offset, int32_t origin); /* slot 11 */
-    int32_t (*tell)(InputStream *stream);                             /* slot 12 */
+    int32_t (*tell)(InputStream *stream);                                 /* slot 12 */
 };
 
 /* The embedded-graphics sub-stream object.  awInitDoc sends a template of
@@ -186,20 +187,20 @@ struct InputStream {
  * InputStream keeps read, seek and tell, so the object can be read like a
  * document. */
 typedef struct GraphicsSubStream {
-    intptr_t constant0;        /* slot 0: 3 */
-    intptr_t constant1;        /* slot 1: 5 */
-    intptr_t constant2;        /* slot 2: -1 */
-    const char *name;          /* slot 3 */
-    ReaderContext *context;    /* slot 4 */
-    void *reserved5[3];        /* slots 5-7 */
-    int32_t (*open)(void *object);                                  /* slot 8 */
-    int32_t (*read)(void *object, void *buffer, int32_t count);     /* slot 9 */
-    void *reserved10;                                               /* slot 10 */
-    int32_t (*seek)(void *object, int32_t offset, int32_t origin);  /* slot 11 */
-    int32_t (*tell)(void *object);                                  /* slot 12 */
-    int32_t (*close)(void *object);                                 /* slot 13 */
-    void (*filterLine)(void *object, char *line, int32_t kind);     /* slot 14 */
-    void *reserved15[2];       /* slots 15-16 */
+    intptr_t constant0;                                            /* slot 0: 3 */
+    intptr_t constant1;                                            /* slot 1: 5 */
+    intptr_t constant2;                                            /* slot 2: -1 */
+    const char *name;                                              /* slot 3 */
+    ReaderContext *context;                                        /* slot 4 */
+    void *reserved5[3];                                            /* slots 5-7 */
+    int32_t (*open)(void *object);                                 /* slot 8 */
+    int32_t (*read)(void *object, void *buffer, int32_t count);    /* slot 9 */
+    void *reserved10;                                              /* slot 10 */
+    int32_t (*seek)(void *object, int32_t offset, int32_t origin); /* slot 11 */
+    int32_t (*tell)(void *object);                                 /* slot 12 */
+    int32_t (*close)(void *object);                                /* slot 13 */
+    void (*filterLine)(void *object, char *line, int32_t kind);    /* slot 14 */
+    void *reserved15[2];                                           /* slots 15-16 */
 } GraphicsSubStream;
 
 /* Payload of AW_REQUEST_FONT: 60 bytes, zero but the name. */
@@ -232,19 +233,18 @@ typedef struct BorderDescription {
 
 /* ---- The entry points ---------------------------------------------------- */
 typedef struct ReaderInterface {
-    ReaderContext *(*allocateContext)(void *hostHandle, HostRequest request, int32_t *flag,
-                                      HostServices *services, uint32_t openFlags); /* slot 0 */
-    int32_t (*freeContext)(ReaderContext *context);                               /* slot 1 */
-    int32_t (*initDoc)(ReaderContext *context, void *ignored, int32_t documentSize,
-                       InputStream *stream);                                      /* slot 2 */
-    int32_t (*fillBuffer)(ReaderContext *context, uint8_t *buffer, int32_t *size,
-                          int32_t *percent, void *ignored);                       /* slot 3 */
+    ReaderContext *(*allocateContext)(void *hostHandle, HostRequest request, int32_t *flag, HostServices *services,
+                                      uint32_t openFlags);                                                /* slot 0 */
+    int32_t (*freeContext)(ReaderContext *context);                                                       /* slot 1 */
+    int32_t (*initDoc)(ReaderContext *context, void *ignored, int32_t documentSize, InputStream *stream); /* slot 2 */
+    int32_t (*fillBuffer)(ReaderContext *context, uint8_t *buffer, int32_t *size, int32_t *percent,
+                          void *ignored);                                            /* slot 3 */
     int32_t (*hotspotHit)(ReaderContext *context, int32_t linkNumber, void *unused); /* slot 4 */
-    void (*reserved5)(void);                                                      /* slot 5: not written */
-    int32_t (*openStream)(ReaderContext *context, int32_t kind, int32_t number);  /* slot 6 */
-    int32_t (*closeStream)(ReaderContext *context, int32_t kind);                 /* slot 7 */
-    void (*reserved8)(void);                                                      /* slot 8: not written */
-    int32_t (*charSet)(void *first, void *second);                                /* slot 9 */
+    void (*reserved5)(void);                                                         /* slot 5: not written */
+    int32_t (*openStream)(ReaderContext *context, int32_t kind, int32_t number);     /* slot 6 */
+    int32_t (*closeStream)(ReaderContext *context, int32_t kind);                    /* slot 7 */
+    void (*reserved8)(void);                                                         /* slot 8: not written */
+    int32_t (*charSet)(void *first, void *second);                                   /* slot 9 */
 } ReaderInterface;
 
 /* Fills slots 0-4, 6, 7 and 9 of the host's table; slots 5 and 8 keep
@@ -253,21 +253,19 @@ AW_API void awGetReaderInterface(ReaderInterface *table);
 
 /* Allocates a context through services->allocate.  Stores 1 through flag
  * on every call.  Returns NULL when the allocation fails. */
-AW_API ReaderContext *awAllocateContext(void *hostHandle, HostRequest request, int32_t *flag,
-                                        HostServices *services, uint32_t openFlags);
+AW_API ReaderContext *awAllocateContext(void *hostHandle, HostRequest request, int32_t *flag, HostServices *services,
+                                        uint32_t openFlags);
 
 /* Releases every block of the context, then the context.  NULL is accepted. */
 AW_API int32_t awFreeContext(ReaderContext *context);
 
 /* Opens the document: 0, AW_POSITION_UNKNOWN or AW_FAILED.  Call once. */
-AW_API int32_t awInitDoc(ReaderContext *context, void *ignored, int32_t documentSize,
-                         InputStream *stream);
+AW_API int32_t awInitDoc(ReaderContext *context, void *ignored, int32_t documentSize, InputStream *stream);
 
 /* Writes the next records into buffer (at least AW_MAX_FILL_BYTES bytes).
  * On entry *size is the starting fill count (normally 0); on return it
  * holds the bytes written.  *percent receives the progress, 0 to 100. */
-AW_API int32_t awFillBuffer(ReaderContext *context, uint8_t *buffer, int32_t *size,
-                            int32_t *percent, void *ignored);
+AW_API int32_t awFillBuffer(ReaderContext *context, uint8_t *buffer, int32_t *size, int32_t *percent, void *ignored);
 
 /* Header and footer blocks as secondary streams (kinds 0 and 1). */
 AW_API int32_t awOpenStream(ReaderContext *context, int32_t kind, int32_t number);

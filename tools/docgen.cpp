@@ -13,8 +13,8 @@ namespace awdocgen {
 namespace {
 
 struct ShapeName {
-  Shape shape;
-  std::string_view name;
+    Shape shape;
+    std::string_view name;
 };
 
 constexpr std::array<ShapeName, 9> kShapeNames = {{
@@ -29,137 +29,138 @@ constexpr std::array<ShapeName, 9> kShapeNames = {{
     {Shape::Mixed, "mixed"},
 }};
 
-constexpr std::array<Shape, 9> kShapes = {Shape::Prose,     Shape::ShortParagraphs, Shape::LongRuns,
-                                          Shape::Tables,    Shape::Fields,          Shape::Footnotes,
-                                          Shape::Sections,  Shape::Objects,         Shape::Mixed};
+constexpr std::array<Shape, 9> kShapes = {Shape::Prose,    Shape::ShortParagraphs, Shape::LongRuns,
+                                          Shape::Tables,   Shape::Fields,          Shape::Footnotes,
+                                          Shape::Sections, Shape::Objects,         Shape::Mixed};
 
-DocgenOptions inRange(const DocgenOptions& options) {
-  DocgenOptions o = options;
-  o.targetBytes = std::clamp(o.targetBytes, kMinTargetBytes, kMaxTargetBytes);
-  o.lineWidth = std::clamp(o.lineWidth, kMinLineWidth, kMaxLineWidth);
-  return o;
+DocgenOptions inRange(const DocgenOptions &options) {
+    DocgenOptions o = options;
+    o.targetBytes = std::clamp(o.targetBytes, kMinTargetBytes, kMaxTargetBytes);
+    o.lineWidth = std::clamp(o.lineWidth, kMinLineWidth, kMaxLineWidth);
+    return o;
 }
 
 class StringOutput final : public detail::Output {
- public:
-  explicit StringOutput(std::string& text) : text_(text) {}
+public:
+    explicit StringOutput(std::string &text) : text_(text) {}
 
- protected:
-  void deliver(std::string_view bytes) override { text_.append(bytes); }
+protected:
+    void deliver(std::string_view bytes) override { text_.append(bytes); }
 
- private:
-  std::string& text_;
+private:
+    std::string &text_;
 };
 
 class FileOutput final : public detail::Output {
- public:
-  explicit FileOutput(std::FILE* file) : file_(file) {}
-  bool ok() const { return ok_; }
+public:
+    explicit FileOutput(std::FILE *file) : file_(file) {}
+    bool ok() const { return ok_; }
 
- protected:
-  void deliver(std::string_view bytes) override {
-    if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ok_ = false;
-  }
+protected:
+    void deliver(std::string_view bytes) override {
+        if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+            ok_ = false;
+    }
 
- private:
-  std::FILE* file_;
-  bool ok_ = true;
+private:
+    std::FILE *file_;
+    bool ok_ = true;
 };
 
 class StreamOutput final : public detail::Output {
- public:
-  explicit StreamOutput(std::ostream& stream) : stream_(stream) {}
+public:
+    explicit StreamOutput(std::ostream &stream) : stream_(stream) {}
 
- protected:
-  void deliver(std::string_view bytes) override {
-    stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+protected:
+    void deliver(std::string_view bytes) override {
+        stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
 
- private:
-  std::ostream& stream_;
+private:
+    std::ostream &stream_;
 };
 
-}  // namespace
+} // namespace
 
 std::span<const Shape> allShapes() { return kShapes; }
 
 std::string_view shapeName(Shape shape) {
-  for (const ShapeName& entry : kShapeNames) {
-    if (entry.shape == shape) return entry.name;
-  }
-  return "mixed";
+    for (const ShapeName &entry : kShapeNames) {
+        if (entry.shape == shape)
+            return entry.name;
+    }
+    return "mixed";
 }
 
 std::optional<Shape> parseShape(std::string_view name) {
-  for (const ShapeName& entry : kShapeNames) {
-    if (entry.name == name) return entry.shape;
-  }
-  return std::nullopt;
+    for (const ShapeName &entry : kShapeNames) {
+        if (entry.name == name)
+            return entry.shape;
+    }
+    return std::nullopt;
 }
 
-std::string checkOptions(const DocgenOptions& options) {
-  if (options.targetBytes < kMinTargetBytes || options.targetBytes > kMaxTargetBytes) {
-    return "the size must be between " + std::to_string(kMinTargetBytes) + " bytes (4K) and " +
-           std::to_string(kMaxTargetBytes) + " bytes (200M)";
-  }
-  if (options.lineWidth < kMinLineWidth || options.lineWidth > kMaxLineWidth) {
-    return "the line width must be between " + std::to_string(kMinLineWidth) + " and " +
-           std::to_string(kMaxLineWidth);
-  }
-  return {};
+std::string checkOptions(const DocgenOptions &options) {
+    if (options.targetBytes < kMinTargetBytes || options.targetBytes > kMaxTargetBytes) {
+        return "the size must be between " + std::to_string(kMinTargetBytes) + " bytes (4K) and " +
+               std::to_string(kMaxTargetBytes) + " bytes (200M)";
+    }
+    if (options.lineWidth < kMinLineWidth || options.lineWidth > kMaxLineWidth) {
+        return "the line width must be between " + std::to_string(kMinLineWidth) + " and " +
+               std::to_string(kMaxLineWidth);
+    }
+    return {};
 }
 
-std::string generateDocument(const DocgenOptions& options) {
-  const DocgenOptions o = inRange(options);
-  std::string text;
-  text.reserve(o.targetBytes + o.targetBytes / 50 + 4096);
-  StringOutput out(text);
-  detail::buildDocument(o, out);
-  return text;
+std::string generateDocument(const DocgenOptions &options) {
+    const DocgenOptions o = inRange(options);
+    std::string text;
+    text.reserve(o.targetBytes + o.targetBytes / 50 + 4096);
+    StringOutput out(text);
+    detail::buildDocument(o, out);
+    return text;
 }
 
-bool writeDocument(const DocgenOptions& options, std::FILE* file) {
-  FileOutput out(file);
-  detail::buildDocument(inRange(options), out);
-  return out.ok() && std::fflush(file) == 0;
+bool writeDocument(const DocgenOptions &options, std::FILE *file) {
+    FileOutput out(file);
+    detail::buildDocument(inRange(options), out);
+    return out.ok() && std::fflush(file) == 0;
 }
 
-void writeDocument(const DocgenOptions& options, std::ostream& stream) {
-  StreamOutput out(stream);
-  detail::buildDocument(inRange(options), out);
-  stream.flush();
+void writeDocument(const DocgenOptions &options, std::ostream &stream) {
+    StreamOutput out(stream);
+    detail::buildDocument(inRange(options), out);
+    stream.flush();
 }
 
 std::optional<std::uint64_t> parseSize(std::string_view text) {
-  std::uint64_t value = 0;
-  std::size_t i = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    const std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
-    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  if (i == 0) return std::nullopt;
-  if (i == text.size()) return value;
-  if (i + 1 != text.size()) return std::nullopt;
-  int shift = 0;
-  switch (text[i]) {
+    std::uint64_t value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (i == 0)
+        return std::nullopt;
+    if (i == text.size())
+        return value;
+    if (i + 1 != text.size())
+        return std::nullopt;
+    int shift = 0;
+    switch (text[i]) {
     case 'k':
-    case 'K':
-      shift = 10;
-      break;
+    case 'K': shift = 10; break;
     case 'm':
-    case 'M':
-      shift = 20;
-      break;
+    case 'M': shift = 20; break;
     case 'g':
-    case 'G':
-      shift = 30;
-      break;
-    default:
-      return std::nullopt;
-  }
-  if (value > (std::numeric_limits<std::uint64_t>::max() >> shift)) return std::nullopt;
-  return value << shift;
+    case 'G': shift = 30; break;
+    default: return std::nullopt;
+    }
+    if (value > (std::numeric_limits<std::uint64_t>::max() >> shift))
+        return std::nullopt;
+    return value << shift;
 }
 
-}  // namespace awdocgen
+} // namespace awdocgen

@@ -27,15 +27,15 @@ namespace awdocgen {
 
 // What a document is mostly made of.
 enum class Shape {
-  Prose,            // styles, character formatting, colours, tabs, many paragraphs
-  ShortParagraphs,  // a great many paragraphs of a few words, some empty
-  LongRuns,         // paragraphs of one text run of 5 to 50 KB, wrapped on many lines
-  Tables,           // tables with cell widths, margins, borders and shading
-  Fields,           // dates, page numbers, hyperlinks and fields shown as text
-  Footnotes,        // paragraphs with footnote references, bodies after the flow
-  Sections,         // many sections: headers and footers, columns, landscape
-  Objects,          // embedded graphics objects and pictures named after files
-  Mixed,            // all of the above in one document
+    Prose,           // styles, character formatting, colours, tabs, many paragraphs
+    ShortParagraphs, // a great many paragraphs of a few words, some empty
+    LongRuns,        // paragraphs of one text run of 5 to 50 KB, wrapped on many lines
+    Tables,          // tables with cell widths, margins, borders and shading
+    Fields,          // dates, page numbers, hyperlinks and fields shown as text
+    Footnotes,       // paragraphs with footnote references, bodies after the flow
+    Sections,        // many sections: headers and footers, columns, landscape
+    Objects,         // embedded graphics objects and pictures named after files
+    Mixed,           // all of the above in one document
 };
 
 // Every shape, in the order of the enumeration.
@@ -61,24 +61,24 @@ inline constexpr int kLongRunLineWidth = 880;
 inline constexpr int kShortLineLimit = 300;
 
 struct DocgenOptions {
-  std::uint64_t targetBytes = 1024 * 1024;  // the document comes out within about 1% of this
-  std::uint64_t seed = 1;
-  Shape shape = Shape::Mixed;
-  int lineWidth = 80;       // text strings are wrapped so that their lines stay this short
-  bool colourTable = true;  // define the colours in the header; otherwise use built-in names only
+    std::uint64_t targetBytes = 1024 * 1024; // the document comes out within about 1% of this
+    std::uint64_t seed = 1;
+    Shape shape = Shape::Mixed;
+    int lineWidth = 80;      // text strings are wrapped so that their lines stay this short
+    bool colourTable = true; // define the colours in the header; otherwise use built-in names only
 };
 
 // Empty when the options can be used; otherwise a sentence saying what is wrong.
-std::string checkOptions(const DocgenOptions& options);
+std::string checkOptions(const DocgenOptions &options);
 
 // The whole document as one string.  Options that checkOptions refuses are
 // brought into range first (sizes and widths clamped).
-std::string generateDocument(const DocgenOptions& options);
+std::string generateDocument(const DocgenOptions &options);
 
 // The same bytes, written as they are made.  The FILE* form returns false when
 // a write failed; the stream form leaves the stream's state to tell.
-bool writeDocument(const DocgenOptions& options, std::FILE* file);
-void writeDocument(const DocgenOptions& options, std::ostream& stream);
+bool writeDocument(const DocgenOptions &options, std::FILE *file);
+void writeDocument(const DocgenOptions &options, std::ostream &stream);
 
 // A size written as digits with an optional suffix K, M or G (powers of 1024,
 // either case): "150000", "100K", "10M".  Nothing when the text is not such a size.
@@ -98,9 +98,9 @@ std::string encodeText(std::string_view text);
 // (may be empty), to out.  The string is wrapped so that no line exceeds width
 // bytes: each line but the last ends with a backslash and the next begins with
 // one blank that the reader drops.  An escape or caret form is never split.
-void appendTextTag(std::string& out, std::string_view keyword, std::string_view text,
-                   std::string_view attributes, int width);
+void appendTextTag(std::string &out, std::string_view keyword, std::string_view text, std::string_view attributes,
+                   int width);
 
-}  // namespace awdocgen
+} // namespace awdocgen
 
 #endif

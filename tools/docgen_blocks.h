@@ -16,26 +16,26 @@
 namespace awdocgen::detail {
 
 struct BlockSettings {
-  const Palette* palette;
-  int lineWidth;
+    const Palette *palette;
+    int lineWidth;
 };
 
 enum class BlockKind { Header, Footer, FootnoteBody, Object };
 
 struct DeferredBlock {
-  BlockKind kind;
-  std::string name;    // the block's quoted name
-  int number;          // section number for headers and footers, footnote mark, object number
-  std::uint64_t seed;  // the block's own random sequence
+    BlockKind kind;
+    std::string name;   // the block's quoted name
+    int number;         // section number for headers and footers, footnote mark, object number
+    std::uint64_t seed; // the block's own random sequence
 };
 
 // Appends the block's lines, from its opening tag to its closing tag.
-void appendBlock(std::string& out, const DeferredBlock& block, const BlockSettings& settings);
+void appendBlock(std::string &out, const DeferredBlock &block, const BlockSettings &settings);
 
 // The first lines of every embedded graphics object.
-inline constexpr const char* kGraphicsStartLine = "*START GRAPHICS VERSION=430/320 ENCODING=7BIT";
-inline constexpr const char* kGraphicsPageSizeLine = "AG_PAGESIZE 850 990";
+inline constexpr const char *kGraphicsStartLine = "*START GRAPHICS VERSION=430/320 ENCODING=7BIT";
+inline constexpr const char *kGraphicsPageSizeLine = "AG_PAGESIZE 850 990";
 
-}  // namespace awdocgen::detail
+} // namespace awdocgen::detail
 
 #endif

@@ -17,12 +17,12 @@ inline constexpr std::string_view kStartLine = "*BEGIN WORDS VERSION=430/320 ENC
 inline constexpr std::string_view kDocumentEnd = "<end_documents>\n*END WORDS\n";
 
 // Appends everything from the start line to the "WP400" tag line.
-void appendDocumentHeader(std::string& out, const Palette& palette);
+void appendDocumentHeader(std::string &out, const Palette &palette);
 
 // The styles the header defines; every paragraph tag of a generated
 // document names one of them.
 std::span<const std::string_view> styleNames();
 
-}  // namespace awdocgen::detail
+} // namespace awdocgen::detail
 
 #endif

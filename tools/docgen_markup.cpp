@@ -8,86 +8,79 @@ namespace {
 
 // Appends the markup of one byte: its escape, its caret form, or the byte
 // itself.  Returns the number of bytes appended (0 for a byte we cannot write).
-std::size_t appendUnit(std::string& out, unsigned char c) {
-  switch (c) {
-    case '"':
-      out += "\\\"";
-      return 2;
-    case '\\':
-      out += "\\\\";
-      return 2;
-    case '^':
-      out += "^^";
-      return 2;
-    case '\t':
-      out += "^aj";
-      return 3;
-    case '\n':
-      out += "\\n";
-      return 2;
-    default:
-      break;
-  }
-  // Angle brackets take the caret form too: a raw "<" in a string could stop
-  // one of the reader's searches for a tag ("<P", "<CE", "<section"...).
-  if (c >= 0x20 && c < 0x7F && c != '<' && c != '>') {
-    out += static_cast<char>(c);
-    return 1;
-  }
-  // The caret form: two letters a..p for the two hex digits.  Its first letter
-  // cannot be "a" (that one introduces the tab), so bytes below 0x10 other
-  // than the tab and the line feed have no form and are left out.
-  if (c < 0x10) return 0;
-  out += '^';
-  out += static_cast<char>('a' + (c >> 4));
-  out += static_cast<char>('a' + (c & 0x0F));
-  return 3;
+std::size_t appendUnit(std::string &out, unsigned char c) {
+    switch (c) {
+    case '"': out += "\\\""; return 2;
+    case '\\': out += "\\\\"; return 2;
+    case '^': out += "^^"; return 2;
+    case '\t': out += "^aj"; return 3;
+    case '\n': out += "\\n"; return 2;
+    default: break;
+    }
+    // Angle brackets take the caret form too: a raw "<" in a string could stop
+    // one of the reader's searches for a tag ("<P", "<CE", "<section"...).
+    if (c >= 0x20 && c < 0x7F && c != '<' && c != '>') {
+        out += static_cast<char>(c);
+        return 1;
+    }
+    // The caret form: two letters a..p for the two hex digits.  Its first letter
+    // cannot be "a" (that one introduces the tab), so bytes below 0x10 other
+    // than the tab and the line feed have no form and are left out.
+    if (c < 0x10)
+        return 0;
+    out += '^';
+    out += static_cast<char>('a' + (c >> 4));
+    out += static_cast<char>('a' + (c & 0x0F));
+    return 3;
 }
 
-}  // namespace
+} // namespace
 
 std::string encodeText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (char c : text) appendUnit(out, static_cast<unsigned char>(c));
-  return out;
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text)
+        appendUnit(out, static_cast<unsigned char>(c));
+    return out;
 }
 
-void appendTextTag(std::string& out, std::string_view keyword, std::string_view text,
-                   std::string_view attributes, int width) {
-  out += '<';
-  out += keyword;
-  out += " \"";
-  // Bytes on the current line so far.  A continuation line starts with the
-  // blank that the reader drops after a backslash and line feed.
-  std::size_t lineLength = keyword.size() + 3;
-  const std::size_t limit = static_cast<std::size_t>(width);
-  std::string unit;
-  for (char c : text) {
-    unit.clear();
-    if (appendUnit(unit, static_cast<unsigned char>(c)) == 0) continue;
-    // Room for the unit and the backslash that would end this line.
-    if (lineLength + unit.size() + 1 > limit && lineLength > 1) {
-      out += "\\\n ";
-      lineLength = 1;
+void appendTextTag(std::string &out, std::string_view keyword, std::string_view text, std::string_view attributes,
+                   int width) {
+    out += '<';
+    out += keyword;
+    out += " \"";
+    // Bytes on the current line so far.  A continuation line starts with the
+    // blank that the reader drops after a backslash and line feed.
+    std::size_t lineLength = keyword.size() + 3;
+    const std::size_t limit = static_cast<std::size_t>(width);
+    std::string unit;
+    for (char c : text) {
+        unit.clear();
+        if (appendUnit(unit, static_cast<unsigned char>(c)) == 0)
+            continue;
+        // Room for the unit and the backslash that would end this line.
+        if (lineLength + unit.size() + 1 > limit && lineLength > 1) {
+            out += "\\\n ";
+            lineLength = 1;
+        }
+        out += unit;
+        lineLength += unit.size();
     }
-    out += unit;
-    lineLength += unit.size();
-  }
-  std::size_t tail = 2;  // the closing quote and ">"
-  if (!attributes.empty()) tail += attributes.size() + 2;
-  if (lineLength + tail > limit && lineLength > 1) {
-    out += "\\\n ";
-  }
-  out += '"';
-  if (!attributes.empty()) {
-    // Items are read up to a blank; the blank before ">" keeps the last item
-    // whole (an item that runs into ">" loses a character or overruns it).
-    out += ' ';
-    out += attributes;
-    out += ' ';
-  }
-  out += ">\n";
+    std::size_t tail = 2; // the closing quote and ">"
+    if (!attributes.empty())
+        tail += attributes.size() + 2;
+    if (lineLength + tail > limit && lineLength > 1) {
+        out += "\\\n ";
+    }
+    out += '"';
+    if (!attributes.empty()) {
+        // Items are read up to a blank; the blank before ">" keeps the last item
+        // whole (an item that runs into ">" loses a character or overruns it).
+        out += ' ';
+        out += attributes;
+        out += ' ';
+    }
+    out += ">\n";
 }
 
-}  // namespace awdocgen
+} // namespace awdocgen

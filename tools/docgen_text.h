@@ -14,20 +14,20 @@ namespace awdocgen::detail {
 
 // How often unusual words turn up, in percent of words.
 struct Spice {
-  int accented = 4;  // words with Latin-1 letters
-  int awkward = 1;   // words that need escapes
+    int accented = 4; // words with Latin-1 letters
+    int awkward = 1;  // words that need escapes
 };
 
 // A sentence of lo to hi words, capitalised, ending in a full stop (or ! or ?).
-std::string sentence(Random& random, int lo, int hi, Spice spice = {});
+std::string sentence(Random &random, int lo, int hi, Spice spice = {});
 // A few words without capital or full stop.
-std::string phrase(Random& random, int lo, int hi, Spice spice = {});
+std::string phrase(Random &random, int lo, int hi, Spice spice = {});
 // Sentences, separated by blanks, until the text is about length bytes long
 // (never longer, never empty); with exact, padded with full stops to length.
-std::string sentences(Random& random, std::size_t length, Spice spice = {}, bool exact = false);
+std::string sentences(Random &random, std::size_t length, Spice spice = {}, bool exact = false);
 // A title: a proper name or two to four capitalised words.
-std::string title(Random& random);
+std::string title(Random &random);
 
-}  // namespace awdocgen::detail
+} // namespace awdocgen::detail
 
 #endif

@@ -19,21 +19,21 @@
 namespace awdocgen::detail {
 
 enum class UnitKind {
-  Paragraph,
-  Heading,
-  ListItem,
-  Quote,
-  TabParagraph,
-  BoxedParagraph,
-  ShortParagraph,
-  EmptyParagraph,
-  LongRun,
-  Table,
-  FieldParagraph,
-  FootnoteParagraph,
-  PictureParagraph,
-  PageBreak,
-  ColumnBreak,
+    Paragraph,
+    Heading,
+    ListItem,
+    Quote,
+    TabParagraph,
+    BoxedParagraph,
+    ShortParagraph,
+    EmptyParagraph,
+    LongRun,
+    Table,
+    FieldParagraph,
+    FootnoteParagraph,
+    PictureParagraph,
+    PageBreak,
+    ColumnBreak,
 };
 inline constexpr int kUnitKinds = 15;
 
@@ -42,39 +42,39 @@ std::span<const int> unitWeights(Shape shape);
 
 // Numbers handed out so far in the document.
 struct Counters {
-  int footnotes = 0;
-  int links = 0;
-  int objects = 0;
-  int figures = 0;
-  int tables = 0;
+    int footnotes = 0;
+    int links = 0;
+    int objects = 0;
+    int figures = 0;
+    int tables = 0;
 };
 
 // What a unit needs from the document around it.  Footnote bodies and
 // objects that a unit names are appended to the two lists; the builder
 // writes them after the main flow.
 struct UnitContext {
-  Random& random;
-  const Palette& palette;
-  int lineWidth;
-  int sectionColumns;
-  Counters& counters;
-  std::vector<DeferredBlock>& footnoteBodies;
-  std::vector<DeferredBlock>& objects;
+    Random &random;
+    const Palette &palette;
+    int lineWidth;
+    int sectionColumns;
+    Counters &counters;
+    std::vector<DeferredBlock> &footnoteBodies;
+    std::vector<DeferredBlock> &objects;
 };
 
 // Appends one unit of the kind.  budget is the room left in the document; a
 // unit that can size itself (a long run) stays within it.
-void appendUnit(std::string& out, UnitKind kind, UnitContext& context, std::uint64_t budget);
+void appendUnit(std::string &out, UnitKind kind, UnitContext &context, std::uint64_t budget);
 
 // The document's title paragraph.
-void appendTitle(std::string& out, UnitContext& context);
+void appendTitle(std::string &out, UnitContext &context);
 
 // One plain paragraph of text (7-bit, no escapes) in the style "Normal".
-void appendPlainParagraph(std::string& out, std::string_view text, int width);
+void appendPlainParagraph(std::string &out, std::string_view text, int width);
 
 // A colour name as an attribute's text field: quoted when it holds a blank.
 std::string colourArgument(std::string_view name);
 
-}  // namespace awdocgen::detail
+} // namespace awdocgen::detail
 
 #endif

@@ -23,26 +23,26 @@ std::span<const std::string_view> textFaces();
 
 // A colour definition line: <color "name":cyan:magenta:yellow:black>.
 struct ColourDefinition {
-  std::string_view name;
-  int cyan, magenta, yellow, black;
+    std::string_view name;
+    int cyan, magenta, yellow, black;
 };
 
 // The colours one document uses, by role.  When the document defines colours
 // of its own, only those can be found, so every name here is defined.
 struct Palette {
-  std::span<const ColourDefinition> definitions;  // empty: the built-in names
-  std::span<const std::string_view> textColours;
-  std::string_view border;
-  std::string_view lightBorder;
-  std::string_view shade;
-  std::string_view paper;
-  std::string_view highlight;
-  std::string_view link;
+    std::span<const ColourDefinition> definitions; // empty: the built-in names
+    std::span<const std::string_view> textColours;
+    std::string_view border;
+    std::string_view lightBorder;
+    std::string_view shade;
+    std::string_view paper;
+    std::string_view highlight;
+    std::string_view link;
 };
 
-const Palette& definedPalette();
-const Palette& builtInPalette();
+const Palette &definedPalette();
+const Palette &builtInPalette();
 
-}  // namespace awdocgen::detail
+} // namespace awdocgen::detail
 
 #endif

@@ -18,8 +18,8 @@ namespace aw {
 namespace {
 
 inline constexpr uint8_t kFieldPageNumber = 3;
-inline constexpr int32_t kPageNumberRoom = 20;  // Filler bytes for the host's page number
-inline constexpr int32_t kBorderRoom = 10;      // Filler bytes a later Border record may fill
+inline constexpr int32_t kPageNumberRoom = 20; // Filler bytes for the host's page number
+inline constexpr int32_t kBorderRoom = 10;     // Filler bytes a later Border record may fill
 inline constexpr uint8_t kParagraphScope = 0;
 
 // On to the next line that begins with "<".  Running into the end of the

@@ -177,11 +177,8 @@ void applyFieldAttribute(ReaderContext *ctx, const AttributeParts &parts, int32_
         ctx->fieldKind = kTypedField;
         ctx->fieldType = parts.number;
         break;
-    case kFieldOutdated:
-        ctx->fieldKind = kDateCandidate;
-        break;
-    default:
-        break;
+    case kFieldOutdated: ctx->fieldKind = kDateCandidate; break;
+    default: break;
     }
 }
 
@@ -339,8 +336,8 @@ int32_t checkPageNumberInstruction(ReaderContext *ctx) {
     // depends on how the stream delivered, and the next line is not part
     // of the instruction.
     const void *lineFeed = std::memchr(ctx->window + start, '\n', static_cast<size_t>(ctx->dataEnd - start));
-    int32_t end = lineFeed == nullptr ? ctx->dataEnd
-                                      : static_cast<int32_t>(static_cast<const char *>(lineFeed) - ctx->window);
+    int32_t end =
+        lineFeed == nullptr ? ctx->dataEnd : static_cast<int32_t>(static_cast<const char *>(lineFeed) - ctx->window);
     if (p < end && ctx->window[p] == 'T' && p + 2 < end && ctx->window[p + 2] == '"') {
         int32_t word = p + 3;
         int32_t q = word;

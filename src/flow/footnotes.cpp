@@ -48,7 +48,8 @@ std::string_view footnoteName(const ReaderContext *ctx, int32_t i) {
 // The first reference of the list that has this name, or -1.
 int32_t findReference(const ReaderContext *ctx, const NameIndex &index, std::string_view key) {
     if (index.slots != nullptr) {
-        return findInNameIndex(index, key, [ctx](int32_t i) { return footnoteName(ctx, i); }, false);
+        return findInNameIndex(
+            index, key, [ctx](int32_t i) { return footnoteName(ctx, i); }, false);
     }
     for (int32_t i = 0; i < ctx->footnoteCount; ++i) {
         if (footnoteName(ctx, i) == key) {
@@ -67,7 +68,8 @@ int32_t locateFootnotes(ReaderContext *ctx) {
     // Without the index (the host refused it) the list is searched in order.
     NameIndex index{nullptr, 0, 0};
     if (ctx->footnoteCount > kIndexedFootnotes) {
-        buildNameIndex(ctx, index, ctx->footnoteCount, [ctx](int32_t i) { return footnoteName(ctx, i); }, false);
+        buildNameIndex(
+            ctx, index, ctx->footnoteCount, [ctx](int32_t i) { return footnoteName(ctx, i); }, false);
     }
 
     char name[kValueCapacity] = {};

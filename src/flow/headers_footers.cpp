@@ -13,7 +13,7 @@ namespace {
 // The mode byte of a HeaderFooter record.
 constexpr uint8_t kFirstOrOddPair = 1; // first-page pair, or the odd pair of a section with even pages
 constexpr uint8_t kEvenPair = 0;
-constexpr uint8_t kAllPagesPair = 2;   // the odd pair serving every page
+constexpr uint8_t kAllPagesPair = 2; // the odd pair serving every page
 
 bool sameName(const char *reference, const char *name) {
     return reference[0] != 0 && std::strncmp(reference, name, kValueCapacity) == 0;
@@ -29,7 +29,7 @@ void bindToFirstSection(ReaderContext *ctx, const char *name, int32_t number, in
             const char *name;
         };
         const Pair others[] = {
-            {&s.oddHeaderBlock, s.oddHeaderName},   {&s.evenHeaderBlock, s.evenHeaderName},
+            {&s.oddHeaderBlock, s.oddHeaderName},     {&s.evenHeaderBlock, s.evenHeaderName},
             {&s.firstFooterBlock, s.firstFooterName}, {&s.oddFooterBlock, s.oddFooterName},
             {&s.evenFooterBlock, s.evenFooterName},
         };

@@ -118,7 +118,7 @@ bool parseDecimalFloat(const char *text, float *value) {
     }
     double result = static_cast<double>(mantissa);
     if (mantissa != 0) {
-        constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         int32_t left = exponent < 0 ? -exponent : exponent;
         while (left > 0) {
@@ -247,23 +247,12 @@ int32_t readPictureAttributes(ReaderContext *ctx, PictureAttributes *attributes)
         AttributeParts parts{};
         splitAttribute(text, &parts);
         switch (lookupCode(kPictureKeywords, parts.name)) {
-        case kPictureHeight:
-            ctx->pictureHeight = parts.number;
-            break;
-        case kPictureWidth:
-            ctx->pictureWidth = parts.number;
-            break;
-        case kPictureXScale:
-            attributes->xFactor = scaleFactor(text, "xScale:");
-            break;
-        case kPictureYScale:
-            attributes->yFactor = scaleFactor(text, "yScale:");
-            break;
-        case kPictureClipMode:
-            attributes->clipNumber = parts.number;
-            break;
-        default:
-            break; // ignored
+        case kPictureHeight: ctx->pictureHeight = parts.number; break;
+        case kPictureWidth: ctx->pictureWidth = parts.number; break;
+        case kPictureXScale: attributes->xFactor = scaleFactor(text, "xScale:"); break;
+        case kPictureYScale: attributes->yFactor = scaleFactor(text, "yScale:"); break;
+        case kPictureClipMode: attributes->clipNumber = parts.number; break;
+        default: break; // ignored
         }
         if (lf != nullptr) {
             return 1;

@@ -66,14 +66,10 @@ bool cutAtLineEnd(char *text) {
 
 BorderSide *borderSideOf(BorderDescription &border, int32_t code) {
     switch (code) {
-    case kCellLb:
-        return &border.left;
-    case kCellTb:
-        return &border.top;
-    case kCellRb:
-        return &border.right;
-    default:
-        return &border.bottom;
+    case kCellLb: return &border.left;
+    case kCellTb: return &border.top;
+    case kCellRb: return &border.right;
+    default: return &border.bottom;
     }
 }
 
@@ -142,20 +138,11 @@ int32_t readCellTag(ReaderContext *ctx, int32_t index, bool *last) {
                 row.cellIsLast[index] = 1;
             }
             break;
-        case kCellLm:
-            row.rowLeftMargin = twips(parts.number);
-            break;
-        case kCellRm:
-            row.rowRightMargin = twips(parts.number);
-            break;
-        case kCellTopCellMargin:
-            row.rowTopMargin = twips(parts.number);
-            break;
-        case kCellBottomCellMargin:
-            row.rowBottomMargin = twips(parts.number);
-            break;
-        default:
-            break; // ignored, or not a cell attribute
+        case kCellLm: row.rowLeftMargin = twips(parts.number); break;
+        case kCellRm: row.rowRightMargin = twips(parts.number); break;
+        case kCellTopCellMargin: row.rowTopMargin = twips(parts.number); break;
+        case kCellBottomCellMargin: row.rowBottomMargin = twips(parts.number); break;
+        default: break; // ignored, or not a cell attribute
         }
         if (lineEnded) {
             break;
@@ -172,11 +159,11 @@ int32_t readCellTag(ReaderContext *ctx, int32_t index, bool *last) {
 // ---- The look-ahead through a row ------------------------------------------
 
 enum RowEnd : int32_t {
-    kRowAtNextRow,     // the next row tag
-    kRowAtLastCell,    // the cell marked "last": the table ends with it
-    kRowAtEndOfInput,  // the input ended between tags
-    kRowCutInTag,      // the input ended inside a cell-end tag
-    kRowReadFailure,   // the stream failed
+    kRowAtNextRow,    // the next row tag
+    kRowAtLastCell,   // the cell marked "last": the table ends with it
+    kRowAtEndOfInput, // the input ended between tags
+    kRowCutInTag,     // the input ended inside a cell-end tag
+    kRowReadFailure,  // the stream failed
 };
 
 struct RowScan {

@@ -250,7 +250,8 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
     // refill.  Keep the tag's line.
     char *saved = ctx->savedWindow.bytes;
     const void *lf = std::memchr(ctx->window + at, '\n', static_cast<size_t>(before.dataEnd - at));
-    int32_t lineEnd = lf == nullptr ? before.dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+    int32_t lineEnd =
+        lf == nullptr ? before.dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
     std::memcpy(saved + at, ctx->window + at, static_cast<size_t>(lineEnd - at));
 
     uint32_t moves = ctx->windowMoves;
@@ -459,33 +460,15 @@ struct TagBorder {
 void applyAttribute(ReaderContext *ctx, int32_t code, const AttributeParts &a, TagBorder &border) {
     StyleRecord &style = *ctx->currentStyle;
     switch (code) {
-    case kStyleBb:
-        border.present = setBorderSide(ctx, &border.sides.bottom, a.number, a.text2, a.text1[0]);
-        break;
-    case kStyleLb:
-        border.present = setBorderSide(ctx, &border.sides.left, a.number, a.text2, a.text1[0]);
-        break;
-    case kStyleRb:
-        border.present = setBorderSide(ctx, &border.sides.right, a.number, a.text2, a.text1[0]);
-        break;
-    case kStyleTb:
-        border.present = setBorderSide(ctx, &border.sides.top, a.number, a.text2, a.text1[0]);
-        break;
-    case kStyleLt:
-        appendParagraphStop(ctx, 0, a.number, a.text1);
-        break;
-    case kStyleRt:
-        appendParagraphStop(ctx, 1, a.number, a.text1);
-        break;
-    case kStyleCt:
-        appendParagraphStop(ctx, 2, a.number, a.text1);
-        break;
-    case kStyleDt:
-        appendParagraphStop(ctx, 3, a.number, a.text2);
-        break;
-    case kStyleLocalTabs:
-        std::memset(&ctx->paragraphTabs, 0, sizeof ctx->paragraphTabs);
-        break;
+    case kStyleBb: border.present = setBorderSide(ctx, &border.sides.bottom, a.number, a.text2, a.text1[0]); break;
+    case kStyleLb: border.present = setBorderSide(ctx, &border.sides.left, a.number, a.text2, a.text1[0]); break;
+    case kStyleRb: border.present = setBorderSide(ctx, &border.sides.right, a.number, a.text2, a.text1[0]); break;
+    case kStyleTb: border.present = setBorderSide(ctx, &border.sides.top, a.number, a.text2, a.text1[0]); break;
+    case kStyleLt: appendParagraphStop(ctx, 0, a.number, a.text1); break;
+    case kStyleRt: appendParagraphStop(ctx, 1, a.number, a.text1); break;
+    case kStyleCt: appendParagraphStop(ctx, 2, a.number, a.text1); break;
+    case kStyleDt: appendParagraphStop(ctx, 3, a.number, a.text2); break;
+    case kStyleLocalTabs: std::memset(&ctx->paragraphTabs, 0, sizeof ctx->paragraphTabs); break;
     case kStyleFirstIndent:
         style.firstIndent = twips(a.number);
         ctx->styleOverridden = 1;
@@ -527,17 +510,14 @@ void applyAttribute(ReaderContext *ctx, int32_t code, const AttributeParts &a, T
         classifyLineSpacing(ctx, a.number, kLineSpacingToCurrentStyle);
         ctx->styleOverridden = 1;
         break;
-    case kStyleShading:
-        style.shadingHandle = registerShading(ctx, a.number, a.text1, a.text2);
-        break;
+    case kStyleShading: style.shadingHandle = registerShading(ctx, a.number, a.text1, a.text2); break;
     case kStyleFace:
         // A paragraph tag does not use its font name.  The item already
         // holds all of it (quoted stretches stay together), so nothing more
         // is read: reading on to the next double quote would take in the
         // attributes after an unquoted name.
         break;
-    default:
-        break; // character attributes, "level", "size" and the rest: not for a paragraph
+    default: break; // character attributes, "level", "size" and the rest: not for a paragraph
     }
 }
 
@@ -707,8 +687,7 @@ void emitParagraphFormatting(ReaderContext *ctx) {
     const StyleRecord &before = ctx->previousStyle;
 
     emitTabStops(ctx);
-    if (before.fontHandle != now.fontHandle || before.fontSize != now.fontSize ||
-        !sameText(before.face, now.face)) {
+    if (before.fontHandle != now.fontHandle || before.fontSize != now.fontSize || !sameText(before.face, now.face)) {
         writeFont(ctx, now.fontHandle, now.fontSize);
     }
     // Switch-off marks left by the last text run make the style's

@@ -12,15 +12,21 @@ namespace aw {
 
 namespace {
 
-constexpr int32_t kStyleNameLength = static_cast<int32_t>(sizeof(StyleRecord::name)) - 1;  // 29
-constexpr int32_t kFaceLength = static_cast<int32_t>(sizeof(FontDescription::name)) - 1;   // 31
+constexpr int32_t kStyleNameLength = static_cast<int32_t>(sizeof(StyleRecord::name)) - 1; // 29
+constexpr int32_t kFaceLength = static_cast<int32_t>(sizeof(FontDescription::name)) - 1;  // 31
 static_assert(kFaceLength < static_cast<int32_t>(sizeof(StyleRecord::face)));
 static_assert(kFaceLength < static_cast<int32_t>(sizeof(RunFont::name)));
 
 // The markup's numbers are 32-bit and wrap; so does arithmetic on them.
-int32_t add32(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t sub32(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int32_t mul32(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+int32_t add32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t sub32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+int32_t mul32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
 
 // Copies at most `length` characters of text and the terminating zero.
 void copyCut(char *field, const char *text, int32_t length) {
@@ -68,7 +74,6 @@ bool onTagEnd(const ReaderContext *ctx) {
 // that an attribute ending in a digit directly before ">" does not take the
 // next line with it.
 int32_t afterValue(const ReaderContext *ctx) { return onTagEnd(ctx) ? ctx->readPos : ctx->readPos + 1; }
-
 
 // Moves readPos onto the opening quote of the style's name.  The name
 // stands on the tag's own line: a line without one names nothing (readPos
@@ -131,9 +136,7 @@ struct Definition {
     int32_t ok;               // the reading state: 0 once the input ended
 };
 
-void setFlag(StyleRecord *s, uint32_t on, uint32_t clearedOff) {
-    s->charFlags = (s->charFlags & ~clearedOff) | on;
-}
+void setFlag(StyleRecord *s, uint32_t on, uint32_t clearedOff) { s->charFlags = (s->charFlags & ~clearedOff) | on; }
 
 // "face": the font name is the value's word; a quoted name that the value
 // reader stopped inside goes on to its closing quote.
@@ -161,123 +164,60 @@ void applyStyleAttribute(ReaderContext *ctx, Definition &def, const char *item) 
     const int32_t n = parts.number;
 
     switch (lookupCode(kStyleKeywords, parts.name)) {
-    case kStyleBb:
-        def.borderFlag = setBorderSide(ctx, &def.border.bottom, n, parts.text2, parts.text1[0]);
-        break;
-    case kStyleLb:
-        def.borderFlag = setBorderSide(ctx, &def.border.left, n, parts.text2, parts.text1[0]);
-        break;
-    case kStyleRb:
-        def.borderFlag = setBorderSide(ctx, &def.border.right, n, parts.text2, parts.text1[0]);
-        break;
-    case kStyleTb:
-        def.borderFlag = setBorderSide(ctx, &def.border.top, n, parts.text2, parts.text1[0]);
-        break;
+    case kStyleBb: def.borderFlag = setBorderSide(ctx, &def.border.bottom, n, parts.text2, parts.text1[0]); break;
+    case kStyleLb: def.borderFlag = setBorderSide(ctx, &def.border.left, n, parts.text2, parts.text1[0]); break;
+    case kStyleRb: def.borderFlag = setBorderSide(ctx, &def.border.right, n, parts.text2, parts.text1[0]); break;
+    case kStyleTb: def.borderFlag = setBorderSide(ctx, &def.border.top, n, parts.text2, parts.text1[0]); break;
 
-    case kStyleBold:
-        setFlag(s, kBold, kBoldOff);
-        break;
-    case kStyleItalic:
-        setFlag(s, kItalic, kItalicOff);
-        break;
-    case kStyleStrikethru:
-        setFlag(s, kStrike, kStrikeOff);
-        break;
+    case kStyleBold: setFlag(s, kBold, kBoldOff); break;
+    case kStyleItalic: setFlag(s, kItalic, kItalicOff); break;
+    case kStyleStrikethru: setFlag(s, kStrike, kStrikeOff); break;
     case kStyleUnderline:
     case kStyleUnderlineNoTabs:
     case kStyleWordUnderline:
     case kStyleDoubleUnderline:
     case kStyleDoubleUnderlineNoTabs:
-    case kStyleDoubleWordUnderline:
-        setFlag(s, kUnderline, kUnderlineOff);
-        break;
-    case kStyleNoBold:
-        setFlag(s, kBoldOff, 0);
-        break;
-    case kStyleNoItalic:
-        setFlag(s, kItalicOff, 0);
-        break;
-    case kStyleNoStrikethru:
-        setFlag(s, kStrikeOff, 0);
-        break;
-    case kStyleNoUnderline:
-        setFlag(s, kUnderlineOff, 0);
-        break;
+    case kStyleDoubleWordUnderline: setFlag(s, kUnderline, kUnderlineOff); break;
+    case kStyleNoBold: setFlag(s, kBoldOff, 0); break;
+    case kStyleNoItalic: setFlag(s, kItalicOff, 0); break;
+    case kStyleNoStrikethru: setFlag(s, kStrikeOff, 0); break;
+    case kStyleNoUnderline: setFlag(s, kUnderlineOff, 0); break;
 
-    case kStyleLt:
-        appendTabStop(ctx, &s->tabs, 0, n, parts.text1);
-        break;
-    case kStyleRt:
-        appendTabStop(ctx, &s->tabs, 1, n, parts.text1);
-        break;
-    case kStyleCt:
-        appendTabStop(ctx, &s->tabs, 2, n, parts.text1);
-        break;
-    case kStyleDt:
-        appendTabStop(ctx, &s->tabs, 3, n, parts.text2);
-        break;
+    case kStyleLt: appendTabStop(ctx, &s->tabs, 0, n, parts.text1); break;
+    case kStyleRt: appendTabStop(ctx, &s->tabs, 1, n, parts.text1); break;
+    case kStyleCt: appendTabStop(ctx, &s->tabs, 2, n, parts.text1); break;
+    case kStyleDt: appendTabStop(ctx, &s->tabs, 3, n, parts.text2); break;
 
-    case kStyleFace:
-        readFace(ctx, def, item, parts.word);
-        break;
-    case kStyleSize:
-        s->fontSize = n;
-        break;
+    case kStyleFace: readFace(ctx, def, item, parts.word); break;
+    case kStyleSize: s->fontSize = n; break;
 
-    case kStyleJustifyLeft:
-        s->alignment = 1;
-        break;
-    case kStyleJustifyRight:
-        s->alignment = 2;
-        break;
-    case kStyleJustifyCenter:
-        s->alignment = 4;
-        break;
-    case kStyleJustifyFull:
-        s->alignment = 8;
-        break;
+    case kStyleJustifyLeft: s->alignment = 1; break;
+    case kStyleJustifyRight: s->alignment = 2; break;
+    case kStyleJustifyCenter: s->alignment = 4; break;
+    case kStyleJustifyFull: s->alignment = 8; break;
 
-    case kStyleFirstIndent:
-        s->firstIndent = twips(n);
-        break;
+    case kStyleFirstIndent: s->firstIndent = twips(n); break;
     case kStyleLeftIndent:
         // The first-line indent becomes relative to the left indent.
         s->leftIndent = add32(s->leftIndent, twips(n));
         s->firstIndent = sub32(s->firstIndent, s->leftIndent);
         break;
-    case kStyleRightIndent:
-        s->rightIndent = twips(n);
-        break;
-    case kStyleIndentToLevel:
-        s->indentToLevel = 1;
-        break;
-    case kStyleNoIndentToLevel:
-        s->indentToLevel = 0;
-        break;
+    case kStyleRightIndent: s->rightIndent = twips(n); break;
+    case kStyleIndentToLevel: s->indentToLevel = 1; break;
+    case kStyleNoIndentToLevel: s->indentToLevel = 0; break;
     case kStyleLevel:
         if (n > 0 && s->indentToLevel == 1) {
             s->leftIndent = add32(s->leftIndent, mul32(mul32(ctx->levelIndent, n), 1440) / 1000);
         }
         break;
 
-    case kStylePreParaSpacing:
-        s->spaceBefore = twips(n);
-        break;
-    case kStylePostParaSpacing:
-        s->spaceAfter = twips(n);
-        break;
-    case kStyleLineSpacing:
-        classifyLineSpacing(ctx, n, kLineSpacingToDefinition);
-        break;
-    case kStyleShading:
-        s->shadingHandle = registerShading(ctx, n, parts.text1, parts.text2);
-        break;
+    case kStylePreParaSpacing: s->spaceBefore = twips(n); break;
+    case kStylePostParaSpacing: s->spaceAfter = twips(n); break;
+    case kStyleLineSpacing: classifyLineSpacing(ctx, n, kLineSpacingToDefinition); break;
+    case kStyleShading: s->shadingHandle = registerShading(ctx, n, parts.text1, parts.text2); break;
 
-    case kStyleParent:
-        def.parentPending = true;
-        break;
-    default:
-        break; // a name the definition ignores, or none of the table's
+    case kStyleParent: def.parentPending = true; break;
+    default: break; // a name the definition ignores, or none of the table's
     }
 }
 
@@ -405,8 +345,8 @@ int32_t registerShading(ReaderContext *ctx, int32_t pattern, const char *foregro
     };
     // Patterns 0 to 17; 18 means no shading at all.
     static constexpr Fill kFills[18] = {
-        {0, 0},  {0, 10}, {0, 20}, {0, 45}, {0, 70}, {0, 85}, {0, 100}, {2, 0},  {1, 0},
-        {5, 0},  {4, 0},  {3, 0},  {6, 0},  {29, 0}, {26, 0}, {27, 0},  {29, 0}, {23, 0},
+        {0, 0}, {0, 10}, {0, 20}, {0, 45}, {0, 70}, {0, 85}, {0, 100}, {2, 0},  {1, 0},
+        {5, 0}, {4, 0},  {3, 0},  {6, 0},  {29, 0}, {26, 0}, {27, 0},  {29, 0}, {23, 0},
     };
     if (pattern == 18) {
         return -1;

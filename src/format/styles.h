@@ -10,9 +10,7 @@
 namespace aw {
 
 // n thousandths of an inch in twips: n * 1440 / 1000, 32-bit, toward zero.
-inline int32_t twips(int32_t n) {
-    return static_cast<int32_t>(static_cast<uint32_t>(n) * 1440u) / 1000;
-}
+inline int32_t twips(int32_t n) { return static_cast<int32_t>(static_cast<uint32_t>(n) * 1440u) / 1000; }
 
 // Header-pass handlers.
 int32_t startStyles(ReaderContext *ctx);

@@ -24,8 +24,8 @@ namespace {
 enum ScanState : int32_t {
     kPlain = 0,
     kAfterBackslash,
-    kSkipTwo,         // backslash, carriage return: a line feed and the next line's first character follow
-    kSkipOne,         // the continuation line's first character
+    kSkipTwo, // backslash, carriage return: a line feed and the next line's first character follow
+    kSkipOne, // the continuation line's first character
     kAfterCaret,
     kAfterCaretA,     // "^a": a tab when "j" follows, nothing otherwise
     kAfterCaretFirst, // "^x": the second letter of the byte follows
@@ -48,8 +48,8 @@ struct Translator {
     bool writing;
     int32_t used;
     int32_t fullAt;
-    bool mayGrow = true;       // false: a full scratch fails the translation instead of growing
-    int32_t usedBeforeEnd = 0; // finished scratch bytes when the closing quote came
+    bool mayGrow = true;               // false: a full scratch fails the translation instead of growing
+    int32_t usedBeforeEnd = 0;         // finished scratch bytes when the closing quote came
     const char *pendingFrom = nullptr; // the open segment's bytes still in the window ...
     int32_t pendingLength = 0;         // ... following textContinuation.segment
 };
@@ -385,9 +385,7 @@ TranslateResult translateWindow(Translator &t, int32_t &posRef, int32_t end) {
             ++pos;
             break;
         }
-        default:
-            state = kPlain;
-            break;
+        default: state = kPlain; break;
         }
         if (!ok) {
             result = kScratchFailed;
@@ -457,7 +455,9 @@ void copyFontName(char (&to)[32], std::string_view name) {
     std::memset(to + n, 0, sizeof to - n);
 }
 
-std::string_view fontName(const RunFont &font) { return std::string_view(font.name, strnlen(font.name, sizeof font.name)); }
+std::string_view fontName(const RunFont &font) {
+    return std::string_view(font.name, strnlen(font.name, sizeof font.name));
+}
 
 void applyFace(ReaderContext *ctx, TagReading &tag, const char *item) {
     char name[kValueCapacity];
@@ -535,17 +535,22 @@ void applyPosition(ReaderContext *ctx, int32_t n) {
 // The most bytes of records an attribute of a text tag can write.
 int32_t recordBytesOf(int32_t code) {
     switch (code) {
-    case kStylePosition:
-        return 2 * AW_LENGTH_CHAR_ATTRIBUTE;
-    case kStyleColor:
-        return AW_LENGTH_TEXT_COLOUR_DEFAULT + AW_LENGTH_TEXT_COLOUR;
-    case kStyleBold: case kStyleItalic: case kStyleStrikethru: case kStyleUnderline:
-    case kStyleUnderlineNoTabs: case kStyleWordUnderline: case kStyleDoubleUnderline:
-    case kStyleDoubleUnderlineNoTabs: case kStyleDoubleWordUnderline: case kStyleNoBold:
-    case kStyleNoItalic: case kStyleNoStrikethru: case kStyleNoUnderline:
-        return AW_LENGTH_CHAR_ATTRIBUTE;
-    default:
-        return 0;
+    case kStylePosition: return 2 * AW_LENGTH_CHAR_ATTRIBUTE;
+    case kStyleColor: return AW_LENGTH_TEXT_COLOUR_DEFAULT + AW_LENGTH_TEXT_COLOUR;
+    case kStyleBold:
+    case kStyleItalic:
+    case kStyleStrikethru:
+    case kStyleUnderline:
+    case kStyleUnderlineNoTabs:
+    case kStyleWordUnderline:
+    case kStyleDoubleUnderline:
+    case kStyleDoubleUnderlineNoTabs:
+    case kStyleDoubleWordUnderline:
+    case kStyleNoBold:
+    case kStyleNoItalic:
+    case kStyleNoStrikethru:
+    case kStyleNoUnderline: return AW_LENGTH_CHAR_ATTRIBUTE;
+    default: return 0;
     }
 }
 
@@ -555,46 +560,27 @@ void applyAttribute(ReaderContext *ctx, TagReading &tag, int32_t code, const cha
         return; // a tag with more attributes than any text needs
     }
     switch (code) {
-    case kStyleBold:
-        requestAttribute(ctx, kBold, AW_ATTR_BOLD_ON);
-        break;
-    case kStyleItalic:
-        requestAttribute(ctx, kItalic, AW_ATTR_ITALIC_ON);
-        break;
-    case kStyleStrikethru:
-        requestAttribute(ctx, kStrike, AW_ATTR_STRIKE_ON);
-        break;
-    case kStyleUnderline: case kStyleUnderlineNoTabs: case kStyleWordUnderline:
-    case kStyleDoubleUnderline: case kStyleDoubleUnderlineNoTabs: case kStyleDoubleWordUnderline:
-        requestAttribute(ctx, kUnderline, AW_ATTR_UNDERLINE_ON);
-        break;
-    case kStyleNoBold:
-        requestAttribute(ctx, kBoldOff, AW_ATTR_BOLD_OFF);
-        break;
-    case kStyleNoItalic:
-        requestAttribute(ctx, kItalicOff, AW_ATTR_ITALIC_OFF);
-        break;
-    case kStyleNoStrikethru:
-        requestAttribute(ctx, kStrikeOff, AW_ATTR_STRIKE_OFF);
-        break;
-    case kStyleNoUnderline:
-        requestAttribute(ctx, kUnderlineOff, AW_ATTR_UNDERLINE_OFF);
-        break;
-    case kStylePosition:
-        applyPosition(ctx, parts.number);
-        break;
+    case kStyleBold: requestAttribute(ctx, kBold, AW_ATTR_BOLD_ON); break;
+    case kStyleItalic: requestAttribute(ctx, kItalic, AW_ATTR_ITALIC_ON); break;
+    case kStyleStrikethru: requestAttribute(ctx, kStrike, AW_ATTR_STRIKE_ON); break;
+    case kStyleUnderline:
+    case kStyleUnderlineNoTabs:
+    case kStyleWordUnderline:
+    case kStyleDoubleUnderline:
+    case kStyleDoubleUnderlineNoTabs:
+    case kStyleDoubleWordUnderline: requestAttribute(ctx, kUnderline, AW_ATTR_UNDERLINE_ON); break;
+    case kStyleNoBold: requestAttribute(ctx, kBoldOff, AW_ATTR_BOLD_OFF); break;
+    case kStyleNoItalic: requestAttribute(ctx, kItalicOff, AW_ATTR_ITALIC_OFF); break;
+    case kStyleNoStrikethru: requestAttribute(ctx, kStrikeOff, AW_ATTR_STRIKE_OFF); break;
+    case kStyleNoUnderline: requestAttribute(ctx, kUnderlineOff, AW_ATTR_UNDERLINE_OFF); break;
+    case kStylePosition: applyPosition(ctx, parts.number); break;
     case kStyleSize:
         ctx->requestedFont.size = parts.number;
         tag.fontChanged = true;
         break;
-    case kStyleFace:
-        applyFace(ctx, tag, item);
-        break;
-    case kStyleColor:
-        applyColour(ctx, item);
-        break;
-    default:
-        break; // the other rows mean nothing in a text tag
+    case kStyleFace: applyFace(ctx, tag, item); break;
+    case kStyleColor: applyColour(ctx, item); break;
+    default: break; // the other rows mean nothing in a text tag
     }
 }
 

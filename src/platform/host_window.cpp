@@ -4,8 +4,7 @@ namespace aw {
 
 void sendOpenFileMessage(HostServices *services, const char *path) {
     if (services != nullptr && services->window != nullptr && services->window->sendMessage != nullptr) {
-        services->window->sendMessage(services->window, AW_MESSAGE_OPEN_FILE, 1,
-                                      reinterpret_cast<intptr_t>(path));
+        services->window->sendMessage(services->window, AW_MESSAGE_OPEN_FILE, 1, reinterpret_cast<intptr_t>(path));
     }
 }
 

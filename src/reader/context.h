@@ -15,27 +15,27 @@
 namespace aw {
 
 // ---- Sizes that the markup and the record stream fix ---------------------
-inline constexpr int32_t kWindowSize = 4096;        // the input window
-inline constexpr int32_t kBulkReadLimit = 3072;     // a refill's bulk read stops here
+inline constexpr int32_t kWindowSize = 4096;    // the input window
+inline constexpr int32_t kBulkReadLimit = 3072; // a refill's bulk read stops here
 inline constexpr int32_t kOutputThreshold = AW_FILL_THRESHOLD;
 inline constexpr int32_t kOutputCapacity = AW_MAX_FILL_BYTES;
 inline constexpr int32_t kTextScratchInitial = 2500;
 inline constexpr int32_t kTextScratchStep = 500;
-inline constexpr int32_t kListStep = 10;            // growing lists gain 10 entries at a time
-inline constexpr int32_t kValueCapacity = 256;      // attribute values, names and words
+inline constexpr int32_t kListStep = 10;       // growing lists gain 10 entries at a time
+inline constexpr int32_t kValueCapacity = 256; // attribute values, names and words
 inline constexpr int32_t kMaxTabStops = 50;
 inline constexpr int32_t kMaxRowCells = 64;
-inline constexpr int32_t kNoPosition = -1;          // "none" for a window position
+inline constexpr int32_t kNoPosition = -1; // "none" for a window position
 
 // ---- parseState -------------------------------------------------------------
 enum ParseState : int32_t {
-    kReadFailed = -1,       // the stream reported an error
-    kEndOfInput = 0,        // the stream returned no more bytes
+    kReadFailed = -1, // the stream reported an error
+    kEndOfInput = 0,  // the stream returned no more bytes
     kRunning = 1,
-    kEndOfFlow = 2,         // "end_flow", or "end_footnote" ending a footnote body
-    kEndOfHdrFtr = 3,       // "end_hdrftr" ending a header/footer block
-    kAppendixBetween = 4,   // a footnote body ended, more remain, the buffer is full
-    kAppendixInside = 5,    // the buffer filled inside a footnote body
+    kEndOfFlow = 2,       // "end_flow", or "end_footnote" ending a footnote body
+    kEndOfHdrFtr = 3,     // "end_hdrftr" ending a header/footer block
+    kAppendixBetween = 4, // a footnote body ended, more remain, the buffer is full
+    kAppendixInside = 5,  // the buffer filled inside a footnote body
 };
 
 // Whether the document was opened.  A context whose open failed may only
@@ -60,20 +60,20 @@ enum CharFlag : uint32_t {
 
 // ---- The style sheet ---------------------------------------------------------
 struct TabSet {
-    int32_t count;                    // stops in use, 0 to 50
-    int32_t positions[kMaxTabStops];  // twips, in the order given
-    uint8_t kinds[kMaxTabStops];      // 0 left, 1 right, 2 centred, 3 decimal
-    int32_t leaders[kMaxTabStops];    // 1 when the stop has a leader text
+    int32_t count;                   // stops in use, 0 to 50
+    int32_t positions[kMaxTabStops]; // twips, in the order given
+    uint8_t kinds[kMaxTabStops];     // 0 left, 1 right, 2 centred, 3 decimal
+    int32_t leaders[kMaxTabStops];   // 1 when the stop has a leader text
 };
 
 struct StyleRecord {
-    char name[30];         // at most 29 characters
-    char face[34];         // font name
-    int32_t fontHandle;    // host request 1's answer minus 1
-    int32_t fontSize;      // as written in the markup
-    uint32_t charFlags;    // CharFlag bits
-    int32_t alignment;     // 0 none, 1 left, 2 right, 4 centred, 8 justified
-    int32_t leftIndent;    // twips, like every length below
+    char name[30];      // at most 29 characters
+    char face[34];      // font name
+    int32_t fontHandle; // host request 1's answer minus 1
+    int32_t fontSize;   // as written in the markup
+    uint32_t charFlags; // CharFlag bits
+    int32_t alignment;  // 0 none, 1 left, 2 right, 4 centred, 8 justified
+    int32_t leftIndent; // twips, like every length below
     int32_t rightIndent;
     int32_t firstIndent;
     int32_t spaceBefore;
@@ -106,9 +106,9 @@ static_assert(sizeof(ColourEntry) == 32);
 struct SectionRecord {
     int32_t pageWidth;
     int32_t pageHeight;
-    int32_t landscape;   // width and height already swapped when 1
-    int32_t evenPages;   // has even-page headers or footers
-    int32_t firstPage;   // has a first-page header or footer
+    int32_t landscape; // width and height already swapped when 1
+    int32_t evenPages; // has even-page headers or footers
+    int32_t firstPage; // has a first-page header or footer
     int32_t leftMargin;
     int32_t topMargin;
     int32_t rightMargin;
@@ -128,22 +128,22 @@ struct SectionRecord {
     int32_t newPage;
     int32_t columnCount;
     int32_t columnSpacing;
-    int32_t columnFlag;        // always 0
+    int32_t columnFlag; // always 0
     uint8_t pageNumberFormat;
 };
 
 struct EmbeddedObject {
-    int32_t dataOffset;        // stream offset of the line after the object tag
-    int32_t nameAt;            // the name: nameLength bytes from objectNames[nameAt] ...
-    int32_t nameLength;        // ... at most 255 of them, no NUL
-    int32_t isOpen;            // open as a sub-stream
-    int32_t position;          // within the object's data
-    int32_t remaining;         // dataLength - position
-    int32_t dataLength;        // bytes up to the "<end_data>" tag
-    int32_t sourceHeight;      // thousandths of an inch
+    int32_t dataOffset;   // stream offset of the line after the object tag
+    int32_t nameAt;       // the name: nameLength bytes from objectNames[nameAt] ...
+    int32_t nameLength;   // ... at most 255 of them, no NUL
+    int32_t isOpen;       // open as a sub-stream
+    int32_t position;     // within the object's data
+    int32_t remaining;    // dataLength - position
+    int32_t dataLength;   // bytes up to the "<end_data>" tag
+    int32_t sourceHeight; // thousandths of an inch
     int32_t sourceWidth;
-    int32_t pageSizeFix;       // rewrite the graphics' page-size line
-    int32_t startLine;         // the data begins with the graphics start line: 0 not known yet, 1 yes, 2 no
+    int32_t pageSizeFix; // rewrite the graphics' page-size line
+    int32_t startLine;   // the data begins with the graphics start line: 0 not known yet, 1 yes, 2 no
 };
 
 // An index from names to the entries of a list (reader/name_index.h).
@@ -166,24 +166,24 @@ struct FootnoteEntry {
 
 // ---- The body's running state -------------------------------------------------
 struct FlowState {
-    int32_t evalSkip;            // "start_eval_value" / "start_hdrftr" ... "end_eval_value"
-    int32_t fieldSkip;           // "start_field" ... "field_value"
+    int32_t evalSkip;  // "start_eval_value" / "start_hdrftr" ... "end_eval_value"
+    int32_t fieldSkip; // "start_field" ... "field_value"
     int32_t inTableRow;
     int32_t paragraphEndPending;
 };
 
 struct TableRowState {
     int32_t rowCellCount;
-    int32_t rowLeftMargin;       // twips
+    int32_t rowLeftMargin; // twips
     int32_t rowRightMargin;
     int32_t rowTopMargin;
     int32_t rowBottomMargin;
-    uint8_t rowFlag;             // always 0
+    uint8_t rowFlag; // always 0
     int32_t cellWidths[kMaxRowCells];
     int32_t cellIsLast[kMaxRowCells];
     int32_t cellShading[kMaxRowCells]; // -1 none
     int32_t cellBorder[kMaxRowCells];  // -1 none
-    int32_t endsTable;           // the row's final collected cell carries "last" (also beyond the 64 kept)
+    int32_t endsTable;                 // the row's final collected cell carries "last" (also beyond the 64 kept)
 };
 
 // A text element whose text goes on beyond the fill call.  Its attributes
@@ -195,12 +195,12 @@ struct TableRowState {
 inline constexpr int32_t kMaxTextSegment = kWindowSize; // longest TextRun of one string piece
 
 struct TextContinuation {
-    int32_t active;          // 1 while the string is still being delivered
-    int32_t scanState;       // where the translator stands inside an escape or caret form
-    int32_t caretFirst;      // first character of a caret pair awaiting its second
-    int32_t attributeBytes;  // markup from the closing quote's next byte to the tag's end
-    int32_t result;          // 0 when the tag could not be read to its end
-    int32_t segmentLength;   // bytes of the open text segment, 0 for none
+    int32_t active;         // 1 while the string is still being delivered
+    int32_t scanState;      // where the translator stands inside an escape or caret form
+    int32_t caretFirst;     // first character of a caret pair awaiting its second
+    int32_t attributeBytes; // markup from the closing quote's next byte to the tag's end
+    int32_t result;         // 0 when the tag could not be read to its end
+    int32_t segmentLength;  // bytes of the open text segment, 0 for none
     uint8_t segment[kMaxTextSegment];
 };
 
@@ -217,7 +217,7 @@ struct SavedWindow {
 // exactly where it stopped.
 struct SavedFlowState {
     SavedWindow window;
-    int32_t streamPos;           // the input stream's position at open
+    int32_t streamPos; // the input stream's position at open
     int32_t parseState;
     int32_t appendixInProgress;
     int32_t openingRecordsPending;
@@ -228,7 +228,7 @@ struct SavedFlowState {
     int32_t positionState;
     RunFont requestedFont;
     RunFont fontInForce;
-    int32_t hadCurrentStyle;     // currentStyle existed at open
+    int32_t hadCurrentStyle; // currentStyle existed at open
     StyleRecord currentStyle;
     StyleRecord previousStyle;
     FlowState flow;
@@ -285,11 +285,11 @@ struct ReaderContext {
     int32_t dataEnd;
     int32_t valuePos;
     int32_t windowLimit;
-    uint32_t windowMoves;    // counts the refills, compactions and block reads of the window
+    uint32_t windowMoves; // counts the refills, compactions and block reads of the window
 
     // output cursor
     uint8_t *outPos;
-    uint8_t *outMark;    // ten reserved Filler bytes, or null
+    uint8_t *outMark; // ten reserved Filler bytes, or null
     int32_t outUsed;
     uint8_t *outStart;
     uint8_t *outLimit;   // one past the last byte this call may write
@@ -302,7 +302,7 @@ struct ReaderContext {
     // reading state
     int32_t parseState;
     int32_t formatVersion;
-    int32_t documentState;   // DocumentState: whether awInitDoc ran and how it ended
+    int32_t documentState; // DocumentState: whether awInitDoc ran and how it ended
 
     // section list
     aw::SectionRecord *sections;
@@ -322,9 +322,9 @@ struct ReaderContext {
     aw::EmbeddedObject *objects;
     int32_t objectCapacity;
     int32_t objectCount;
-    aw::NameIndex objectIndex;   // names of a long list, made once the list is complete
-    char *objectNames;           // the objects' names one after another: a document may hold
-    int32_t objectNamesUsed;     // tens of thousands of objects, and their names are short
+    aw::NameIndex objectIndex; // names of a long list, made once the list is complete
+    char *objectNames;         // the objects' names one after another: a document may hold
+    int32_t objectNamesUsed;   // tens of thousands of objects, and their names are short
     int32_t objectNamesCapacity;
 
     // header/footer announcements
@@ -356,7 +356,7 @@ struct ReaderContext {
     // hyperlinks
     int32_t linkCount;
     aw::HyperlinkEntry *links;
-    int32_t linkCapacity;    // entries the links block holds
+    int32_t linkCapacity; // entries the links block holds
     int32_t linkOpen;
     uint32_t hyperlinkColour;
     int32_t hyperlinkStyle;
@@ -374,7 +374,7 @@ struct ReaderContext {
     int32_t styleOverridden;
     uint32_t requestedAttributes;
     uint32_t attributesInForce;
-    int32_t positionState;   // 0 normal, 1 raised, 2 lowered
+    int32_t positionState; // 0 normal, 1 raised, 2 lowered
     int32_t tabIndex;
     aw::TabSet paragraphTabs;
     aw::TabSet tabsInForce;
@@ -398,7 +398,7 @@ struct ReaderContext {
     int32_t currentCell;
 
     // document globals
-    int32_t levelIndent;     // thousandths of an inch per outline level
+    int32_t levelIndent; // thousandths of an inch per outline level
 
     // page-number field
     int32_t pageNumberPending;
@@ -412,7 +412,7 @@ struct ReaderContext {
 
     // field and picture state
     int32_t fieldType;
-    int32_t fieldKind;       // 0 ordinary, 1 date candidate, 2 typed
+    int32_t fieldKind; // 0 ordinary, 1 date candidate, 2 typed
     int32_t dateFormat;
     int32_t pictureEnabled;
     int32_t pictureIsObject;

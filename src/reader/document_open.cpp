@@ -77,9 +77,7 @@ struct StartLineWords {
     int32_t p;
     bool done = false;
 
-    bool atLineEnd(int32_t at) const {
-        return at >= ctx->dataEnd || ctx->window[at] == '\n';
-    }
+    bool atLineEnd(int32_t at) const { return at >= ctx->dataEnd || ctx->window[at] == '\n'; }
 
     // Copies the next word into buffer (256 bytes) when it is neither empty
     // nor too long.  False when the line has no further word.

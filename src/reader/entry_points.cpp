@@ -27,8 +27,8 @@ AW_API void awGetReaderInterface(ReaderInterface *table) {
     table->charSet = awCharSet;
 }
 
-AW_API ReaderContext *awAllocateContext(void *hostHandle, HostRequest request, int32_t *flag,
-                                        HostServices *services, uint32_t openFlags) {
+AW_API ReaderContext *awAllocateContext(void *hostHandle, HostRequest request, int32_t *flag, HostServices *services,
+                                        uint32_t openFlags) {
     auto *ctx = static_cast<ReaderContext *>(aw::allocateBlock(services, sizeof(ReaderContext)));
     if (ctx != nullptr) {
         std::memset(static_cast<void *>(ctx), 0, sizeof(ReaderContext));

@@ -65,8 +65,7 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
         if (ctx->openingRecordsPending != 0) {
             announceHeaderFooter(ctx, 0);
             if (ctx->currentSection.columnCount > 1) {
-                writeColumns(ctx, ctx->currentSection.columnCount,
-                             static_cast<uint8_t>(ctx->currentSection.columnFlag),
+                writeColumns(ctx, ctx->currentSection.columnCount, static_cast<uint8_t>(ctx->currentSection.columnFlag),
                              ctx->currentSection.columnSpacing);
                 ctx->currentColumn = 0;
                 ctx->columnsOpen = 1;

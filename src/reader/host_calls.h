@@ -64,7 +64,8 @@ template <typename T> bool makeRoom(ReaderContext *ctx, T *&array, int32_t &capa
             return false;
         }
         int32_t step = array == nullptr ? kListStep : listGrowth(capacity);
-        if (!growArray(ctx, array, capacity, step) && (step == kListStep || !growArray(ctx, array, capacity, kListStep))) {
+        if (!growArray(ctx, array, capacity, step) &&
+            (step == kListStep || !growArray(ctx, array, capacity, kListStep))) {
             return false;
         }
     }

@@ -185,8 +185,7 @@ void writeFont(ReaderContext *ctx, int32_t handle, int32_t size) {
     }
 }
 
-void writeHeaderFooter(ReaderContext *ctx, uint8_t mode, const SectionRecord &section, int32_t header,
-                       int32_t footer) {
+void writeHeaderFooter(ReaderContext *ctx, uint8_t mode, const SectionRecord &section, int32_t header, int32_t footer) {
     if (fixedRecord(ctx, AW_RECORD_HEADER_FOOTER, AW_LENGTH_HEADER_FOOTER)) {
         appendByte(ctx, mode);
         appendInt(ctx, section.pageWidth);

@@ -71,9 +71,7 @@ uint8_t *encodeBorder(uint8_t *p, uint8_t scope, int32_t handle);
 void beginOutput(ReaderContext *ctx, uint8_t *buffer);
 
 // Bytes written in this call.
-inline int32_t outputWritten(const ReaderContext *ctx) {
-    return static_cast<int32_t>(ctx->outPos - ctx->outStart);
-}
+inline int32_t outputWritten(const ReaderContext *ctx) { return static_cast<int32_t>(ctx->outPos - ctx->outStart); }
 
 // Sets outUsed from the cursor.
 inline void updateOutUsed(ReaderContext *ctx) { ctx->outUsed = outputWritten(ctx); }

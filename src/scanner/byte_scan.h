@@ -47,7 +47,8 @@ inline int32_t findFirstOfFour(const char *w, int32_t from, int32_t end, char a,
         for (; p + 8 <= end; p += 8) {
             uint64_t word;
             std::memcpy(&word, w + p, sizeof word);
-            uint64_t hits = (zeroBits(word ^ wa) | zeroBits(word ^ wb) | zeroBits(word ^ wc) | zeroBits(word ^ wd)) & kHighs;
+            uint64_t hits =
+                (zeroBits(word ^ wa) | zeroBits(word ^ wb) | zeroBits(word ^ wc) | zeroBits(word ^ wd)) & kHighs;
             if (hits != 0) {
                 return p + std::countr_zero(hits) / 8;
             }

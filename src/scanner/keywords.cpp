@@ -7,20 +7,34 @@ namespace aw {
 namespace {
 
 constexpr KeywordEntry kSectionRows[] = {
-    {"bindingmargin", kSectionBindingMargin}, {"bottommargin", kSectionBottomMargin},
-    {"columns", kSectionColumns},             {"even_page", kSectionEvenPage},
-    {"evenfooter", kSectionEvenFooter},       {"evenheader", kSectionEvenHeader},
-    {"firstfooter", kSectionFirstFooter},     {"firstheader", kSectionFirstHeader},
-    {"gutterwidth", kSectionGutterWidth},     {"landscape", kSectionLandscape},
-    {"lastfooter", kSectionLastFooter},       {"lastheader", kSectionLastHeader},
-    {"leftmargin", kSectionLeftMargin},       {"next_column", kSectionNextColumn},
-    {"next_page", kSectionNextPage},          {"odd_page", kSectionOddPage},
-    {"oddfooter", kSectionOddFooter},         {"oddheader", kSectionOddHeader},
-    {"pageheight", kSectionPageHeight},       {"pagenumctl", kSectionPageNumCtl},
-    {"pagenumfmt", kSectionPageNumFmt},       {"pagenumval", kSectionPageNumVal},
-    {"pagewidth", kSectionPageWidth},         {"rightmargin", kSectionRightMargin},
-    {"sectnumctl", kSectionSectNumCtl},       {"sectnumfmt", kSectionSectNumFmt},
-    {"sectnumval", kSectionSectNumVal},       {"sectpagesep", kSectionSectPageSep},
+    {"bindingmargin", kSectionBindingMargin},
+    {"bottommargin", kSectionBottomMargin},
+    {"columns", kSectionColumns},
+    {"even_page", kSectionEvenPage},
+    {"evenfooter", kSectionEvenFooter},
+    {"evenheader", kSectionEvenHeader},
+    {"firstfooter", kSectionFirstFooter},
+    {"firstheader", kSectionFirstHeader},
+    {"gutterwidth", kSectionGutterWidth},
+    {"landscape", kSectionLandscape},
+    {"lastfooter", kSectionLastFooter},
+    {"lastheader", kSectionLastHeader},
+    {"leftmargin", kSectionLeftMargin},
+    {"next_column", kSectionNextColumn},
+    {"next_page", kSectionNextPage},
+    {"odd_page", kSectionOddPage},
+    {"oddfooter", kSectionOddFooter},
+    {"oddheader", kSectionOddHeader},
+    {"pageheight", kSectionPageHeight},
+    {"pagenumctl", kSectionPageNumCtl},
+    {"pagenumfmt", kSectionPageNumFmt},
+    {"pagenumval", kSectionPageNumVal},
+    {"pagewidth", kSectionPageWidth},
+    {"rightmargin", kSectionRightMargin},
+    {"sectnumctl", kSectionSectNumCtl},
+    {"sectnumfmt", kSectionSectNumFmt},
+    {"sectnumval", kSectionSectNumVal},
+    {"sectpagesep", kSectionSectPageSep},
     {"topmargin", kSectionTopMargin},
 };
 
@@ -151,16 +165,23 @@ constexpr KeywordEntry kCellRows[] = {
 };
 
 constexpr KeywordEntry kFieldRows[] = {
-    {"apptype", kFieldAppType},   {"botpage", kFieldBotPage}, {"date", kFieldDate},
-    {"doctype", kFieldDocType},   {"editable", kFieldEditable}, {"enddoc", kFieldEndDoc},
+    {"apptype", kFieldAppType},     {"botpage", kFieldBotPage},   {"date", kFieldDate},
+    {"doctype", kFieldDocType},     {"editable", kFieldEditable}, {"enddoc", kFieldEndDoc},
     {"fieldtype", kFieldFieldType}, {"footnote", kFieldFootnote}, {"outdated", kFieldOutdated},
 };
 
 constexpr KeywordEntry kPictureRows[] = {
-    {"changedflag", kPictureChangedFlag}, {"clipmode", kPictureClipMode},   {"height", kPictureHeight},
-    {"proportional", kPictureProportional}, {"srcheight", kPictureSrcHeight}, {"srcwidth", kPictureSrcWidth},
-    {"width", kPictureWidth},             {"xoffset", kPictureXOffset},     {"xscale", kPictureXScale},
-    {"yoffset", kPictureYOffset},         {"yscale", kPictureYScale},
+    {"changedflag", kPictureChangedFlag},
+    {"clipmode", kPictureClipMode},
+    {"height", kPictureHeight},
+    {"proportional", kPictureProportional},
+    {"srcheight", kPictureSrcHeight},
+    {"srcwidth", kPictureSrcWidth},
+    {"width", kPictureWidth},
+    {"xoffset", kPictureXOffset},
+    {"xscale", kPictureXScale},
+    {"yoffset", kPictureYOffset},
+    {"yscale", kPictureYScale},
 };
 
 template <size_t N> constexpr bool sortedInByteOrder(const KeywordEntry (&rows)[N]) {
@@ -188,8 +209,8 @@ template <size_t N> constexpr bool codesAreRowNumbers(const KeywordEntry (&rows)
     return true;
 }
 
-static_assert(codesAreRowNumbers(kSectionRows) && codesAreRowNumbers(kStyleRows) &&
-              codesAreRowNumbers(kGlobalsRows) && codesAreRowNumbers(kCellRows));
+static_assert(codesAreRowNumbers(kSectionRows) && codesAreRowNumbers(kStyleRows) && codesAreRowNumbers(kGlobalsRows) &&
+              codesAreRowNumbers(kCellRows));
 
 template <size_t N> constexpr KeywordTable tableOf(const KeywordEntry (&rows)[N], int32_t firstProbe) {
     return KeywordTable{rows, static_cast<int32_t>(N), firstProbe};
@@ -242,20 +263,140 @@ int32_t lookupCode(const KeywordTable &table, std::string_view name) {
 // 0: controls, the double quote, the backslash, "^" and DEL; 2: digits; 1: the rest.
 const uint8_t kCharClass[128] = {
     // 0x00 - 0x1F
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
     // blank ! " # $ % & ' ( ) * + , - . /
-    1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1,
+    1,
+    0,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
     // 0 - 9, : ; < = > ?
-    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
     // @ A - O
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
     // P - Z [ \ ] ^ _
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    0,
+    1,
+    0,
+    1,
     // ` a - o
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
     // p - z { | } ~ DEL
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    1,
+    0,
 };
 
 namespace {
@@ -347,14 +488,9 @@ void splitAttribute(const char *text, AttributeParts *parts) {
     Appender text1{parts->text1, 0};
     for (; *p != 0; ++p) {
         switch (charClass(static_cast<unsigned char>(*p))) {
-        case 1:
-            word.add(*p);
-            break;
-        case 2:
-            text1.add(*p);
-            break;
-        default:
-            break;
+        case 1: word.add(*p); break;
+        case 2: text1.add(*p); break;
+        default: break;
         }
     }
 }

@@ -12,9 +12,9 @@ namespace aw {
 
 enum Tag : int32_t {
     kTagNone = -1,
-    kTagComment = 0,        // "##"
-    kTagBegin = 1,          // "*BEGIN"
-    kTagStart = 2,          // "*START"
+    kTagComment = 0, // "##"
+    kTagBegin = 1,   // "*BEGIN"
+    kTagStart = 2,   // "*START"
     kTagApplix = 3,
     kTagAsc = 4,
     kTagGlobals = 5,
@@ -25,10 +25,10 @@ enum Tag : int32_t {
     kTagSG = 10,
     kTagEndGlossary = 11,
     kTagEG = 12,
-    kTagText = 13,          // "text"
-    kTagT = 14,             // "T"
-    kTagPara = 15,          // "para"
-    kTagP = 16,             // "P"
+    kTagText = 13, // "text"
+    kTagT = 14,    // "T"
+    kTagPara = 15, // "para"
+    kTagP = 16,    // "P"
     kTagStartField = 17,
     kTagSF = 18,
     kTagFieldValue = 19,
@@ -45,7 +45,7 @@ enum Tag : int32_t {
     kTagV = 30,
     kTagEndVars = 31,
     kTagEndDocuments = 32,
-    kTagEnd = 33,           // "*END"
+    kTagEnd = 33, // "*END"
     kTagPageBreak = 34,
     kTagColumnBreak = 35,
     kTagStartHdrFtr = 36,

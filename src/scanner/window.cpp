@@ -34,9 +34,7 @@ int32_t compact(ReaderContext *ctx) {
     return shift;
 }
 
-int32_t readOneByte(ReaderContext *ctx) {
-    return streamRead(ctx, ctx->window + ctx->dataEnd, 1);
-}
+int32_t readOneByte(ReaderContext *ctx) { return streamRead(ctx, ctx->window + ctx->dataEnd, 1); }
 
 // Reads into the window at `at` until the window is full or the stream has
 // nothing more to give: a stream may hand out fewer bytes per read than were
@@ -140,7 +138,8 @@ int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
     // Only where the bulk read has room (the data is used up), and with a
     // stream that can go back.
     int32_t limit = ctx->windowLimit < kWindowSize ? ctx->windowLimit : kWindowSize;
-    bool canSeek = ctx->inputStream != nullptr && ctx->inputStream->seek != nullptr && ctx->inputStream->tell != nullptr;
+    bool canSeek =
+        ctx->inputStream != nullptr && ctx->inputStream->seek != nullptr && ctx->inputStream->tell != nullptr;
     if (ctx->readPos != ctx->dataEnd || limit <= 0 || !canSeek) {
         ahead.streamAt = -1;
         return refillWindow(ctx);

@@ -93,8 +93,8 @@ int32_t checkStartLine(ReaderContext *ctx, EmbeddedObject &entry) {
             }
             got += piece;
         }
-        entry.startLine = got == want && std::string_view(head, kStartLine.size()) == kStartLine ? kStartLineYes
-                                                                                                : kStartLineNo;
+        entry.startLine =
+            got == want && std::string_view(head, kStartLine.size()) == kStartLine ? kStartLineYes : kStartLineNo;
     }
     return entry.startLine;
 }

@@ -70,9 +70,9 @@ TEST(BodyLoop, TagsThatEndAFlow) {
         Records records;
         int32_t state;
     };
-    for (const Case &c : {Case{"<end_flow>", {"T\"a\""}, aw::kEndOfFlow},
-                          Case{"<end_footnote>", {"T\"a\"", "ParEnd"}, aw::kEndOfFlow},
-                          Case{"<end_hdrftr>", {"T\"a\""}, aw::kEndOfHdrFtr}}) {
+    for (const Case &c :
+         {Case{"<end_flow>", {"T\"a\""}, aw::kEndOfFlow}, Case{"<end_footnote>", {"T\"a\"", "ParEnd"}, aw::kEndOfFlow},
+          Case{"<end_hdrftr>", {"T\"a\""}, aw::kEndOfHdrFtr}}) {
         SCOPED_TRACE(c.tag);
         Flow f(std::string("<T \"a\">\n") + c.tag + "\n<T \"after\">\n");
         Call call = f.fill();
@@ -102,8 +102,8 @@ TEST(BodyLoop, SectionChangeClosesAndOpensColumns) {
     f.ctx->columnsOpen = 1;
     f.ctx->currentColumn = 1;
 
-    Records expected = concat({{"ColumnChange(0)", "PageBreak"}, flow_harness::announced(next, 3),
-                               {"Columns(3,0,720)"}});
+    Records expected =
+        concat({{"ColumnChange(0)", "PageBreak"}, flow_harness::announced(next, 3), {"Columns(3,0,720)"}});
     // The second section tag finds no section left: nothing.
     EXPECT_EQ(f.fill().records, expected);
     EXPECT_EQ(f.ctx->currentSection.columnCount, 3);

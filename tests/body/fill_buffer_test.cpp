@@ -29,8 +29,8 @@ TEST(FillBuffer, FirstCallBeginsWithTheOpeningRecords) {
         Flow f("<T \"a\">\n<end_flow>\n", INT32_MAX, columns);
         f.ctx->openingRecordsPending = 1;
         Records columnsRecord = columns > 1 ? Records{"Columns(2,0,720)"} : Records{};
-        Records expected = concat({flow_harness::announced(f.ctx->currentSection, 0), columnsRecord,
-                                   {"CharSet(7)", "T\"a\""}});
+        Records expected =
+            concat({flow_harness::announced(f.ctx->currentSection, 0), columnsRecord, {"CharSet(7)", "T\"a\""}});
         Call c = f.fill();
         EXPECT_EQ(c.result, AW_OK);
         EXPECT_EQ(c.records, expected);
@@ -175,7 +175,8 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
         }
         Records all = joined(calls);
         // The tag's formatting comes before its text.
-        Records head = concat({flow_harness::announced(f.ctx->currentSection, 0), {"CharSet(7)", "Attr(8001)"},
+        Records head = concat({flow_harness::announced(f.ctx->currentSection, 0),
+                               {"CharSet(7)", "Attr(8001)"},
                                {"Colour(ff)", "Font(0,11)"}});
         ASSERT_GT(all.size(), head.size());
         EXPECT_EQ(Records(all.begin(), all.begin() + static_cast<long>(head.size())), head);
@@ -237,8 +238,8 @@ TEST(FillBuffer, NoCallWritesMoreThanTheLimit) {
         {"caret pairs filling windows", repeatedTags(12, repeat("a^^", 1330), " italic")},
         {"thousands of attributes", repeatedTags(40, "x", manyBolds)},
         {"one long string of escaped quotes", repeatedTags(1, repeat("x\\\"\\\n ", 30000), " underline")},
-        {"long strings between short ones", repeatedTags(3, repeat("ab\\\"c^ia^aj\\n\\\n ", 3000), "") +
-                                                repeatedTags(5, "short", " size:12")},
+        {"long strings between short ones",
+         repeatedTags(3, repeat("ab\\\"c^ia^aj\\n\\\n ", 3000), "") + repeatedTags(5, "short", " size:12")},
     };
     for (const Case &c : cases) {
         for (int32_t chunk : {INT32_MAX, 13}) {

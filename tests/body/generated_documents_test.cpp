@@ -65,15 +65,14 @@ TEST_P(GeneratedDocuments, ReadAlikeInTheSameCallsWhateverTheReadsDeliver) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, GeneratedDocuments, ::testing::ValuesIn(awdocgen::allShapes()),
-                         [](const auto &info) {
-                             std::string name(awdocgen::shapeName(info.param));
-                             for (char &c : name) {
-                                 if (c == '-') {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, GeneratedDocuments, ::testing::ValuesIn(awdocgen::allShapes()), [](const auto &info) {
+    std::string name(awdocgen::shapeName(info.param));
+    for (char &c : name) {
+        if (c == '-') {
+            c = '_';
+        }
+    }
+    return name;
+});
 
 } // namespace

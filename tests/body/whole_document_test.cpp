@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "document_builder.h"
+#include "format/text_runs.h"
 #include "memory_stream.h"
 #include "read_document.h"
-#include "format/text_runs.h"
 #include "reader/context.h"
 #include "records.h"
 #include "session.h"
@@ -91,8 +91,7 @@ TEST(WholeDocuments, TabsCountFromTheFirstStopInEveryParagraph) {
                           .flowEnd()
                           .build();
     Output out = readWith(doc, 0);
-    EXPECT_EQ(only(out.lines(), {"Tab "}),
-              (Lines{"Tab leader=0", "Tab leader=1", "Tab leader=0", "Tab leader=1"}));
+    EXPECT_EQ(only(out.lines(), {"Tab "}), (Lines{"Tab leader=0", "Tab leader=1", "Tab leader=0", "Tab leader=1"}));
 }
 
 TEST(WholeDocuments, ParagraphsOfATableCell) {

@@ -64,7 +64,8 @@ TEST(CommandLine, UnreadableDocumentsAreReportedByNameAndReason) {
     fs::path dir = workDirectory();
     fs::create_directory(dir / "folder.aw");
     writeFile(dir / "empty.aw", "");
-    static constexpr char garbage[] = "\x7f" "ELF\x02\x01\x01\0\0\0binary\xff\xfe";
+    static constexpr char garbage[] = "\x7f"
+                                      "ELF\x02\x01\x01\0\0\0binary\xff\xfe";
     writeFile(dir / "garbage.aw", std::string(garbage, sizeof garbage - 1));
     std::string letter = readFile(fixture("letter.aw"));
     writeFile(dir / "cut.aw", letter.substr(0, letter.size() / 2));
@@ -138,12 +139,8 @@ TEST(CommandLine, TheOutputFormatFollowsTheOutputFilesExtension) {
         const char *begins;
     };
     const Case cases[] = {
-        {"page.html", "<!DOCTYPE html>"},
-        {"page.HTM", "<!DOCTYPE html>"},
-        {"page.jsonl", "{\"document\":"},
-        {"page.json", "{\"document\":"},
-        {"page.records", "HeaderFooter "},
-        {"page.txt", "A plain document."},
+        {"page.html", "<!DOCTYPE html>"},  {"page.HTM", "<!DOCTYPE html>"},   {"page.jsonl", "{\"document\":"},
+        {"page.json", "{\"document\":"},   {"page.records", "HeaderFooter "}, {"page.txt", "A plain document."},
         {"page.out", "A plain document."},
     };
     for (const Case &c : cases) {
@@ -152,7 +149,8 @@ TEST(CommandLine, TheOutputFormatFollowsTheOutputFilesExtension) {
         std::string written = readFile(dir / c.file);
         EXPECT_TRUE(written.starts_with(c.begins)) << c.file << ": " << written.substr(0, 60);
     }
-    RunResult forced = runAwconvert({"--to", "records", "-o", (dir / "forced.html").string(), fixture("plain.aw").string()});
+    RunResult forced =
+        runAwconvert({"--to", "records", "-o", (dir / "forced.html").string(), fixture("plain.aw").string()});
     EXPECT_TRUE(readFile(dir / "forced.html").starts_with("HeaderFooter ")) << forced.err;
 }
 

@@ -41,8 +41,8 @@ TEST(Conversion, RecordListingMatchesTheGoldenFile) {
 }
 
 TEST(Conversion, StandardInputToStandardOutput) {
-    for (const std::vector<std::string> &args : {std::vector<std::string>{}, std::vector<std::string>{"-"},
-                                                 std::vector<std::string>{"-o", "-", "-"}}) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{}, std::vector<std::string>{"-"}, std::vector<std::string>{"-o", "-", "-"}}) {
         std::vector<std::string> all = kFixedDate;
         all.insert(all.end(), args.begin(), args.end());
         RunResult r = runAwconvert(all, fixture("letter.aw").string());
@@ -66,17 +66,20 @@ TEST(Conversion, HtmlPageHoldsTablesLinksHeadersFootnotesAndRuns) {
     EXPECT_EQ(page.count("//meta[@charset='utf-8']"), 1u);
 
     // The page has the section's size and margins.
-    EXPECT_EQ(page.first("//div[@class='aw-page']/@style"), "width:612pt;min-height:792pt;padding:54pt 72pt 54pt 72pt;");
+    EXPECT_EQ(page.first("//div[@class='aw-page']/@style"),
+              "width:612pt;min-height:792pt;padding:54pt 72pt 54pt 72pt;");
     // Header and footer blocks, read as secondary streams.
     EXPECT_EQ(page.first("//div[@class='aw-header' and @data-block='0']/p"), "Harbour news");
     EXPECT_EQ(page.first("//div[@class='aw-header']/p/@style"), "text-align:right;");
     EXPECT_EQ(page.first("//div[@class='aw-footer' and @data-block='1']/p"), "Page #");
     // Runs: font, size, bold, raised, colour.
     EXPECT_EQ(page.first("//div[@class='aw-body']/p[1]"), "Tide tables & <notes>");
-    EXPECT_EQ(page.first("//div[@class='aw-body']/p[1]/span/@style"), "font-family:'Helvetica',sans-serif;font-size:16pt;");
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p[1]/span/@style"),
+              "font-family:'Helvetica',sans-serif;font-size:16pt;");
     EXPECT_EQ(page.first("//div[@class='aw-body']/p[1]/span/b"), "Tide tables & <notes>");
     EXPECT_EQ(page.values("//div[@class='aw-body']/p[2]//b"), (std::vector<std::string>{"North Quay"}));
-    EXPECT_EQ(page.first("//div[@class='aw-body']/p[2]"), "Printed on 2026-03-05 for the North Quay and its caf\xc3\xa9s.");
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p[2]"),
+              "Printed on 2026-03-05 for the North Quay and its caf\xc3\xa9s.");
     EXPECT_EQ(page.first("//sup"), "1");
     EXPECT_EQ(page.first("//span[contains(@style,'color:#ff0000')]"), "red");
     // The tab moves to a right stop with a dotted leader.
@@ -115,7 +118,8 @@ TEST(Conversion, JsonLinesDescribeTheDocumentThenItsRecords) {
     }
     ASSERT_GT(objects.size(), 10u);
     const auto &doc = objects[0].at("document");
-    EXPECT_EQ(doc.at("fonts"), nlohmann::json::parse(R"([{"handle":0,"name":"Times New Roman"},{"handle":1,"name":"Helvetica"}])"));
+    EXPECT_EQ(doc.at("fonts"),
+              nlohmann::json::parse(R"([{"handle":0,"name":"Times New Roman"},{"handle":1,"name":"Helvetica"}])"));
     EXPECT_EQ(doc.at("sections").size(), 1u);
     EXPECT_EQ(doc.at("sections")[0].at("odd"), nlohmann::json::parse(R"({"header":0,"footer":1})"));
     EXPECT_EQ(doc.at("links")[0].at("jump"), "https://example.org/tides");
@@ -130,9 +134,8 @@ TEST(Conversion, JsonLinesDescribeTheDocumentThenItsRecords) {
     }
     EXPECT_GT(texts, 10u);
     EXPECT_GT(blocks, 0u);
-    auto cafe = std::find_if(objects.begin(), objects.end(), [](const nlohmann::json &j) {
-        return j.value("text", "") == "\xc3\xa9";
-    });
+    auto cafe = std::find_if(objects.begin(), objects.end(),
+                             [](const nlohmann::json &j) { return j.value("text", "") == "\xc3\xa9"; });
     EXPECT_NE(cafe, objects.end());
 }
 
@@ -150,7 +153,8 @@ TEST(Conversion, HighBytesFollowTheChosenEncoding) {
 TEST(Conversion, EmbeddedGraphicsAreExtractedAndLinked) {
     fs::path dir = workDirectory();
     fs::create_directories(dir / "pages");
-    RunResult r = convert("graphic.aw", {"--extract", (dir / "graphics").string(), "-o", (dir / "pages" / "graphic.html").string()});
+    RunResult r = convert("graphic.aw",
+                          {"--extract", (dir / "graphics").string(), "-o", (dir / "pages" / "graphic.html").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(listDirectory(dir / "graphics"), (std::vector<std::string>{"graphic-graphic-0.graphics"}));
     // The graphics document as it stands in the file, made to stand alone:

@@ -45,10 +45,16 @@ std::vector<const Paragraph *> paragraphs(const Blocks &blocks) {
 
 TEST(ModelBuilder, ParagraphFormattingBelongsToTheParagraphItPrecedes) {
     auto model = buildModel(documentOf({
-        announce(2, -1, -1), awhost::CharacterSet{7},
-        indents(720, 0, -360, 2), awhost::ParagraphSpacing{120, 240}, awhost::LineSpacing{2}, text("One"),
+        announce(2, -1, -1),
+        awhost::CharacterSet{7},
+        indents(720, 0, -360, 2),
+        awhost::ParagraphSpacing{120, 240},
+        awhost::LineSpacing{2},
+        text("One"),
         paragraphEnd(),
-        indents(0, 0, 0, 0), text("Two"), paragraphEnd(),
+        indents(0, 0, 0, 0),
+        text("Two"),
+        paragraphEnd(),
     }));
     ASSERT_EQ(model.sections.size(), 1u);
     auto ps = paragraphs(model.sections[0].blocks);
@@ -68,8 +74,15 @@ TEST(ModelBuilder, ParagraphFormattingBelongsToTheParagraphItPrecedes) {
 // where the reader patches the record in: it concerns the next paragraph.
 TEST(ModelBuilder, BorderEndedBeforeTheParagraphEndStaysWithThatParagraph) {
     auto model = buildModel(documentOf({
-        announce(2, -1, -1), awhost::Border{0, 2000}, awhost::Shading{0, 1000}, text("boxed"), awhost::Border{0, -1},
-        paragraphEnd(), awhost::Shading{0, 0}, text("plain"), paragraphEnd(),
+        announce(2, -1, -1),
+        awhost::Border{0, 2000},
+        awhost::Shading{0, 1000},
+        text("boxed"),
+        awhost::Border{0, -1},
+        paragraphEnd(),
+        awhost::Shading{0, 0},
+        text("plain"),
+        paragraphEnd(),
     }));
     auto ps = paragraphs(model.sections[0].blocks);
     ASSERT_EQ(ps.size(), 2u);
@@ -81,10 +94,21 @@ TEST(ModelBuilder, BorderEndedBeforeTheParagraphEndStaysWithThatParagraph) {
 
 TEST(ModelBuilder, CharacterFormattingAndLinksFollowTheirRecords) {
     auto model = buildModel(documentOf({
-        announce(2, -1, -1), awhost::Font{3, 14}, awhost::CharAttribute{AW_ATTR_BOLD_ON}, text("a"),
-        awhost::CharAttribute{AW_ATTR_BOLD_OFF}, awhost::CharAttribute{AW_ATTR_RAISED_ON}, text("b"),
-        awhost::CharAttribute{AW_ATTR_RAISED_OFF}, awhost::TextColour{false, 0x0000ff}, linkStart(2), text("c"),
-        awhost::Hyperlink{}, awhost::TextColour{true, 0}, text("d"), paragraphEnd(),
+        announce(2, -1, -1),
+        awhost::Font{3, 14},
+        awhost::CharAttribute{AW_ATTR_BOLD_ON},
+        text("a"),
+        awhost::CharAttribute{AW_ATTR_BOLD_OFF},
+        awhost::CharAttribute{AW_ATTR_RAISED_ON},
+        text("b"),
+        awhost::CharAttribute{AW_ATTR_RAISED_OFF},
+        awhost::TextColour{false, 0x0000ff},
+        linkStart(2),
+        text("c"),
+        awhost::Hyperlink{},
+        awhost::TextColour{true, 0},
+        text("d"),
+        paragraphEnd(),
     }));
     auto ps = paragraphs(model.sections[0].blocks);
     ASSERT_EQ(ps.size(), 1u);
@@ -104,8 +128,16 @@ TEST(ModelBuilder, CharacterFormattingAndLinksFollowTheirRecords) {
 
 TEST(ModelBuilder, TabsCountFromEachParagraphsStart) {
     auto model = buildModel(documentOf({
-        announce(2, -1, -1), awhost::TabStops{{{1, 5760}}}, text("a"), awhost::Tab{1}, text("b"), awhost::Tab{0},
-        paragraphEnd(), awhost::Tab{0}, text("c"), paragraphEnd(),
+        announce(2, -1, -1),
+        awhost::TabStops{{{1, 5760}}},
+        text("a"),
+        awhost::Tab{1},
+        text("b"),
+        awhost::Tab{0},
+        paragraphEnd(),
+        awhost::Tab{0},
+        text("c"),
+        paragraphEnd(),
     }));
     auto ps = paragraphs(model.sections[0].blocks);
     ASSERT_EQ(ps.size(), 2u);
@@ -127,12 +159,26 @@ TEST(ModelBuilder, TabsCountFromEachParagraphsStart) {
 // close before the next.
 TEST(ModelBuilder, TablesCollectRowsCellsAndTheirParagraphs) {
     auto model = buildModel(documentOf({
-        announce(2, -1, -1), text("before"), paragraphEnd(),
-        row({1000, 2000}), awhost::Shading{1, 1000}, awhost::Border{1, 2000}, text("A1"), awhost::Shading{1, 0},
-        awhost::Border{1, -1}, awhost::CellEnd{},
-        text("B1"), paragraphEnd(), text("B1 again"), awhost::CellEnd{},
-        row({1000, 2000}), text("A2"), awhost::CellEnd{}, tableEnd(),
-        text("after"), paragraphEnd(),
+        announce(2, -1, -1),
+        text("before"),
+        paragraphEnd(),
+        row({1000, 2000}),
+        awhost::Shading{1, 1000},
+        awhost::Border{1, 2000},
+        text("A1"),
+        awhost::Shading{1, 0},
+        awhost::Border{1, -1},
+        awhost::CellEnd{},
+        text("B1"),
+        paragraphEnd(),
+        text("B1 again"),
+        awhost::CellEnd{},
+        row({1000, 2000}),
+        text("A2"),
+        awhost::CellEnd{},
+        tableEnd(),
+        text("after"),
+        paragraphEnd(),
     }));
     const auto &blocks = model.sections[0].blocks;
     ASSERT_EQ(blocks.size(), 3u);
@@ -199,10 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {announce(1, 2, 3), text("a"), announce(1, 0, 1), text("b"), announce(0, 4, 5), paragraphEnd()},
                     {{2, 0, 4}},
                     {"ab"}},
-        SectionCase{"EvenPagesOnly",
-                    {announce(1, 0, 1), text("a"), announce(0, 4, 5), paragraphEnd()},
-                    {{-2, 0, 4}},
-                    {"a"}},
+        SectionCase{
+            "EvenPagesOnly", {announce(1, 0, 1), text("a"), announce(0, 4, 5), paragraphEnd()}, {{-2, 0, 4}}, {"a"}},
         SectionCase{"TwoSections",
                     {announce(2, 0, 1), text("a"), paragraphEnd(), awhost::PageBreak{}, announce(2, 2, 3), text("b"),
                      paragraphEnd()},
@@ -270,15 +314,16 @@ TEST(FindAppendix, TheSeparatorCountsFromTheCallThatReportedTheEndOfTheMainFlow)
     // A paragraph of 20 hyphens in the body (call 1), the real separator in
     // the call that reports 100 percent (call 2), split across the end of
     // that call in the second case.
-    std::vector<awhost::RecordData> records{paragraphEnd(), paragraphEnd(), text("--------------------"),
+    std::vector<awhost::RecordData> records{paragraphEnd(), paragraphEnd(),    text("--------------------"),
                                             paragraphEnd(), text("more body"), paragraphEnd()};
     auto separator = footnoteSeparator();
     records.insert(records.end(), separator.begin(), separator.end());
     records.push_back(text("note"));
     HeldStream s = stream(records);
-    const std::vector<FlowPart> expected{FlowPart::Body,      FlowPart::Body,      FlowPart::Body,      FlowPart::Body,
-                                         FlowPart::Body,      FlowPart::Body,      FlowPart::Separator, FlowPart::Separator,
-                                         FlowPart::Separator, FlowPart::Separator, FlowPart::Footnotes};
+    const std::vector<FlowPart> expected{FlowPart::Body,      FlowPart::Body,      FlowPart::Body,
+                                         FlowPart::Body,      FlowPart::Body,      FlowPart::Body,
+                                         FlowPart::Separator, FlowPart::Separator, FlowPart::Separator,
+                                         FlowPart::Separator, FlowPart::Footnotes};
     EXPECT_EQ(partsOf(s, {{5, 40}, {6, 100}}), expected);
     EXPECT_EQ(partsOf(s, {{5, 40}, {3, 100}, {3, INT32_MIN}}), expected);
     EXPECT_EQ(partsOf(s, {{5, 40}, {6, 90}}), std::vector<FlowPart>(11, FlowPart::Body));

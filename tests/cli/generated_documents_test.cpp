@@ -49,7 +49,9 @@ struct GoldenCase {
     std::string name() const { return shape + "-" + size + "-" + std::to_string(seed); }
 };
 
-void PrintTo(const GoldenCase &c, std::ostream *out) { *out << c.name() << " " << c.format << (c.extract ? "+extract" : ""); }
+void PrintTo(const GoldenCase &c, std::ostream *out) {
+    *out << c.name() << " " << c.format << (c.extract ? "+extract" : "");
+}
 
 std::vector<GoldenCase> goldenCases() {
     std::vector<GoldenCase> cases;
@@ -101,7 +103,8 @@ TEST_P(GeneratedDocuments, ConvertAsRecorded) {
     EXPECT_EQ(fnv1a(r.out), c.hash) << "the output is in " << (dir / ("output." + c.format)).string();
 
     if (c.extract) {
-        std::vector<std::string> files = fs::exists(dir / "graphics") ? listDirectory(dir / "graphics") : std::vector<std::string>{};
+        std::vector<std::string> files =
+            fs::exists(dir / "graphics") ? listDirectory(dir / "graphics") : std::vector<std::string>{};
         std::string listing;
         for (const std::string &file : files) {
             listing += file + " " + fnv1a(readFile(dir / "graphics" / file)) + "\n";

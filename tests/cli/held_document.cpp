@@ -17,8 +17,7 @@ using namespace awconvert;
 
 namespace {
 
-template <typename Description>
-size_t contiguous(const std::map<int32_t, Description> &byHandle, int32_t base) {
+template <typename Description> size_t contiguous(const std::map<int32_t, Description> &byHandle, int32_t base) {
     size_t n = 0;
     while (byHandle.count(base + static_cast<int32_t>(n)) != 0) {
         ++n;

@@ -39,9 +39,7 @@ public:
     void columnsEnd() override { target_->push_back(ColumnsEnd{}); }
 
 private:
-    void keep(const Section &section) {
-        static_cast<Section &>(model_.sections.back()) = section;
-    }
+    void keep(const Section &section) { static_cast<Section &>(model_.sections.back()) = section; }
 
     RecordedModel &model_;
     Blocks *target_;

@@ -18,16 +18,42 @@ using awconvert::OutputFormat;
 
 HeldDocument sampleDocument() {
     std::vector<awhost::RecordData> records{
-        announce(2, 0, 1), awhost::CharacterSet{7},
-        awhost::Font{0, 12}, text("Title & <more> \"caf\xe9\""), paragraphEnd(),
-        awhost::Border{0, 2000}, text("boxed"), awhost::Border{0, -1}, paragraphEnd(),
-        awhost::TabStops{{{1, 4320}}}, text("Tea"), awhost::Tab{1}, text("2.50"), paragraphEnd(),
-        row({1440, 2880}), text("A1"), awhost::CellEnd{}, awhost::CharAttribute{AW_ATTR_BOLD_ON}, text("B1"),
-        awhost::CharAttribute{AW_ATTR_BOLD_OFF}, tableEnd(),
-        text("Dated "), awhost::Field{5, 4}, awhost::Filler{80}, text(" page "), awhost::Field{3, 0},
-        awhost::Filler{20}, paragraphEnd(),
-        text("see "), linkStart(1), text("tides"), awhost::Hyperlink{}, paragraphEnd(),
-        awhost::Picture{"boats.gif", 2000, 1000, 0}, awhost::Picture{"0", 1440, 720, 2}, paragraphEnd(),
+        announce(2, 0, 1),
+        awhost::CharacterSet{7},
+        awhost::Font{0, 12},
+        text("Title & <more> \"caf\xe9\""),
+        paragraphEnd(),
+        awhost::Border{0, 2000},
+        text("boxed"),
+        awhost::Border{0, -1},
+        paragraphEnd(),
+        awhost::TabStops{{{1, 4320}}},
+        text("Tea"),
+        awhost::Tab{1},
+        text("2.50"),
+        paragraphEnd(),
+        row({1440, 2880}),
+        text("A1"),
+        awhost::CellEnd{},
+        awhost::CharAttribute{AW_ATTR_BOLD_ON},
+        text("B1"),
+        awhost::CharAttribute{AW_ATTR_BOLD_OFF},
+        tableEnd(),
+        text("Dated "),
+        awhost::Field{5, 4},
+        awhost::Filler{80},
+        text(" page "),
+        awhost::Field{3, 0},
+        awhost::Filler{20},
+        paragraphEnd(),
+        text("see "),
+        linkStart(1),
+        text("tides"),
+        awhost::Hyperlink{},
+        paragraphEnd(),
+        awhost::Picture{"boats.gif", 2000, 1000, 0},
+        awhost::Picture{"0", 1440, 720, 2},
+        paragraphEnd(),
     };
     auto separator = footnoteSeparator();
     records.insert(records.end(), separator.begin(), separator.end());
@@ -58,29 +84,28 @@ awconvert::RenderOptions options() {
 
 TEST(TextOutput, ReadingOrderWithHeaderFooterTableFieldsAndFootnotes) {
     HeldDocument d = sampleDocument();
-    EXPECT_EQ(convertHeld(d, OutputFormat::Text, options()),
-              "Head\n"
-              "\n"
-              "Title & <more> \"caf\xc3\xa9\"\n"
-              "boxed\n"
-              "Tea\t2.50\n"
-              "A1\tB1\n"
-              "Dated 2026-03-05 page #\n"
-              "see tides\n"
-              "[picture boats.gif][graphic 0]\n"
-              "\n"
-              "Foot\n"
-              "\n"
-              "--------------------\n"
-              "A note.\n");
+    EXPECT_EQ(convertHeld(d, OutputFormat::Text, options()), "Head\n"
+                                                             "\n"
+                                                             "Title & <more> \"caf\xc3\xa9\"\n"
+                                                             "boxed\n"
+                                                             "Tea\t2.50\n"
+                                                             "A1\tB1\n"
+                                                             "Dated 2026-03-05 page #\n"
+                                                             "see tides\n"
+                                                             "[picture boats.gif][graphic 0]\n"
+                                                             "\n"
+                                                             "Foot\n"
+                                                             "\n"
+                                                             "--------------------\n"
+                                                             "A note.\n");
 }
 
 // Each section's header before its body and its footer after it, each set
 // off by an empty line; the first page's header where a section has one.
 TEST(TextOutput, EverySectionHasItsOwnHeaderAndFooter) {
     HeldDocument d;
-    d.main = stream({announce(1, 2, -1), text("one"), announce(2, 0, 1), paragraphEnd(), announce(2, 3, 1),
-                     text("two"), paragraphEnd()});
+    d.main = stream({announce(1, 2, -1), text("one"), announce(2, 0, 1), paragraphEnd(), announce(2, 3, 1), text("two"),
+                     paragraphEnd()});
     d.blocks[0] = stream({text("odd head"), paragraphEnd()});
     d.blocks[1] = stream({text("foot"), paragraphEnd()});
     d.blocks[2] = stream({text("first head"), paragraphEnd()});
@@ -188,8 +213,8 @@ TEST(HtmlOutput, FacesThatComeBackKeepTheirOwnStyle) {
 // A paragraph's CSS is made again only when its formatting changes.
 TEST(HtmlOutput, ParagraphsKeepTheStyleOfTheirOwnFormatting) {
     HeldDocument d;
-    d.main = stream({announce(2, -1, -1), awhost::ParagraphIndents{720, 0, 0, 2}, text("a"), paragraphEnd(),
-                     text("b"), paragraphEnd(), awhost::ParagraphIndents{0, 0, 0, 0}, text("c"), paragraphEnd(),
+    d.main = stream({announce(2, -1, -1), awhost::ParagraphIndents{720, 0, 0, 2}, text("a"), paragraphEnd(), text("b"),
+                     paragraphEnd(), awhost::ParagraphIndents{0, 0, 0, 0}, text("c"), paragraphEnd(),
                      awhost::ParagraphIndents{720, 0, 0, 2}, text("d"), paragraphEnd()});
     HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
     EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
@@ -208,10 +233,10 @@ TEST(HtmlOutput, TabsLeaveRoomForTheTextBeforeThem) {
                      text("xxxxxxxxxxxxxxxxxxxxx"), awhost::Tab{0}, paragraphEnd()});
     HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
     EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
-    EXPECT_EQ(page.values("//span[@class='aw-tab']/@style"),
-              (std::vector<std::string>{"width:max(0.5em,calc(36pt - 0.0em))", "width:max(0.5em,calc(36pt - 1.5em))",
-                                        "width:max(0.5em,calc(36pt - 1.0em))",
-                                        "width:max(0.5em,calc(36pt - 10.5em))"}));
+    EXPECT_EQ(
+        page.values("//span[@class='aw-tab']/@style"),
+        (std::vector<std::string>{"width:max(0.5em,calc(36pt - 0.0em))", "width:max(0.5em,calc(36pt - 1.5em))",
+                                  "width:max(0.5em,calc(36pt - 1.0em))", "width:max(0.5em,calc(36pt - 10.5em))"}));
 }
 
 // Stops stand anywhere in 32 bits: the tabs past the last stop go on from
@@ -281,7 +306,9 @@ TEST(JsonOutput, ADescriptionLineThenOneObjectPerRecord) {
     EXPECT_EQ(title.at("type"), "TextRun");
     EXPECT_EQ(title.at("stream"), "main");
     EXPECT_EQ(title.at("text"), "Title & <more> \"caf\xc3\xa9\"");
-    auto isType = [](const char *type) { return [type](const nlohmann::json &j) { return j.value("type", "") == type; }; };
+    auto isType = [](const char *type) {
+        return [type](const nlohmann::json &j) { return j.value("type", "") == type; };
+    };
     auto field = std::find_if(objects.begin(), objects.end(), isType("Field"));
     ASSERT_NE(field, objects.end());
     EXPECT_EQ(field->at("kind"), "date");

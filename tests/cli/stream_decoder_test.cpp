@@ -20,11 +20,12 @@ bool sameRecord(const awhost::Record &a, const awhost::Record &b) {
     return a.opcode == b.opcode && a.length == b.length && a.offset == b.offset && a.data == b.data;
 }
 
-void expectSame(const std::vector<awhost::Record> &got, const std::vector<awhost::Record> &want, const std::string &what) {
+void expectSame(const std::vector<awhost::Record> &got, const std::vector<awhost::Record> &want,
+                const std::string &what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_TRUE(sameRecord(got[i], want[i])) << what << ", record " << i << ": " << awhost::toString(got[i])
-                                                 << " / " << awhost::toString(want[i]);
+        EXPECT_TRUE(sameRecord(got[i], want[i]))
+            << what << ", record " << i << ": " << awhost::toString(got[i]) << " / " << awhost::toString(want[i]);
     }
 }
 

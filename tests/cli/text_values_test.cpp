@@ -25,10 +25,10 @@ TEST(Encoding, BytesFromTheHighHalfBecomeUtf8) {
     };
     const Case cases[] = {
         {'A', "A", "A"},
-        {0x80, "\xe2\x82\xac", "\xc2\x80"},     // euro sign; a C1 control
-        {0x81, "\xef\xbf\xbd", "\xc2\x81"},     // undefined in Windows-1252
-        {0x93, "\xe2\x80\x9c", "\xc2\x93"},     // left double quotation mark
-        {0x9f, "\xc5\xb8", "\xc2\x9f"},         // Y with diaeresis
+        {0x80, "\xe2\x82\xac", "\xc2\x80"}, // euro sign; a C1 control
+        {0x81, "\xef\xbf\xbd", "\xc2\x81"}, // undefined in Windows-1252
+        {0x93, "\xe2\x80\x9c", "\xc2\x93"}, // left double quotation mark
+        {0x9f, "\xc5\xb8", "\xc2\x9f"},     // Y with diaeresis
         {0xa0, "\xc2\xa0", "\xc2\xa0"},
         {0xe9, "\xc3\xa9", "\xc3\xa9"},
         {0xff, "\xc3\xbf", "\xc3\xbf"},
@@ -80,7 +80,8 @@ TEST(Encoding, HtmlTextOfEveryByteAtEveryPlace) {
                 ASSERT_EQ(awconvert::htmlText(run, encoding), expected) << "byte " << b << " at " << at;
             }
             std::string two(2, static_cast<char>(byte));
-            ASSERT_EQ(awconvert::htmlText(two, encoding), alone(byte, encoding) + alone(byte, encoding)) << "byte " << b;
+            ASSERT_EQ(awconvert::htmlText(two, encoding), alone(byte, encoding) + alone(byte, encoding))
+                << "byte " << b;
         }
     }
 }
@@ -103,9 +104,10 @@ TEST(Encoding, EscapedHtmlKeepsWhatLiesBetweenTheEntities) {
 TEST(FieldText, DatesInEveryFormat) {
     awconvert::CivilDate date{2026, 3, 5};
     const std::pair<uint8_t, const char *> cases[] = {
-        {0, "March 5, 2026"}, {1, "5 March 2026"}, {2, "03/05/26"},   {3, "05/03/26"},
-        {4, "2026-03-05"},    {5, "Mar 5, 2026"},  {6, "03/05/2026"}, {7, "05.03.2026"},
-        {8, "Thursday, March 5, 2026"}, {9, "05-Mar-2026"}, {42, "2026-03-05"},
+        {0, "March 5, 2026"}, {1, "5 March 2026"}, {2, "03/05/26"},
+        {3, "05/03/26"},      {4, "2026-03-05"},   {5, "Mar 5, 2026"},
+        {6, "03/05/2026"},    {7, "05.03.2026"},   {8, "Thursday, March 5, 2026"},
+        {9, "05-Mar-2026"},   {42, "2026-03-05"},
     };
     for (const auto &[format, shown] : cases) {
         EXPECT_EQ(awconvert::formatDate(date, format), shown) << int(format);

@@ -74,18 +74,16 @@ TEST_P(StartLine, TheThirdWordGivesTheVersion) {
     EXPECT_EQ(s.ctx->sectionCount, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DocumentOpen, StartLine,
-    testing::Values(VersionCase{"*BEGIN WORDS VERSION=412/2 ENCODING=7BIT", 412},
-                    VersionCase{"*START WORDS VERSION=400 ENCODING=7BIT", 400},
-                    VersionCase{"*BEGIN WORDS VERSION=430", 430},
-                    VersionCase{"*BEGIN WORDS VERSION=-5 ENCODING=7BIT", -5},
-                    VersionCase{"*BEGIN WORDS ENCODING=7BIT VERSION=430", 440},
-                    VersionCase{"*BEGIN WORDS VERSION=x12 ENCODING=7BIT", 440},
-                    VersionCase{"*BEGIN WORDS", 440},
-                    VersionCase{"*BEGIN", 440},
-                    // An empty third word leaves the second in the buffer.
-                    VersionCase{"*BEGIN VERSION=7  WORDS", 7}));
+INSTANTIATE_TEST_SUITE_P(DocumentOpen, StartLine,
+                         testing::Values(VersionCase{"*BEGIN WORDS VERSION=412/2 ENCODING=7BIT", 412},
+                                         VersionCase{"*START WORDS VERSION=400 ENCODING=7BIT", 400},
+                                         VersionCase{"*BEGIN WORDS VERSION=430", 430},
+                                         VersionCase{"*BEGIN WORDS VERSION=-5 ENCODING=7BIT", -5},
+                                         VersionCase{"*BEGIN WORDS ENCODING=7BIT VERSION=430", 440},
+                                         VersionCase{"*BEGIN WORDS VERSION=x12 ENCODING=7BIT", 440},
+                                         VersionCase{"*BEGIN WORDS", 440}, VersionCase{"*BEGIN", 440},
+                                         // An empty third word leaves the second in the buffer.
+                                         VersionCase{"*BEGIN VERSION=7  WORDS", 7}));
 
 TEST(DocumentOpen, LinesWithoutTagsAndUnknownTagsAreSkipped) {
     std::string doc = std::string(testhost::kStartLine) +

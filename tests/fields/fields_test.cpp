@@ -216,7 +216,8 @@ TEST(Hyperlinks, EmptyOrMissingArgumentsLeaveTargetsNull) {
         const char *jump;
         const char *file;
     };
-    for (Case c : {Case{"-pass \\\"#a\\\" -pass \\\"\\\"", "#a", nullptr}, Case{"-pass \\\"\\\" -pass \\\"f.aw\\\"", nullptr, "f.aw"},
+    for (Case c : {Case{"-pass \\\"#a\\\" -pass \\\"\\\"", "#a", nullptr},
+                   Case{"-pass \\\"\\\" -pass \\\"f.aw\\\"", nullptr, "f.aw"},
                    Case{"-pass \\\"#only\\\"", "#only", nullptr}, Case{"", nullptr, nullptr}}) {
         InternalContext t(hyperlink(c.passes, "x"));
         runField(t);
@@ -238,7 +239,8 @@ TEST(Hyperlinks, EmptyOrMissingArgumentsLeaveTargetsNull) {
 }
 
 TEST(Hyperlinks, NumberedInDocumentOrderWithTheOpenFlagsColour) {
-    std::string doc = hyperlink("-pass \\\"#one\\\" -pass \\\"\\\"", "first") + hyperlink("-pass \\\"#two\\\"", "second");
+    std::string doc =
+        hyperlink("-pass \\\"#one\\\" -pass \\\"\\\"", "first") + hyperlink("-pass \\\"#two\\\"", "second");
     InternalContext t(doc);
     t.ctx->hyperlinkColour = 0x990000;
     runField(t);

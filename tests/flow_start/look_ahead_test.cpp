@@ -161,8 +161,7 @@ TEST(LookAhead, ShortReadsGiveTheSameListsAndTable) {
 
     // Blocks 0-3 are the headers H0-H3, block 4 the footer F.
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(whole.ctx->hdrFtrBlocks[i],
-                  static_cast<int32_t>(doc.find("<T \"head " + std::to_string(i) + "\">")));
+        EXPECT_EQ(whole.ctx->hdrFtrBlocks[i], static_cast<int32_t>(doc.find("<T \"head " + std::to_string(i) + "\">")));
     }
     EXPECT_EQ(whole.ctx->hdrFtrBlocks[4], static_cast<int32_t>(doc.find("<T \"foot\">")));
     EXPECT_EQ(whole.ctx->sections[0].oddHeaderBlock, 0);

@@ -81,14 +81,12 @@ TEST_P(ObjectType, OnlyAGraphicsTypeFollowedByABlankIsTested) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Objects, ObjectType,
-                         testing::Values(TypeCase{"<object \"a\":201 x>", true, "a"},
-                                         TypeCase{"<object \"a\":200 x>", false, nullptr},
-                                         TypeCase{"<object \"a\":abc x>", false, nullptr},
-                                         TypeCase{"<object \"a\":201x y>", true, "a"},
-                                         // No blank after the type: not tested.
-                                         TypeCase{"<object \"a\":200>", true, "a"},
-                                         TypeCase{"<object \"a\">", true, "a"}));
+INSTANTIATE_TEST_SUITE_P(
+    Objects, ObjectType,
+    testing::Values(TypeCase{"<object \"a\":201 x>", true, "a"}, TypeCase{"<object \"a\":200 x>", false, nullptr},
+                    TypeCase{"<object \"a\":abc x>", false, nullptr}, TypeCase{"<object \"a\":201x y>", true, "a"},
+                    // No blank after the type: not tested.
+                    TypeCase{"<object \"a\":200>", true, "a"}, TypeCase{"<object \"a\">", true, "a"}));
 
 TEST(Objects, DataWithoutEndDataRunsToTheEndOfTheInput) {
     const std::string tag = "<object \"last\":201 x>";

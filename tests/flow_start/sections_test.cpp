@@ -59,29 +59,28 @@ TEST_P(PageSetup, AttributesSetTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, PageSetup,
-    testing::Values(
-        PageSetupCase{"pagewidth:250 pageheight:500", 360, 720, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-        PageSetupCase{"pagewidth:250 pageheight:500 landscape", 720, 360, 1, 1, 0, 0, 0, 0, 0, 0, 0},
-        PageSetupCase{"landscape pagewidth:250 pageheight:500", 720, 360, 1, 1, 0, 0, 0, 0, 0, 0, 0},
-        PageSetupCase{"leftmargin:99 rightmargin:-99 topmargin:1000 bottommargin:1", 0, 0, 0, 0, 142, 1440, -142,
-                      1, 0, 0, 0},
-        PageSetupCase{"columns:2 gutterwidth:500", 0, 0, 0, 0, 0, 0, 0, 0, 2, 720, 0},
-        PageSetupCase{"pagenumfmt:1", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2},
-        PageSetupCase{"pagenumfmt:2", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
-        PageSetupCase{"pagenumfmt:3", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4},
-        PageSetupCase{"pagenumfmt:4", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3},
-        PageSetupCase{"pagenumfmt:7", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-        PageSetupCase{"pagenumfmt:3 pagenumfmt:7 pagenumfmt:-1", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4},
-        PageSetupCase{"pagenumfmt:3 pagenumfmt:0", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-        // Names are matched whatever their case; unknown ones and those
-        // without an effect change nothing.
-        PageSetupCase{"PageWidth:250 LEFTMARGIN:99 Columns:3", 360, 0, 0, 0, 142, 0, 0, 0, 3, 0, 0},
-        PageSetupCase{"frobnicate:12 pagewidth:250 bindingmargin:7 sectnumval:3 even_page pagenumval:9", 360, 0, 0,
-                      0, 0, 0, 0, 0, 0, 0, 0},
-        PageSetupCase{"next_page", 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
-        PageSetupCase{"next_column", 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
-        // Blanks doubled between attributes, and one before the ">".
-        PageSetupCase{"pagewidth:250  pageheight:500 ", 360, 720, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    testing::Values(PageSetupCase{"pagewidth:250 pageheight:500", 360, 720, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                    PageSetupCase{"pagewidth:250 pageheight:500 landscape", 720, 360, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+                    PageSetupCase{"landscape pagewidth:250 pageheight:500", 720, 360, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+                    PageSetupCase{"leftmargin:99 rightmargin:-99 topmargin:1000 bottommargin:1", 0, 0, 0, 0, 142, 1440,
+                                  -142, 1, 0, 0, 0},
+                    PageSetupCase{"columns:2 gutterwidth:500", 0, 0, 0, 0, 0, 0, 0, 0, 2, 720, 0},
+                    PageSetupCase{"pagenumfmt:1", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+                    PageSetupCase{"pagenumfmt:2", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+                    PageSetupCase{"pagenumfmt:3", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4},
+                    PageSetupCase{"pagenumfmt:4", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3},
+                    PageSetupCase{"pagenumfmt:7", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                    PageSetupCase{"pagenumfmt:3 pagenumfmt:7 pagenumfmt:-1", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4},
+                    PageSetupCase{"pagenumfmt:3 pagenumfmt:0", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                    // Names are matched whatever their case; unknown ones and those
+                    // without an effect change nothing.
+                    PageSetupCase{"PageWidth:250 LEFTMARGIN:99 Columns:3", 360, 0, 0, 0, 142, 0, 0, 0, 3, 0, 0},
+                    PageSetupCase{"frobnicate:12 pagewidth:250 bindingmargin:7 sectnumval:3 even_page pagenumval:9",
+                                  360, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                    PageSetupCase{"next_page", 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+                    PageSetupCase{"next_column", 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+                    // Blanks doubled between attributes, and one before the ">".
+                    PageSetupCase{"pagewidth:250  pageheight:500 ", 360, 720, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
 TEST(Sections, LandscapeStartsANewPageForTheSectionAfterIt) {
     Session s(document(section("landscape pagewidth:250") + "<P>\n" + section("pagewidth:300") + "<P>\n" +
@@ -89,7 +88,7 @@ TEST(Sections, LandscapeStartsANewPageForTheSectionAfterIt) {
     ASSERT_EQ(s.open(), AW_OK);
     ASSERT_EQ(s.ctx->sectionCount, 3);
     EXPECT_EQ(s.ctx->sections[0].newPage, 1);
-    EXPECT_EQ(s.ctx->sections[1].newPage, 1);  // after the landscape one
+    EXPECT_EQ(s.ctx->sections[1].newPage, 1); // after the landscape one
     EXPECT_EQ(s.ctx->sections[1].landscape, 0);
     EXPECT_EQ(s.ctx->sections[2].newPage, 0);
     EXPECT_EQ(s.ctx->sections[2].pageWidth, 576);

@@ -73,7 +73,7 @@ struct Stream {
     InputStream base{}; // first, so that the callbacks find the rest
     std::string data;
     size_t pos = 0;
-    int32_t chunk = 0;  // most bytes one read delivers; 0: as many as asked
+    int32_t chunk = 0; // most bytes one read delivers; 0: as many as asked
     int reads = 0;
     int tells = 0;
     int failTellAt = 0; // this tell (1 = the first) reports -1
@@ -125,8 +125,8 @@ struct Host {
     HostServices services{};
     Allocator allocator;
     Stream stream;
-    std::vector<std::string> events;    // requests and reads, in order (the first 64)
-    std::vector<int32_t> requests;      // request codes, in order
+    std::vector<std::string> events; // requests and reads, in order (the first 64)
+    std::vector<int32_t> requests;   // request codes, in order
     GraphicsSubStream subStreamTemplate{};
     int32_t nextFontHandle = 1;
 
@@ -224,9 +224,7 @@ inline std::string document(std::string_view flow, std::string_view after = "") 
 
 // A section tag.  The character right after the keyword's blank is passed
 // over unread, hence the second blank.
-inline std::string section(std::string_view attributes) {
-    return "<section  " + std::string(attributes) + ">\n";
-}
+inline std::string section(std::string_view attributes) { return "<section  " + std::string(attributes) + ">\n"; }
 
 // A header/footer block holding one text tag.
 inline std::string hdrftrBlock(std::string_view name, std::string_view text) {

@@ -58,9 +58,18 @@ TEST(ContextLifecycle, FreeReleasesEveryBlockInOrder) {
     ctx->footnotes = static_cast<aw::FootnoteEntry *>(block(sizeof(aw::FootnoteEntry)));
 
     std::vector<const void *> expected = {
-        ctx->styles,           ctx->currentStyle,  ctx->textScratch, ctx->colours,
-        ctx->sections,         ctx->links[0].jumpTarget, ctx->links[0].fileTarget, ctx->links[1].fileTarget,
-        ctx->links,            ctx->hdrFtrBlocks,  ctx->objects,     ctx->footnotes,
+        ctx->styles,
+        ctx->currentStyle,
+        ctx->textScratch,
+        ctx->colours,
+        ctx->sections,
+        ctx->links[0].jumpTarget,
+        ctx->links[0].fileTarget,
+        ctx->links[1].fileTarget,
+        ctx->links,
+        ctx->hdrFtrBlocks,
+        ctx->objects,
+        ctx->footnotes,
         ctx,
     };
     s.allocator.reset();

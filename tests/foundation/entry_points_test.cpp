@@ -30,11 +30,16 @@ TEST(EntryPoints, TableFillsEverySlotButFiveAndEight) {
 
     std::memcpy(slots, &table, sizeof table);
     const void *expected[10] = {
-        reinterpret_cast<void *>(awAllocateContext), reinterpret_cast<void *>(awFreeContext),
-        reinterpret_cast<void *>(awInitDoc),         reinterpret_cast<void *>(awFillBuffer),
-        reinterpret_cast<void *>(awHotspotHit),      marker,
-        reinterpret_cast<void *>(awOpenStream),      reinterpret_cast<void *>(awCloseStream),
-        marker,                                      reinterpret_cast<void *>(awCharSet),
+        reinterpret_cast<void *>(awAllocateContext),
+        reinterpret_cast<void *>(awFreeContext),
+        reinterpret_cast<void *>(awInitDoc),
+        reinterpret_cast<void *>(awFillBuffer),
+        reinterpret_cast<void *>(awHotspotHit),
+        marker,
+        reinterpret_cast<void *>(awOpenStream),
+        reinterpret_cast<void *>(awCloseStream),
+        marker,
+        reinterpret_cast<void *>(awCharSet),
     };
     for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(slots[k], expected[k]) << "slot " << k;
@@ -43,7 +48,10 @@ TEST(EntryPoints, TableFillsEverySlotButFiveAndEight) {
 
 TEST(EntryPoints, CharSetIsSevenWhateverItIsGiven) {
     int a = 0;
-    void *arguments[][2] = {{nullptr, nullptr}, {&a, nullptr}, {nullptr, &a}, {&a, &a},
+    void *arguments[][2] = {{nullptr, nullptr},
+                            {&a, nullptr},
+                            {nullptr, &a},
+                            {&a, &a},
                             {reinterpret_cast<void *>(intptr_t{-1}), reinterpret_cast<void *>(intptr_t{6})}};
     for (auto &args : arguments) {
         EXPECT_EQ(awCharSet(args[0], args[1]), 7);

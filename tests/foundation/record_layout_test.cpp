@@ -17,7 +17,9 @@ struct Output {
     const uint8_t *data() const { return buffer.data(); }
 
     Output() { aw::beginOutput(ctx.get(), buffer.data()); }
-    std::vector<uint8_t> written() const { return std::vector<uint8_t>(data(), const_cast<const uint8_t *>(ctx->outPos)); }
+    std::vector<uint8_t> written() const {
+        return std::vector<uint8_t>(data(), const_cast<const uint8_t *>(ctx->outPos));
+    }
 };
 
 class RecordLayout : public testing::TestWithParam<awtest::RecordCase> {};

@@ -22,11 +22,11 @@ namespace awtest {
 // A text string as the reader translates it: "\t" for ^aj, "\n" for the
 // paragraph-end escape, Latin-1 bytes for the caret forms.
 struct DecodedString {
-  std::string text;
-  std::size_t end = 0;  // offset just past the closing quote
-  bool closed = false;
-  int escapes = 0;  // \" \\ \n and ^^
-  std::vector<std::string> problems;
+    std::string text;
+    std::size_t end = 0; // offset just past the closing quote
+    bool closed = false;
+    int escapes = 0; // \" \\ \n and ^^
+    std::vector<std::string> problems;
 };
 
 // Decodes the string whose first character is markup[start] (the character
@@ -34,51 +34,51 @@ struct DecodedString {
 DecodedString decodeString(std::string_view markup, std::size_t start);
 
 struct DocumentSummary {
-  std::map<std::string, int, std::less<>> tags;  // tag keyword -> number of tags
-  std::size_t longestString = 0;                 // decoded bytes
-  int longStrings = 0;                           // strings of 5 KB and more
-  int maxTabsInParagraph = 0;
-  std::size_t maxLineLength = 0;
-  int paragraphs = 0;
-  int styleParents = 0;
-  int colourDefinitions = 0;
-  int formattedRuns = 0;  // text tags with attributes
-  int highBytes = 0;      // bytes from 0x80 in strings
-  int escapes = 0;        // \" \\ ^^ and \n in strings
-  int tabs = 0;
-  int localTabStops = 0;  // paragraph tags with localtabs
-  int borders = 0;        // style, paragraph and cell tags with a border item
-  int shadings = 0;
-  int dateFields = 0;
-  int pageNumberFields = 0;
-  int hyperlinks = 0;
-  int shownFields = 0;  // fields the reader shows as their value
-  int tables = 0;
-  int lastCells = 0;
-  int sections = 0;
-  int landscapeSections = 0;
-  int multiColumnSections = 0;
-  int inheritedHeaders = 0;
-  std::vector<std::string> headerFooterReferences;  // names, in the order of the section tags
-  std::vector<std::string> headerFooterBlocks;
-  std::vector<std::string> footnoteReferences;
-  std::vector<std::string> footnoteBodies;
-  std::vector<std::string> embeddedPictures;  // picture names in doctype:201 fields
-  std::vector<std::string> filePictures;      // picture names in other picture fields
-  std::vector<std::string> objects;
+    std::map<std::string, int, std::less<>> tags; // tag keyword -> number of tags
+    std::size_t longestString = 0;                // decoded bytes
+    int longStrings = 0;                          // strings of 5 KB and more
+    int maxTabsInParagraph = 0;
+    std::size_t maxLineLength = 0;
+    int paragraphs = 0;
+    int styleParents = 0;
+    int colourDefinitions = 0;
+    int formattedRuns = 0; // text tags with attributes
+    int highBytes = 0;     // bytes from 0x80 in strings
+    int escapes = 0;       // \" \\ ^^ and \n in strings
+    int tabs = 0;
+    int localTabStops = 0; // paragraph tags with localtabs
+    int borders = 0;       // style, paragraph and cell tags with a border item
+    int shadings = 0;
+    int dateFields = 0;
+    int pageNumberFields = 0;
+    int hyperlinks = 0;
+    int shownFields = 0; // fields the reader shows as their value
+    int tables = 0;
+    int lastCells = 0;
+    int sections = 0;
+    int landscapeSections = 0;
+    int multiColumnSections = 0;
+    int inheritedHeaders = 0;
+    std::vector<std::string> headerFooterReferences; // names, in the order of the section tags
+    std::vector<std::string> headerFooterBlocks;
+    std::vector<std::string> footnoteReferences;
+    std::vector<std::string> footnoteBodies;
+    std::vector<std::string> embeddedPictures; // picture names in doctype:201 fields
+    std::vector<std::string> filePictures;     // picture names in other picture fields
+    std::vector<std::string> objects;
 };
 
 struct CheckResult {
-  std::vector<std::string> problems;  // "line N: what is wrong"
-  DocumentSummary summary;
+    std::vector<std::string> problems; // "line N: what is wrong"
+    DocumentSummary summary;
 };
 
 // maxLine: the longest line allowed, line feed excluded.
 CheckResult checkDocument(std::string_view document, std::size_t maxLine);
 
 // All problems on one line each, for failure messages (the first few only).
-std::string describeProblems(const CheckResult& result, std::size_t limit = 20);
+std::string describeProblems(const CheckResult &result, std::size_t limit = 20);
 
-}  // namespace awtest
+} // namespace awtest
 
 #endif

@@ -47,7 +47,7 @@ struct StreamPrint {
 struct Announced {
     std::map<int32_t, int32_t> blocks; // block number -> kind (0 header, 1 footer)
     int32_t highestLink = 0;
-    std::set<std::string> objects;     // picture names of embedded graphics
+    std::set<std::string> objects; // picture names of embedded graphics
 };
 
 void noteRecords(const std::vector<uint8_t> &bytes, Announced &announced) {
@@ -150,9 +150,9 @@ std::string readObjects(awhost::Session &session, const Announced &announced) {
         char line[64] = "AG_PAGESIZE 850 990";
         object->filterLine(&*object, line, 2);
         int32_t closed = object->close(&*object);
-        out += "object " + name + " open " + std::to_string(opened) + " bytes=" + std::to_string(bytes) +
-               " last " + std::to_string(got) + " sha256=" + digest.hexDigest() + " filtered \"" + line +
-               "\" close " + std::to_string(closed) + "\n";
+        out += "object " + name + " open " + std::to_string(opened) + " bytes=" + std::to_string(bytes) + " last " +
+               std::to_string(got) + " sha256=" + digest.hexDigest() + " filtered \"" + line + "\" close " +
+               std::to_string(closed) + "\n";
     }
     return out;
 }

@@ -26,7 +26,7 @@ struct GoldenCase {
     std::string name;    // also the golden file's name
     std::string example; // a file of examples/, or empty for a generated document
     awdocgen::DocgenOptions generated{};
-    std::string made;    // a hand-made document (tricky_documents.h), when neither
+    std::string made; // a hand-made document (tricky_documents.h), when neither
 };
 
 awdocgen::DocgenOptions generatedOptions(awdocgen::Shape shape, uint64_t bytes, uint64_t seed, int lineWidth = 80,
@@ -52,8 +52,8 @@ GoldenCase generatedCase(const std::string &name, awdocgen::Shape shape, uint64_
 
 std::vector<GoldenCase> goldenCases() {
     std::vector<GoldenCase> cases;
-    for (const char *example : {"sample", "tables", "fields-and-links", "sections", "footnotes", "objects",
-                                "styles-and-colours"}) {
+    for (const char *example :
+         {"sample", "tables", "fields-and-links", "sections", "footnotes", "objects", "styles-and-colours"}) {
         cases.push_back(exampleCase(example));
     }
     // Every shape small, then the shapes whose lists grow long at larger

@@ -53,11 +53,11 @@ std::string text(Numbers &n, int length) {
             out += ' ';
         }
         switch (n.next(12)) {
-        case 0: out += "^ab"; break;           // a byte written as a caret pair
-        case 1: out += "\\\"q\\\""; break;     // escaped quotes
-        case 2: out += "^aj"; break;           // a tab
-        case 3: out += "^^"; break;            // a caret
-        case 4: out += "\\\\"; break;          // a backslash
+        case 0: out += "^ab"; break;       // a byte written as a caret pair
+        case 1: out += "\\\"q\\\""; break; // escaped quotes
+        case 2: out += "^aj"; break;       // a tab
+        case 3: out += "^^"; break;        // a caret
+        case 4: out += "\\\\"; break;      // a backslash
         default: out += kWords[n.next(10)]; break;
         }
     }
@@ -74,9 +74,9 @@ std::string paragraphTag(Numbers &n, int i) {
     case 2: return "<para \"" + style + "\">\n";
     case 3: return "<P \"" + style + "\" localtabs lt:500 ct:3000 dt:4500 rt:6000:- >\n";
     case 4: return "<P \"" + style + "\" lt:500 \\\n rt:6000:. justifycenter >\n"; // runs on to the next line
-    case 5: return "  <P \"" + style + "\" shading:2:Black:White >\n";                // blanks before the tag
-    case 6: return "<P \"" + style + "\" lt:700:\"x >\n";                             // an odd quote
-    case 7: return "<P>\n";                                                           // no style
+    case 5: return "  <P \"" + style + "\" shading:2:Black:White >\n";             // blanks before the tag
+    case 6: return "<P \"" + style + "\" lt:700:\"x >\n";                          // an odd quote
+    case 7: return "<P>\n";                                                        // no style
     default: return "<P \"" + style + "\" rightindent:" + std::to_string(50 * n.next(10)) + " >\n";
     }
 }

@@ -95,8 +95,8 @@ TEST(MemoryStream, SeeksFromStartCurrentAndEnd) {
         int32_t offset, origin, result, position;
     };
     const Step steps[] = {
-        {4, 0, 0, 4},  {2, 1, 0, 6},   {-3, 1, 0, 3}, {-2, 2, 0, 8}, {0, 2, 0, 10}, {5, 2, 0, 15},
-        {-1, 0, -1, 15}, {-20, 1, -1, 15}, {0, 3, -1, 15}, {1, 0, 0, 1},
+        {4, 0, 0, 4},  {2, 1, 0, 6},    {-3, 1, 0, 3},    {-2, 2, 0, 8},  {0, 2, 0, 10},
+        {5, 2, 0, 15}, {-1, 0, -1, 15}, {-20, 1, -1, 15}, {0, 3, -1, 15}, {1, 0, 0, 1},
     };
     for (const Step &st : steps) {
         EXPECT_EQ(s->seek(s, st.offset, st.origin), st.result) << st.offset << "/" << st.origin;

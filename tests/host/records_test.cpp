@@ -82,7 +82,7 @@ struct Malformed {
     const char *name;
     std::vector<uint8_t> bytes; // after a well-formed ParagraphEnd at offset 0
     Fault fault;
-    bool last = false;          // the bytes end the stream; otherwise a ParagraphEnd follows
+    bool last = false; // the bytes end the stream; otherwise a ParagraphEnd follows
 };
 
 void PrintTo(const Malformed &c, std::ostream *os) { *os << c.name; }
@@ -201,12 +201,12 @@ TEST(Decoder, BadValuesAreReportedAndDecodingGoesOn) {
 }
 
 TEST(Decoder, NamesEveryOpcode) {
-    const char *names[0x1c] = {"TextRun", "ParagraphIndents", "TabStops", "Tab", "CharAttribute",
-                               "ParagraphSpacing", "TableRow", "Columns", "CellEnd", "Unknown",
-                               "Field", "Filler", "PageBreak", "ParagraphEnd", "Unknown",
-                               "Font", "HeaderFooter", "Hyperlink", "LineSpacing", "TextColour",
-                               "Picture", "Unknown", "Unknown", "Shading", "Border",
-                               "Unknown", "Unknown", "CharacterSet"};
+    const char *names[0x1c] = {
+        "TextRun",     "ParagraphIndents", "TabStops", "Tab",         "CharAttribute", "ParagraphSpacing",
+        "TableRow",    "Columns",          "CellEnd",  "Unknown",     "Field",         "Filler",
+        "PageBreak",   "ParagraphEnd",     "Unknown",  "Font",        "HeaderFooter",  "Hyperlink",
+        "LineSpacing", "TextColour",       "Picture",  "Unknown",     "Unknown",       "Shading",
+        "Border",      "Unknown",          "Unknown",  "CharacterSet"};
     for (int op = 0; op < 0x1c; ++op) {
         EXPECT_EQ(awhost::opcodeName(static_cast<uint8_t>(op)), names[op]) << op;
     }
@@ -217,11 +217,10 @@ TEST(Decoder, NamesEveryOpcode) {
 TEST(Decoder, ListingShowsOffsetsThenProblems) {
     ByteBuilder b;
     b.head(0x1b, 9).i32(7).head(0x00, 11).u32(2).text("Hi").repeat(0x0b, 2).u8(0x09);
-    EXPECT_EQ(awhost::formatListing(decodeRecords(b)),
-              "000000 CharacterSet code=7\n"
-              "000009 TextRun \"Hi\"\n"
-              "000014 Filler x2\n"
-              "error @0x0016 UnknownOpcode: opcode 0x09 is never written\n");
+    EXPECT_EQ(awhost::formatListing(decodeRecords(b)), "000000 CharacterSet code=7\n"
+                                                       "000009 TextRun \"Hi\"\n"
+                                                       "000014 Filler x2\n"
+                                                       "error @0x0016 UnknownOpcode: opcode 0x09 is never written\n");
 }
 
 } // namespace

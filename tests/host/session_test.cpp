@@ -22,9 +22,9 @@ using awhost::SessionOptions;
 
 // What the stand-in's next fill call does.
 struct PlannedFill {
-    int32_t write;              // bytes written: value 0x42, or those of `bytes`
-    int32_t report;             // stored through size
-    int32_t percent;            // stored through percent unless untouched
+    int32_t write;   // bytes written: value 0x42, or those of `bytes`
+    int32_t report;  // stored through size
+    int32_t percent; // stored through percent unless untouched
     int32_t result = AW_OK;
     bool untouched = false;
     std::vector<uint8_t> bytes = {};
@@ -135,7 +135,10 @@ TEST_F(SessionTest, FillNoticesWritesBeyondTheReportedSize) {
         {"exact", {100, 100, 40}, std::nullopt, true, 100},
         {"nothing", {0, 0, 100}, std::nullopt, true, 0},
         {"beyond the report", {10, 5, 40}, 5, true, 5},
-        {"into the guard zone", {AW_MAX_FILL_BYTES + 1, AW_MAX_FILL_BYTES, 40}, AW_MAX_FILL_BYTES, true,
+        {"into the guard zone",
+         {AW_MAX_FILL_BYTES + 1, AW_MAX_FILL_BYTES, 40},
+         AW_MAX_FILL_BYTES,
+         true,
          AW_MAX_FILL_BYTES},
         {"negative size", {0, -1, 40}, std::nullopt, false, 0},
         {"size too large", {0, AW_MAX_FILL_BYTES + 1, 40}, std::nullopt, false, 0},

@@ -32,8 +32,7 @@ const std::vector<Scenario> &scenarios() {
          {"Font(3,12)", "Indents(720,0,0,0)", "Text(Hello)", "Text(World)", "End"}},
         {"a paragraph tag with a local change makes the next tag of the same style reload it",
          "<T \"a\">\n<P \"Normal\" justifycenter>\n<T \"b\">\n<P \"Normal\">\n<T \"c\">\n<P \"Normal\">\n",
-         {"Font(3,12)", "Indents(0,0,0,2)", "Text(a)", "End", "Indents(0,0,0,0)", "Text(b)", "End", "Text(c)",
-          "End"}},
+         {"Font(3,12)", "Indents(0,0,0,2)", "Text(a)", "End", "Indents(0,0,0,0)", "Text(b)", "End", "Text(c)", "End"}},
         {"localtabs with two stops; the next tag without tab attributes keeps them",
          "<T \"a\">\n<P \"Normal\" localtabs lt:500 lt:1000:.>\n<T \"b\">\n<P \"Normal\">\n",
          {"Tabs(0@720,0@1440)", "Font(3,12)", "Text(a)", "End", "Text(b)", "End"}},
@@ -162,9 +161,8 @@ TEST(ParagraphFlow, TagSplitBetweenTwoStretchesIsFound) {
         int32_t inFirst;
     };
     const Case cases[] = {
-        {"<P \"Indented\">", 1},    {"<P \"Indented\">", 2},    {"<P \"Indented\">", 3},
-        {"<para \"Indented\">", 1}, {"<para \"Indented\">", 3}, {"<para \"Indented\">", 5},
-        {"<para \"Indented\">", 6}, {"<P \"Indented\">", 20},
+        {"<P \"Indented\">", 1},    {"<P \"Indented\">", 2},    {"<P \"Indented\">", 3},    {"<para \"Indented\">", 1},
+        {"<para \"Indented\">", 3}, {"<para \"Indented\">", 5}, {"<para \"Indented\">", 6}, {"<P \"Indented\">", 20},
     };
     for (const Case &c : cases) {
         LongParagraph p = longParagraph(4098 - c.inFirst, c.tag);

@@ -69,8 +69,7 @@ int32_t streamRead(InputStream *s, void *buffer, int32_t count) {
 int32_t streamSeek(InputStream *s, int32_t offset, int32_t origin) {
     MemoryStream *m = streamOf(s);
     m->seeks += 1;
-    if (m->seeks == m->failSeekNumber || origin != 0 || offset < 0 ||
-        offset > static_cast<int32_t>(m->data.size())) {
+    if (m->seeks == m->failSeekNumber || origin != 0 || offset < 0 || offset > static_cast<int32_t>(m->data.size())) {
         return -1;
     }
     m->pos = offset;
@@ -85,16 +84,14 @@ int32_t streamTell(InputStream *s) {
 int32_t answerRequest(void *handle, int32_t code, void *payload) {
     auto *log = static_cast<RequestLog *>(handle);
     switch (code) {
-    case AW_REQUEST_FONT:
-        return ++log->fonts + 1;
+    case AW_REQUEST_FONT: return ++log->fonts + 1;
     case AW_REQUEST_BORDER:
         log->borderPayloads.push_back(*static_cast<BorderDescription *>(payload));
         return kFirstBorderHandle + log->borders++;
     case AW_REQUEST_SHADING:
         log->shadingPayloads.push_back(*static_cast<ShadingDescription *>(payload));
         return kFirstShadingHandle + log->shadings++;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -237,9 +234,7 @@ std::vector<std::string> decodeRecords(const uint8_t *begin, const uint8_t *end)
             break;
         }
         const uint8_t *q = p + 5;
-        auto expectLength = [&](int32_t wanted) {
-            EXPECT_EQ(length, wanted) << "record 0x" << std::hex << int(op);
-        };
+        auto expectLength = [&](int32_t wanted) { EXPECT_EQ(length, wanted) << "record 0x" << std::hex << int(op); };
         switch (op) {
         case AW_RECORD_TEXT_RUN: {
             int32_t n = readI32(q);
@@ -294,9 +289,7 @@ std::vector<std::string> decodeRecords(const uint8_t *begin, const uint8_t *end)
             expectLength(AW_LENGTH_BORDER);
             out.push_back(format("Border(%lld,%lld)", q[0], readI32(q + 1)));
             break;
-        default:
-            out.push_back(format("Op(%lld,%lld)", op, length));
-            break;
+        default: out.push_back(format("Op(%lld,%lld)", op, length)); break;
         }
         p += length;
     }

@@ -21,10 +21,10 @@ struct CountingAllocator {
 };
 
 struct MemoryStream {
-    InputStream base{};   // first, so the module's stream pointer is ours
+    InputStream base{}; // first, so the module's stream pointer is ours
     std::string data;
     int32_t pos = 0;
-    int32_t chunk = 0;    // most bytes one read delivers; 0: as many as asked
+    int32_t chunk = 0; // most bytes one read delivers; 0: as many as asked
     bool failTell = false;
     int32_t failSeekNumber = 0; // the seek call (1 = first) that fails; 0: none
     int32_t seeks = 0;
@@ -46,7 +46,7 @@ inline constexpr int32_t kStyleFontSize = 12;
 
 // ---- The context ----------------------------------------------------------------
 class Harness {
-  public:
+public:
     Harness();
     ~Harness();
     Harness(const Harness &) = delete;
@@ -74,7 +74,7 @@ class Harness {
     // The records written since the last beginCall, decoded.
     std::vector<std::string> records() const;
 
-  private:
+private:
     std::unique_ptr<ReaderContext> ctx_;
     HostServices services_{};
     CountingAllocator allocator_;

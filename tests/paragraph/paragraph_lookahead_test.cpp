@@ -27,8 +27,12 @@ struct WindowState {
 
 WindowState snapshot(Harness &h) {
     ReaderContext *c = h.ctx();
-    return {std::vector<char>(c->window, c->window + aw::kWindowSize), c->readPos, c->dataEnd, c->valuePos,
-            h.stream().pos, c->parseState};
+    return {std::vector<char>(c->window, c->window + aw::kWindowSize),
+            c->readPos,
+            c->dataEnd,
+            c->valuePos,
+            h.stream().pos,
+            c->parseState};
 }
 
 std::string longText(size_t bytes) {
@@ -47,18 +51,22 @@ TEST(ParagraphLookAhead, PutsWindowPositionsAndStreamBackExactly) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"tag on the next line", "<T \"a\">\n<P \"Indented\">\n<T \"b\">\n", 1,
-         {"Font(3,12)", "Indents(720,0,0,0)"}},
-        {"tag three stretches ahead", "<T \"a\">\n" + longText(9000) + "<P \"Centered\">\n", 1,
+        {"tag on the next line", "<T \"a\">\n<P \"Indented\">\n<T \"b\">\n", 1, {"Font(3,12)", "Indents(720,0,0,0)"}},
+        {"tag three stretches ahead",
+         "<T \"a\">\n" + longText(9000) + "<P \"Centered\">\n",
+         1,
          {"Font(3,12)", "Indents(0,0,0,2)"}},
         {"tag whose attributes run on past the stretch",
          "<T \"a\">\n" + longText(4000) +
              "<P \"Normal\" hyphenate keepwith spellcheck noframe no-block no-caps firstindent:50 leftindent:100 "
              "rightindent:200>\n",
-         1, {"Font(3,12)", "Indents(144,288,-72,0)"}},
+         1,
+         {"Font(3,12)", "Indents(144,288,-72,0)"}},
         {"no paragraph tag before the end of the input", "<T \"only\">\n<T \"more\">\n", 1, {}},
         {"the input ends inside the tag's attributes",
-         "<T \"a\">\n<P \"Indented\" rightindent:100", 0, {"Font(3,12)", "Indents(720,0,0,0)"}},
+         "<T \"a\">\n<P \"Indented\" rightindent:100",
+         0,
+         {"Font(3,12)", "Indents(720,0,0,0)"}},
     };
     for (const Case &c : cases) {
         for (int32_t chunk : {0, 1, 3}) {

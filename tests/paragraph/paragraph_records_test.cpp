@@ -214,8 +214,8 @@ TEST(ParagraphRecords, TabSetsDifferInCountPositionsAndKindsOnly) {
     a.positions[1] = 1440;
     a.kinds[1] = 1;
     aw::TabSet b = a;
-    b.leaders[0] = 1;     // leaders are not compared
-    b.positions[2] = 99;  // nor stops beyond the count
+    b.leaders[0] = 1;    // leaders are not compared
+    b.positions[2] = 99; // nor stops beyond the count
     EXPECT_EQ(aw::tabSetsDiffer(a, b), 0);
     b.kinds[1] = 2;
     EXPECT_EQ(aw::tabSetsDiffer(a, b), 1);

@@ -86,7 +86,8 @@ TEST_P(Pictures, EmbeddedObjects) {
         {"<picture \"first\" width:300 height:200 xScale:abc yScale:-2>", 440, "Pic(0,432,288,2)", 0, 300, -100, 0},
         {"<picture \"first\" width:300 height:200 XSCALE:0.5 yScale:>", 440, "Pic(0,432,288,2)", 0, 300, 200, 0},
         // Products truncated toward zero, and held to the i32 range.
-        {"<picture \"second\" width:333 height:-333 xScale:0.7 yScale:7e-1>", 440, "Pic(1,479,-479,2)", 1, 475, -475, 0},
+        {"<picture \"second\" width:333 height:-333 xScale:0.7 yScale:7e-1>", 440, "Pic(1,479,-479,2)", 1, 475, -475,
+         0},
         {"<picture \"second\" width:500 height:-500 xScale:1e-30 yScale:1.0e-30>", 440, "Pic(1,720,-720,2)", 1, INT_MAX,
          INT_MIN, 0},
         {"<picture \"second\" width:1 height:1 xScale:4E+1 yScale:.5>", 440, "Pic(1,1,1,2)", 1, 0, 2, 0},

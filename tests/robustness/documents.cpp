@@ -39,8 +39,7 @@ std::vector<Document> loadDocuments(const std::vector<std::string> &folders) {
             documents.push_back(std::move(d));
         }
     }
-    std::sort(documents.begin(), documents.end(),
-              [](const Document &a, const Document &b) { return a.name < b.name; });
+    std::sort(documents.begin(), documents.end(), [](const Document &a, const Document &b) { return a.name < b.name; });
     return documents;
 }
 

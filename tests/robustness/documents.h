@@ -12,7 +12,7 @@
 namespace awrobust {
 
 struct Document {
-    std::string name;  // the file's path from the source directory
+    std::string name; // the file's path from the source directory
     std::vector<uint8_t> bytes;
     RunPlan plan;
 };

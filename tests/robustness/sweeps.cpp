@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t kEveryOffsetUpTo = 1500; // larger documents: a dense sample
 constexpr size_t kOffsetSamples = 500;
-constexpr uint64_t kEveryCallUpTo = 400;  // more calls than this: a sample
+constexpr uint64_t kEveryCallUpTo = 400; // more calls than this: a sample
 constexpr size_t kMostBreaksKept = 12;
 
 RunReport readOnce(const Document &document, const RunPlan &plan) { return runHostSequence(document.bytes, plan); }

@@ -51,8 +51,8 @@ TEST(ByteScan, FirstOfThreeMatchesTheByteLoop) {
         char a, b, c;
     };
     const Case cases[] = {
-        {"\"", '"', '\\', '^'}, {"\\", '"', '\\', '^'}, {"^", '"', '\\', '^'}, {"\x80", '\x80', '\x80', '\x80'},
-        {"<", '<', '<', '<'},
+        {"\"", '"', '\\', '^'},           {"\\", '"', '\\', '^'}, {"^", '"', '\\', '^'},
+        {"\x80", '\x80', '\x80', '\x80'}, {"<", '<', '<', '<'},
     };
     for (const Case &k : cases) {
         for (const std::string &text : placements(k.needle)) {
@@ -72,8 +72,8 @@ TEST(ByteScan, BytePairMatchesTheByteLoop) {
         std::string seconds;
     };
     const Case cases[] = {
-        {"<s", "se"}, {"<e", "se"}, {"<o", "o"}, {"<x", "abcx"}, {"<<s", "s"},
-        {"<t", "se"}, // a first byte whose follower is not sought
+        {"<s", "se"},   {"<e", "se"}, {"<o", "o"},
+        {"<x", "abcx"}, {"<<s", "s"}, {"<t", "se"}, // a first byte whose follower is not sought
     };
     for (const Case &k : cases) {
         for (const std::string &text : placements(k.needle)) {

@@ -15,16 +15,15 @@ using awtest::walkDocument;
 
 namespace {
 
-const std::string kDocument =
-    "*BEGIN WORDS VERSION=430 X\n"
-    "<Globals levelindent:250>\n"
-    "<style \"Normal\" face:\"Times\" size:12>\n"
-    "<start_hdrftr \"Head\">\n"
-    "<T \"a \\\"b\\\" c\\\nd\" bold>\n"
-    "   <P leftindent:-250>\n"
-    "text line\n"
-    "<end_flow>\n"
-    "*END\n";
+const std::string kDocument = "*BEGIN WORDS VERSION=430 X\n"
+                              "<Globals levelindent:250>\n"
+                              "<style \"Normal\" face:\"Times\" size:12>\n"
+                              "<start_hdrftr \"Head\">\n"
+                              "<T \"a \\\"b\\\" c\\\nd\" bold>\n"
+                              "   <P leftindent:-250>\n"
+                              "text line\n"
+                              "<end_flow>\n"
+                              "*END\n";
 
 void expectCleanEnd(const std::string &text, int32_t perRead, int32_t failAt, int32_t parseState) {
     StringStream s(text, perRead);
@@ -59,11 +58,11 @@ TEST(Hardening, LinesAroundTheWindowsSizesArePassedOver) {
         SCOPED_TRACE(length);
         const std::string body(length, 'x');
         const std::string documents[] = {
-            "<T \"" + body + "\">\n<P>\n",              // a string
-            "<T a:" + body + " b:1>\n<P>\n",            // an attribute
-            "<" + body + ">\n<P>\n",                    // a keyword
-            body + "\n<P>\n",                           // a text line
-            std::string(length, ' ') + "<P>\n",         // blanks before a tag
+            "<T \"" + body + "\">\n<P>\n",                      // a string
+            "<T a:" + body + " b:1>\n<P>\n",                    // an attribute
+            "<" + body + ">\n<P>\n",                            // a keyword
+            body + "\n<P>\n",                                   // a text line
+            std::string(length, ' ') + "<P>\n",                 // blanks before a tag
             "<T \"" + std::string(length, '\\') + "\">\n<P>\n", // escapes only
         };
         for (const std::string &text : documents) {

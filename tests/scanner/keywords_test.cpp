@@ -163,27 +163,23 @@ TEST_P(SplitAttribute, TakesTheFormApart) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, SplitAttribute,
     testing::Values(
-        SplitCase{"landscape", "landscape", "", "", "", 0},
-        SplitCase{"LeftMargin:500", "leftmargin", "", "", "", 500},
+        SplitCase{"landscape", "landscape", "", "", "", 0}, SplitCase{"LeftMargin:500", "leftmargin", "", "", "", 500},
         SplitCase{"leftmargin:-500", "leftmargin", "", "", "", -500},
         SplitCase{"name:5:first:second", "name", "", "first", "second", 5},
         SplitCase{"name:5:\"first\":second", "name", "", "first", "second", 5},
         SplitCase{"name:5:\"fir:st\":\"second\"", "name", "", "fir:st", "second", 5},
-        SplitCase{"name:5::second", "name", "", "", "second", 5},
-        SplitCase{"name:5:first", "name", "", "first", "", 5},
+        SplitCase{"name:5::second", "name", "", "", "second", 5}, SplitCase{"name:5:first", "name", "", "first", "", 5},
         SplitCase{"name:5:first:sec:ond", "name", "", "first", "sec", 5},
-        SplitCase{"bb:20:\"Red\"", "bb", "", "Red", "", 20},
-        SplitCase{"width", "width", "", "", "", 0},
-        SplitCase{"width:", "width", "", "", "", 0},
-        SplitCase{"size:12pt", "size", "", "", "", 12},
+        SplitCase{"bb:20:\"Red\"", "bb", "", "Red", "", 20}, SplitCase{"width", "width", "", "", "", 0},
+        SplitCase{"width:", "width", "", "", "", 0}, SplitCase{"size:12pt", "size", "", "", "", 12},
         SplitCase{"size:12pt:a", "size", "", "", "", 12},
         SplitCase{"face:\"Times New Roman\"", "face", "Times New Roman", "", "", 0},
         SplitCase{"color:Light Blue 2", "color", "Light Blue ", "2", "", 0},
-        SplitCase{"face:Arial12", "face", "Arial", "12", "", 0},
-        SplitCase{"face:-abc", "face", "abc", "", "", 0},
-        SplitCase{"face:a\\b^c\x01" "d", "face", "abcd", "", "", 0},
-        SplitCase{"face:a:b", "face", "a:b", "", "", 0},
-        SplitCase{"big:4294967297", "big", "", "", "", 1},
+        SplitCase{"face:Arial12", "face", "Arial", "12", "", 0}, SplitCase{"face:-abc", "face", "abc", "", "", 0},
+        SplitCase{"face:a\\b^c\x01"
+                  "d",
+                  "face", "abcd", "", "", 0},
+        SplitCase{"face:a:b", "face", "a:b", "", "", 0}, SplitCase{"big:4294967297", "big", "", "", "", 1},
         SplitCase{"neg:-2147483648", "neg", "", "", "", INT32_MIN}));
 
 TEST(SplitAttribute, AddsToTheCallersNumberAndLeavesUnusedOutputsAlone) {

@@ -21,38 +21,34 @@ struct Document {
 std::string longLine(size_t n) { return std::string(n, 'w'); }
 
 const Document kDocuments[] = {
-    {"HeaderAndBody",
-     "*BEGIN WORDS VERSION=430/0 ENCODING=7BIT\n"
-     "<Globals levelindent:250 facingpages>\n"
-     "<start_styles>\n"
-     "<style \"Normal\" face:\"Times New Roman\" size:12 bold>\n"
-     "  <style \"Heading 1\" parent \"Normal\" size:18 lt:500:\"..\">\n"
-     "<color \"Light Blue\" 0 0 255>\n"
-     "<end_styles>\n"
-     "<start_flow>\n"
-     "<WP400>\n"
-     "<section pagewidth:8500 oddheader:Normal \"Head A\">\n"
-     "<start_hdrftr \"Head A\">\n"
-     "<T \"page header\">\n"
-     "<end_hdrftr>\n"
-     "<T \"He said \\\"yes\\\" and \\\n left\">\n"
-     "<P leftindent:-250>\n"
-     "plain text line\n"
-     "*END\n"
-     "<end_flow>\n"
-     "<end_documents>\n"
-     "*END\n"},
-    {"StartLineEndingWithTheVersion",
-     "*BEGIN WORDS VERSION=412/2\n<start_styles>\n<end_styles>\n"},
+    {"HeaderAndBody", "*BEGIN WORDS VERSION=430/0 ENCODING=7BIT\n"
+                      "<Globals levelindent:250 facingpages>\n"
+                      "<start_styles>\n"
+                      "<style \"Normal\" face:\"Times New Roman\" size:12 bold>\n"
+                      "  <style \"Heading 1\" parent \"Normal\" size:18 lt:500:\"..\">\n"
+                      "<color \"Light Blue\" 0 0 255>\n"
+                      "<end_styles>\n"
+                      "<start_flow>\n"
+                      "<WP400>\n"
+                      "<section pagewidth:8500 oddheader:Normal \"Head A\">\n"
+                      "<start_hdrftr \"Head A\">\n"
+                      "<T \"page header\">\n"
+                      "<end_hdrftr>\n"
+                      "<T \"He said \\\"yes\\\" and \\\n left\">\n"
+                      "<P leftindent:-250>\n"
+                      "plain text line\n"
+                      "*END\n"
+                      "<end_flow>\n"
+                      "<end_documents>\n"
+                      "*END\n"},
+    {"StartLineEndingWithTheVersion", "*BEGIN WORDS VERSION=412/2\n<start_styles>\n<end_styles>\n"},
     {"StartLineWithoutWords", "*BEGIN\n<Globals levelindent:250>\n<P>\n"},
-    {"CarriageReturns",
-     "*START WORDS VERSION=400\r\n<T \"a\\\r\nbc\">\r\n<P>\r\n*END\r\n<P x:1>\r\n"},
+    {"CarriageReturns", "*START WORDS VERSION=400\r\n<T \"a\\\r\nbc\">\r\n<P>\r\n*END\r\n<P x:1>\r\n"},
     {"NoFinalLineFeed", "<T \"one\">\n<P>\n<T \"unfinished"},
     {"NoFinalLineFeedAfterATag", "<T \"one\">\n<P bold>"},
     {"LongValues",
      "<T \"" + std::string(255, 'a') + "\" x:" + std::string(256, 'b') + " y:" + std::string(300, 'c') + ">\n<P>\n"},
-    {"LongLines",
-     "<T \"" + longLine(5000) + "\">\n" + longLine(9000) + "\n<" + longLine(4500) + ">\n<P>\n"},
+    {"LongLines", "<T \"" + longLine(5000) + "\">\n" + longLine(9000) + "\n<" + longLine(4500) + ">\n<P>\n"},
     {"ValueOverTheWindow", "<T a:" + longLine(6000) + " b:2>\n<P c:3>\n"},
     {"BlankRuns", std::string(5000, ' ') + "<para>\n" + std::string(3000, ' ') + "x\n<P>\n"},
     {"EscapesAtEveryPlace",

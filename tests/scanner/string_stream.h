@@ -23,10 +23,10 @@ struct StringStream {
     std::string data;
     int32_t pos = 0;
     int32_t maxPerRead = INT32_MAX;
-    int32_t failAt = -1;      // reads at or after this offset fail; -1: never
+    int32_t failAt = -1; // reads at or after this offset fail; -1: never
     bool tellFails = false;
     bool seekFails = false;
-    int64_t reads = 0;        // read calls so far
+    int64_t reads = 0;           // read calls so far
     int64_t readBudget = 200000; // beyond this every read reports the end
     bool budgetExceeded = false;
 

@@ -23,7 +23,7 @@ constexpr const char *kUntouched = "untouched";
 struct ValueCase {
     const char *name;
     std::string text;
-    int32_t startAt;   // document offset of the value's first character
+    int32_t startAt; // document offset of the value's first character
     char terminator;
     int32_t keepGreater;
     int32_t result;
@@ -56,16 +56,16 @@ TEST_P(ReadValue, DeliversTheValueAndStopsOnItsEnd) {
 }
 
 const ValueCase kQuotingCases[] = {
-        ValueCase{"BlankEndsAnAttribute", "size:12 bold>\n", 0, ' ', 0, 1, "size:12", 7},
-        ValueCase{"QuotedBlanksStayInside", "face:\"Times New Roman\" size:12>\n", 0, ' ', 0, 1,
-                  "face:\"Times New Roman\"", 22},
-        ValueCase{"QuoteTerminatorEndsAString", "a b c\" rest>\n", 0, '"', 0, 1, "a b c", 5},
-        ValueCase{"GreaterEndsEvenInsideQuotes", "\"a>b\" c\n", 0, ' ', 0, 1, "\"a", 2},
-        ValueCase{"KeepGreaterCollectsIt", "a>b c\n", 0, ' ', 1, 1, "a>b", 3},
-        ValueCase{"KeepGreaterEndsAnEmptyValue", ">abc d\n", 0, ' ', 1, 1, kUntouched, 0},
-        ValueCase{"EmptyValueDeliversNothing", " x>\n", 0, ' ', 0, 1, kUntouched, 0},
-        ValueCase{"GreaterRightAway", ">\n", 0, ' ', 0, 1, kUntouched, 0},
-        ValueCase{"InputEndsInsideQuotes", "\"ab c", 0, ' ', 0, 0, "\"ab c", -1},
+    ValueCase{"BlankEndsAnAttribute", "size:12 bold>\n", 0, ' ', 0, 1, "size:12", 7},
+    ValueCase{"QuotedBlanksStayInside", "face:\"Times New Roman\" size:12>\n", 0, ' ', 0, 1, "face:\"Times New Roman\"",
+              22},
+    ValueCase{"QuoteTerminatorEndsAString", "a b c\" rest>\n", 0, '"', 0, 1, "a b c", 5},
+    ValueCase{"GreaterEndsEvenInsideQuotes", "\"a>b\" c\n", 0, ' ', 0, 1, "\"a", 2},
+    ValueCase{"KeepGreaterCollectsIt", "a>b c\n", 0, ' ', 1, 1, "a>b", 3},
+    ValueCase{"KeepGreaterEndsAnEmptyValue", ">abc d\n", 0, ' ', 1, 1, kUntouched, 0},
+    ValueCase{"EmptyValueDeliversNothing", " x>\n", 0, ' ', 0, 1, kUntouched, 0},
+    ValueCase{"GreaterRightAway", ">\n", 0, ' ', 0, 1, kUntouched, 0},
+    ValueCase{"InputEndsInsideQuotes", "\"ab c", 0, ' ', 0, 0, "\"ab c", -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Quoting, ReadValue,
@@ -73,15 +73,15 @@ INSTANTIATE_TEST_SUITE_P(Quoting, ReadValue,
                          caseName);
 
 const ValueCase kEscapeCases[] = {
-        ValueCase{"BackslashQuoteGivesAQuote", "say \\\"hi\\\" now\" x>\n", 0, '"', 0, 1, "say \"hi\" now", 14},
-        ValueCase{"BackslashQuoteInABlankValue", "a:\\\"q b>\n", 0, ' ', 0, 1, "a:\"q", 5},
-        ValueCase{"LineFeedJoinsDroppingOneCharacter", "abc\\\n def\" x\n", 0, '"', 0, 1, "abcdef", 9},
-        ValueCase{"CarriageReturnLineFeedJoins", "abc\\\r\n def\"\n", 0, '"', 0, 1, "abcdef", 10},
-        ValueCase{"LoneCarriageReturnJoins", "abc\\\rXdef\"\n", 0, '"', 0, 1, "abcdef", 9},
-        ValueCase{"OtherBackslashIsDropped", "a\\b\"\n", 0, '"', 0, 1, "ab", 3},
-        ValueCase{"SecondBackslashStartsAnEscape", "a\\\\\"b\"\n", 0, '"', 0, 1, "a\"b", 5},
-        ValueCase{"BackslashDoesNotProtectTheTerminator", "a\\ b>\n", 0, ' ', 0, 1, "a", 2},
-        ValueCase{"BackslashAtTheEndOfInput", "\"ab c\\", 0, ' ', 0, 0, "\"ab c", -1},
+    ValueCase{"BackslashQuoteGivesAQuote", "say \\\"hi\\\" now\" x>\n", 0, '"', 0, 1, "say \"hi\" now", 14},
+    ValueCase{"BackslashQuoteInABlankValue", "a:\\\"q b>\n", 0, ' ', 0, 1, "a:\"q", 5},
+    ValueCase{"LineFeedJoinsDroppingOneCharacter", "abc\\\n def\" x\n", 0, '"', 0, 1, "abcdef", 9},
+    ValueCase{"CarriageReturnLineFeedJoins", "abc\\\r\n def\"\n", 0, '"', 0, 1, "abcdef", 10},
+    ValueCase{"LoneCarriageReturnJoins", "abc\\\rXdef\"\n", 0, '"', 0, 1, "abcdef", 9},
+    ValueCase{"OtherBackslashIsDropped", "a\\b\"\n", 0, '"', 0, 1, "ab", 3},
+    ValueCase{"SecondBackslashStartsAnEscape", "a\\\\\"b\"\n", 0, '"', 0, 1, "a\"b", 5},
+    ValueCase{"BackslashDoesNotProtectTheTerminator", "a\\ b>\n", 0, ' ', 0, 1, "a", 2},
+    ValueCase{"BackslashAtTheEndOfInput", "\"ab c\\", 0, ' ', 0, 0, "\"ab c", -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Escapes, ReadValue,
@@ -89,12 +89,12 @@ INSTANTIATE_TEST_SUITE_P(Escapes, ReadValue,
                          caseName);
 
 const ValueCase kBeforeTheEndCases[] = {
-        // <start_hdrftr "Header 1">: read from after the opening quote.
-        ValueCase{"QuotedNameLosesItsClosingQuote", "<start_hdrftr \"Header 1\">\n", 15, '>', 0, 1, "Header 1", 23},
-        ValueCase{"DigitBeforeTheEndIsKept", "<P size:12>\n", 3, ' ', 0, 1, "size:12", 10},
-        ValueCase{"WordBeforeTheEndKeepsItsLastLetter", "<P bold>\n", 3, ' ', 0, 1, "bold", 7},
-        ValueCase{"BlankBeforeTheEndKeepsAll", "<x a >\n", 3, '>', 0, 1, "a ", 5},
-        ValueCase{"QuotedBlankValueBeforeTheEnd", "<T \"a b\">\n", 3, ' ', 0, 1, "\"a b", 7},
+    // <start_hdrftr "Header 1">: read from after the opening quote.
+    ValueCase{"QuotedNameLosesItsClosingQuote", "<start_hdrftr \"Header 1\">\n", 15, '>', 0, 1, "Header 1", 23},
+    ValueCase{"DigitBeforeTheEndIsKept", "<P size:12>\n", 3, ' ', 0, 1, "size:12", 10},
+    ValueCase{"WordBeforeTheEndKeepsItsLastLetter", "<P bold>\n", 3, ' ', 0, 1, "bold", 7},
+    ValueCase{"BlankBeforeTheEndKeepsAll", "<x a >\n", 3, '>', 0, 1, "a ", 5},
+    ValueCase{"QuotedBlankValueBeforeTheEnd", "<T \"a b\">\n", 3, ' ', 0, 1, "\"a b", 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(BeforeTheTagsEnd, ReadValue,

@@ -25,8 +25,8 @@ std::string repeat(char c, size_t n) { return std::string(n, c); }
 TEST(Refill, CompletesTheLineTheBulkReadStoppedIn) {
     // The bulk read stops 10 bytes into the second line; the refill reads on
     // to that line's line feed and no further.
-    std::string first = repeat('a', 3061) + "\n";          // 3062 bytes
-    std::string second = repeat('b', 40) + "\n";           // ends at 3103
+    std::string first = repeat('a', 3061) + "\n"; // 3062 bytes
+    std::string second = repeat('b', 40) + "\n";  // ends at 3103
     StringStream s(first + second + "<T>\n");
     ScanContext ctx(s);
 
@@ -192,8 +192,8 @@ TEST(Refill, ALineLongerThanTheRoomIsCutAtTheWindowsEndAndGoesOnNextTime) {
 TEST(SkipLine, ReturnsThePositionAfterTheLineFeed) {
     StringStream s("abc\ndef\n");
     ScanContext ctx(s);
-    EXPECT_EQ(skipLine(ctx, 0), 4);  // refills an empty window first
-    EXPECT_EQ(skipLine(ctx, 3), 4);  // on the line feed
+    EXPECT_EQ(skipLine(ctx, 0), 4); // refills an empty window first
+    EXPECT_EQ(skipLine(ctx, 3), 4); // on the line feed
     EXPECT_EQ(skipLine(ctx, 4), 8);
 }
 
@@ -234,9 +234,9 @@ TEST(SkipLine, PassesALineLongerThanTheWindow) {
 struct LineSkipCase {
     const char *name;
     std::string text;
-    int32_t startAt;       // readPos after the first refill (on the first line)
+    int32_t startAt; // readPos after the first refill (on the first line)
     int32_t result;
-    int32_t readPosAt;     // document offset of readPos afterwards
+    int32_t readPosAt; // document offset of readPos afterwards
     int32_t parseState;
 };
 
@@ -508,7 +508,9 @@ template <typename Refill> Walk walk(StringStream &s, Refill refill) {
     return w;
 }
 
-Walk walkRefilling(StringStream &s) { return walk(s, [](ReaderContext *ctx) { return refillWindow(ctx); }); }
+Walk walkRefilling(StringStream &s) {
+    return walk(s, [](ReaderContext *ctx) { return refillWindow(ctx); });
+}
 
 Walk walkReadingAhead(StringStream &s) {
     WindowReadAhead ahead;
@@ -566,7 +568,8 @@ TEST(ReadAhead, AReadFailureShowsWhereTheRefillsMeetIt) {
     std::string text = linesOfEveryLength();
     for (bool whole : {false, true}) {
         for (int32_t failAt : {0, 1, 3000, 3072, 3103, 4095, 4096, 4097, 7000, 12000, 20000, 30000}) {
-            SCOPED_TRACE((whole ? "reads fail as a whole at byte " : "reads stop before byte ") + std::to_string(failAt));
+            SCOPED_TRACE((whole ? "reads fail as a whole at byte " : "reads stop before byte ") +
+                         std::to_string(failAt));
             StringStream plain(text);
             StringStream ahead(text);
             for (StringStream *s : {&plain, &ahead}) {

@@ -28,7 +28,7 @@ char *copyOf(ReaderContext *ctx, const char *text) {
 void addLink(ReaderContext *ctx, const char *jump, const char *file) {
     auto bytes = static_cast<uint32_t>((ctx->linkCount + 1) * sizeof(aw::HyperlinkEntry));
     ctx->links = static_cast<aw::HyperlinkEntry *>(ctx->links == nullptr ? aw::allocateBlock(ctx, bytes)
-                                                                          : aw::reallocateBlock(ctx, ctx->links, bytes));
+                                                                         : aw::reallocateBlock(ctx, ctx->links, bytes));
     ctx->links[ctx->linkCount] = aw::HyperlinkEntry{copyOf(ctx, jump), copyOf(ctx, file)};
     ctx->linkCount += 1;
 }

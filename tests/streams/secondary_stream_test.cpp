@@ -65,13 +65,13 @@ Lines linesOf(const std::vector<uint8_t> &bytes, const awhost::Registry &registr
             lines[i] = "Font " + registry.fontName(font->handle).value_or("?") + " size=" + std::to_string(font->size);
         } else if (const auto *border = r.get<awhost::Border>(); border != nullptr && border->handle != -1) {
             const BorderDescription *d = registry.border(border->handle);
-            lines[i] = "Border scope=" + std::to_string(border->scope) + " left=" +
-                       (d ? std::to_string(d->left.colour) + "/" + std::to_string(d->left.lineStyle) : "?") +
+            lines[i] = "Border scope=" + std::to_string(border->scope) +
+                       " left=" + (d ? std::to_string(d->left.colour) + "/" + std::to_string(d->left.lineStyle) : "?") +
                        " top=" + (d ? std::to_string(d->top.colour) + "/" + std::to_string(d->top.lineStyle) : "?");
         } else if (const auto *shading = r.get<awhost::Shading>(); shading != nullptr && shading->handle != 0) {
             const ShadingDescription *d = registry.shading(shading->handle);
-            lines[i] = "Shading scope=" + std::to_string(shading->scope) + " pattern=" +
-                       (d ? std::to_string(d->pattern) + "/" + std::to_string(d->density) : "?");
+            lines[i] = "Shading scope=" + std::to_string(shading->scope) +
+                       " pattern=" + (d ? std::to_string(d->pattern) + "/" + std::to_string(d->density) : "?");
         }
     }
     return lines;
@@ -189,9 +189,9 @@ TEST(SecondaryStreams, RequestsThatCannotBeMetChangeNothing) {
     ASSERT_EQ(session.open(doc), AW_OK);
     std::vector<uint8_t> main = session.fill().bytes;
 
-    EXPECT_EQ(session.openStream(2, 0), AW_OK);  // another kind: nothing to do
+    EXPECT_EQ(session.openStream(2, 0), AW_OK); // another kind: nothing to do
     EXPECT_EQ(session.closeStream(7), AW_OK);
-    EXPECT_EQ(session.closeStream(0), AW_FAILED); // none open
+    EXPECT_EQ(session.closeStream(0), AW_FAILED);   // none open
     EXPECT_EQ(session.openStream(0, 2), AW_FAILED); // no such block
     EXPECT_EQ(session.openStream(0, -1), AW_FAILED);
     EXPECT_EQ(session.openStream(0, 10000), AW_FAILED);

@@ -45,19 +45,18 @@ TEST_P(ColourDefinition, ConvertsInksToRedGreenBlue) {
     EXPECT_EQ(rgbOf(e), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, ColourDefinition,
-    testing::Values(DefinitionCase{":0:0:0:0", {255, 255, 255}},       // no ink: white
-                    DefinitionCase{":0:0:0:255", {0, 0, 0}},           // all black
-                    DefinitionCase{":0:0:0:100", {155, 155, 155}},
-                    DefinitionCase{":200:0:0:100", {0, 155, 155}},     // floored at 0
-                    DefinitionCase{":0:255:255:0", {255, 0, 0}},
-                    DefinitionCase{":0:0:0:-100", {355, 355, 355}},    // no upper bound
-                    DefinitionCase{":10:20", {245, 235, 255}},         // missing numbers read as 0
-                    DefinitionCase{":12:ab:3:4", {243, 255, 255}},     // stops at what is not a number
-                    DefinitionCase{"", {255, 255, 255}},
-                    DefinitionCase{":4294967296:0:0:0", {255, 255, 255}}, // 32-bit wrap to 0
-                    DefinitionCase{":0:0:0:0 and more text", {255, 255, 255}}));
+INSTANTIATE_TEST_SUITE_P(Numbers, ColourDefinition,
+                         testing::Values(DefinitionCase{":0:0:0:0", {255, 255, 255}}, // no ink: white
+                                         DefinitionCase{":0:0:0:255", {0, 0, 0}},     // all black
+                                         DefinitionCase{":0:0:0:100", {155, 155, 155}},
+                                         DefinitionCase{":200:0:0:100", {0, 155, 155}}, // floored at 0
+                                         DefinitionCase{":0:255:255:0", {255, 0, 0}},
+                                         DefinitionCase{":0:0:0:-100", {355, 355, 355}}, // no upper bound
+                                         DefinitionCase{":10:20", {245, 235, 255}},      // missing numbers read as 0
+                                         DefinitionCase{":12:ab:3:4", {243, 255, 255}}, // stops at what is not a number
+                                         DefinitionCase{"", {255, 255, 255}},
+                                         DefinitionCase{":4294967296:0:0:0", {255, 255, 255}}, // 32-bit wrap to 0
+                                         DefinitionCase{":0:0:0:0 and more text", {255, 255, 255}}));
 
 TEST(ColourTable, DocumentWithoutDefinitionsUsesTheBuiltInNames) {
     HeaderReader r("<start_flow>\n");
@@ -123,10 +122,9 @@ TEST(ColourTable, MalformedLinesDoNotDisturbTheNextLine) {
         const char *line;
         int32_t definitionsKept; // besides "Next"
     };
-    for (Case c : {Case{"<color>", 0}, Case{"<color no name at all:1:2:3:4>", 0},
-                   Case{"<color \"Unclosed:1:2:3:4", 0}, Case{"<color \"Escaped\\\":1:2:3:4", 0},
-                   Case{"<color \"NoNumbers\">", 1}, Case{"<color \"Short\":1>", 1},
-                   Case{"<color \"\":0:0:0:0>", 1}}) {
+    for (Case c : {Case{"<color>", 0}, Case{"<color no name at all:1:2:3:4>", 0}, Case{"<color \"Unclosed:1:2:3:4", 0},
+                   Case{"<color \"Escaped\\\":1:2:3:4", 0}, Case{"<color \"NoNumbers\">", 1},
+                   Case{"<color \"Short\":1>", 1}, Case{"<color \"\":0:0:0:0>", 1}}) {
         HeaderReader r(std::string(c.line) + "\n<color \"Next\":0:0:0:255>\n<start_flow>\n");
         ASSERT_EQ(r.readHeader(), 1) << c.line;
         EXPECT_EQ(r.ctx()->parseState, aw::kRunning) << c.line;

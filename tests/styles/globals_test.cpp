@@ -28,16 +28,15 @@ TEST_P(GlobalsTag, SetsTheLevelIndentAndGoesOnWithTheNextTagLine) {
     EXPECT_EQ(r.nextTag(), aw::kTagStartFlow);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Attributes, GlobalsTag,
-    testing::Values(GlobalsCase{"<Globals levelindent:250>", 250},
-                    GlobalsCase{"<Globals levelindent:250 facingpages>", 250},
-                    GlobalsCase{"<Globals levelindent:250 levelindent:400>", 400}, // the last one counts
-                    GlobalsCase{"<Globals LevelIndent:-125>", -125},               // names match in any case
-                    GlobalsCase{"<Globals facingpages hyphmethod:1>", 0},
-                    GlobalsCase{"<Globals unknown:12 levelindent:90 other>", 90},
-                    GlobalsCase{"<Globals  levelindent:30  >", 30},
-                    GlobalsCase{"<Globals>", 0}));
+INSTANTIATE_TEST_SUITE_P(Attributes, GlobalsTag,
+                         testing::Values(GlobalsCase{"<Globals levelindent:250>", 250},
+                                         GlobalsCase{"<Globals levelindent:250 facingpages>", 250},
+                                         GlobalsCase{"<Globals levelindent:250 levelindent:400>",
+                                                     400},                                // the last one counts
+                                         GlobalsCase{"<Globals LevelIndent:-125>", -125}, // names match in any case
+                                         GlobalsCase{"<Globals facingpages hyphmethod:1>", 0},
+                                         GlobalsCase{"<Globals unknown:12 levelindent:90 other>", 90},
+                                         GlobalsCase{"<Globals  levelindent:30  >", 30}, GlobalsCase{"<Globals>", 0}));
 
 // The value reader stops on the ">" after a digit: the next tag line must not
 // be read as part of the tag.

@@ -74,8 +74,7 @@ int32_t RecordingHost::request(void *self, int32_t code, void *payload) {
     case AW_REQUEST_SHADING:
         h->shadings.push_back(*static_cast<const ShadingDescription *>(payload));
         return kShadingBase + static_cast<int32_t>(h->shadings.size()) - 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -168,21 +167,11 @@ int32_t HeaderReader::readHeader() {
         }
         int32_t result;
         switch (tag) {
-        case aw::kTagColor:
-            result = aw::readColourDefinition(ctx_);
-            break;
-        case aw::kTagGlobals:
-            result = aw::readGlobals(ctx_);
-            break;
-        case aw::kTagStartStyles:
-            result = aw::startStyles(ctx_);
-            break;
-        case aw::kTagStyle:
-            result = aw::readStyleDefinition(ctx_);
-            break;
-        default:
-            result = aw::skipToTagLine(ctx_);
-            break;
+        case aw::kTagColor: result = aw::readColourDefinition(ctx_); break;
+        case aw::kTagGlobals: result = aw::readGlobals(ctx_); break;
+        case aw::kTagStartStyles: result = aw::startStyles(ctx_); break;
+        case aw::kTagStyle: result = aw::readStyleDefinition(ctx_); break;
+        default: result = aw::skipToTagLine(ctx_); break;
         }
         if (result == 0) {
             return 0;
@@ -203,8 +192,8 @@ bool sameStyle(const aw::StyleRecord &a, const aw::StyleRecord &b) {
         a.fontSize != b.fontSize || a.charFlags != b.charFlags || a.alignment != b.alignment ||
         a.leftIndent != b.leftIndent || a.rightIndent != b.rightIndent || a.firstIndent != b.firstIndent ||
         a.spaceBefore != b.spaceBefore || a.spaceAfter != b.spaceAfter || a.lineSpacing != b.lineSpacing ||
-        a.indentToLevel != b.indentToLevel || a.borderHandle != b.borderHandle ||
-        a.shadingHandle != b.shadingHandle || a.tabs.count != b.tabs.count) {
+        a.indentToLevel != b.indentToLevel || a.borderHandle != b.borderHandle || a.shadingHandle != b.shadingHandle ||
+        a.tabs.count != b.tabs.count) {
         return false;
     }
     for (int32_t i = 0; i < a.tabs.count; ++i) {

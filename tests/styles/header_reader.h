@@ -38,10 +38,10 @@ private:
 
 class RecordingHost {
 public:
-    std::vector<std::string> fonts;               // names of request 1, in order
-    std::vector<BorderDescription> borders;       // request 11
-    std::vector<ShadingDescription> shadings;     // request 10
-    std::set<std::string> refusedFonts;           // answered with 0
+    std::vector<std::string> fonts;           // names of request 1, in order
+    std::vector<BorderDescription> borders;   // request 11
+    std::vector<ShadingDescription> shadings; // request 10
+    std::set<std::string> refusedFonts;       // answered with 0
 
     // Answers: font k (0-based) gets handle k + 1 (so fontHandle k); border
     // k gets kBorderBase + k; shading k gets kShadingBase + k.

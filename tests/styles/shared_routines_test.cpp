@@ -54,8 +54,7 @@ TEST(Shading, PatternTableAndUnknownColours) {
         uint32_t density;
     };
     HeaderReader r("");
-    for (Case c : {Case{1, 0, 10}, Case{6, 0, 100}, Case{8, 1, 0}, Case{13, 29, 0}, Case{16, 29, 0},
-                   Case{17, 23, 0}}) {
+    for (Case c : {Case{1, 0, 10}, Case{6, 0, 100}, Case{8, 1, 0}, Case{13, 29, 0}, Case{16, 29, 0}, Case{17, 23, 0}}) {
         r.host.shadings.clear();
         EXPECT_EQ(aw::registerShading(r.ctx(), c.number, "", ""), RecordingHost::kShadingBase) << c.number;
         ASSERT_EQ(r.host.shadings.size(), 1u) << c.number;
@@ -80,8 +79,8 @@ TEST(LineSpacing, Classes) {
         int32_t n;
         int32_t lineClass;
     };
-    for (Case c : {Case{200, 0}, Case{201, 1}, Case{300, 1}, Case{301, 2}, Case{0, 0}, Case{-400, 0},
-                   Case{INT32_MAX, 2}}) {
+    for (Case c :
+         {Case{200, 0}, Case{201, 1}, Case{300, 1}, Case{301, 2}, Case{0, 0}, Case{-400, 0}, Case{INT32_MAX, 2}}) {
         EXPECT_EQ(aw::lineSpacingClass(c.n), c.lineClass) << c.n;
     }
 }

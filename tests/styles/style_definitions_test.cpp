@@ -410,10 +410,10 @@ TEST(StyleSheet, ShortReadsGiveTheSameSheet) {
         std::string n = std::to_string(i);
         doc += "<style \"Style " + n + "\" " + (i > 0 ? "parent \"Style " + std::to_string(i / 2) + "\" " : "") +
                "face:\"Face " + n + "\" size:" + n + " leftindent:" + n + "0 firstindent:-" + n +
-               " level:" + std::to_string(i % 3) + " lt:" + n + "00:. dt:" + n + "50::- shading:" +
-               std::to_string(i % 19) + ":Ink:Red lb:" + std::to_string(i * 3) + ":" + std::to_string(i % 2) +
-               ":Ink linespacing:" + std::to_string(150 + i * 5) + (i % 2 ? " bold" : " no-italic") + " \\\n" +
-               " postparaspacing:" + n + ">\n";
+               " level:" + std::to_string(i % 3) + " lt:" + n + "00:. dt:" + n +
+               "50::- shading:" + std::to_string(i % 19) + ":Ink:Red lb:" + std::to_string(i * 3) + ":" +
+               std::to_string(i % 2) + ":Ink linespacing:" + std::to_string(150 + i * 5) +
+               (i % 2 ? " bold" : " no-italic") + " \\\n" + " postparaspacing:" + n + ">\n";
     }
     doc += "<end_styles>\n<start_flow>\n";
     ASSERT_GT(doc.size(), 2u * 4096u);

@@ -29,8 +29,8 @@ public:
     DocumentBuilder &tag(std::string_view content);
     // "<start_flow>" and "<WP400>", where the body begins.
     DocumentBuilder &flowStart();
-    DocumentBuilder &flowEnd();                                  // "<end_flow>"
-    DocumentBuilder &section(std::string_view attributes = {});  // "<section ...>"
+    DocumentBuilder &flowEnd();                                 // "<end_flow>"
+    DocumentBuilder &section(std::string_view attributes = {}); // "<section ...>"
     // A text tag: "<T "text" attributes>", the text quoted by quote().
     DocumentBuilder &text(std::string_view text, std::string_view attributes = {});
     DocumentBuilder &paragraph(std::string_view attributes = {}); // "<P ...>"

@@ -14,8 +14,7 @@ namespace awtest {
 
 InternalContext::InternalContext(std::string_view document, int32_t maxBytesPerRead)
     : services(std::make_unique<awhost::Services>(&allocator, &window, &jumps)),
-      stream(std::make_unique<awhost::MemoryStream>(document)),
-      buffer_(AW_MAX_FILL_BYTES + 4096, 0) {
+      stream(std::make_unique<awhost::MemoryStream>(document)), buffer_(AW_MAX_FILL_BYTES + 4096, 0) {
     if (maxBytesPerRead > 0) {
         stream->setMaxBytesPerRead(maxBytesPerRead);
     }
@@ -68,9 +67,7 @@ void InternalContext::resetOutput() {
     ctx->outMark = nullptr;
 }
 
-std::vector<uint8_t> InternalContext::output() const {
-    return std::vector<uint8_t>(ctx->outStart, ctx->outPos);
-}
+std::vector<uint8_t> InternalContext::output() const { return std::vector<uint8_t>(ctx->outStart, ctx->outPos); }
 
 awhost::Decoded InternalContext::decodedOutput() const {
     std::vector<uint8_t> bytes = output();

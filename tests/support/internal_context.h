@@ -17,10 +17,10 @@
 
 #include "allocator.h"
 #include "memory_stream.h"
+#include "reader/context.h"
 #include "records.h"
 #include "registry.h"
 #include "window.h"
-#include "reader/context.h"
 
 namespace awtest {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "records.h"
 #include "reader/context.h"
+#include "records.h"
 
 namespace awtest {
 

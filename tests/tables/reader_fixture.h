@@ -179,23 +179,17 @@ inline std::string describeRecord(const Record &r) {
         return "Row(" + std::to_string(n) + ":" + join(widths) + ";" +
                join({r.i32(m), r.i32(m + 4), r.i32(m + 8), r.i32(m + 12)}) + ")";
     }
-    case AW_RECORD_CELL_END:
-        return "CE";
-    case AW_RECORD_SHADING:
-        return "S" + std::to_string(r.payload.at(0)) + "(" + std::to_string(r.i32(1)) + ")";
-    case AW_RECORD_BORDER:
-        return "B" + std::to_string(r.payload.at(0)) + "(" + std::to_string(r.i32(1)) + ")";
-    case AW_RECORD_TEXT_RUN:
-        return "T:" + std::string(r.payload.begin() + 4, r.payload.end());
+    case AW_RECORD_CELL_END: return "CE";
+    case AW_RECORD_SHADING: return "S" + std::to_string(r.payload.at(0)) + "(" + std::to_string(r.i32(1)) + ")";
+    case AW_RECORD_BORDER: return "B" + std::to_string(r.payload.at(0)) + "(" + std::to_string(r.i32(1)) + ")";
+    case AW_RECORD_TEXT_RUN: return "T:" + std::string(r.payload.begin() + 4, r.payload.end());
     case AW_RECORD_PICTURE: {
         std::string name(reinterpret_cast<const char *>(r.payload.data()));
         size_t at = name.size() + 1;
         return "Pic(" + name + "," + join({r.i32(at), r.i32(at + 4), r.i32(at + 8)}) + ")";
     }
-    case AW_RECORD_FILLER:
-        return ".";
-    default:
-        return "op" + std::to_string(r.opcode);
+    case AW_RECORD_FILLER: return ".";
+    default: return "op" + std::to_string(r.opcode);
     }
 }
 

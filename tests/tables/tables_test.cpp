@@ -128,10 +128,9 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Reads, Tables, ::testing::Values(0, 1, 3),
-                         [](const ::testing::TestParamInfo<int32_t> &info) {
-                             return info.param == 0 ? std::string("Whole") : "Chunk" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Reads, Tables, ::testing::Values(0, 1, 3), [](const ::testing::TestParamInfo<int32_t> &info) {
+    return info.param == 0 ? std::string("Whole") : "Chunk" + std::to_string(info.param);
+});
 
 // ---- Cell attributes and the TableRow record ---------------------------------------
 
@@ -163,15 +162,15 @@ TEST_P(Tables, RowWithoutCellsIsThirtyBytes) {
 }
 
 TEST_P(Tables, CellWithTwoParagraphs) {
-    BodyRun body = run("<RS>\n" + text("a1") + text("a2") + cell("width:100") + text("b1") + text("b2") +
-                       cell("width:200 last"));
+    BodyRun body =
+        run("<RS>\n" + text("a1") + text("a2") + cell("width:100") + text("b1") + text("b2") + cell("width:200 last"));
     EXPECT_EQ(body.result, 1);
     EXPECT_EQ(f.described(), "Row(2:144,288;0,0,0,0) T:a1@0 T:a2@0 CE T:b1@1 T:b2@1 End");
 }
 
 TEST_P(Tables, TwoRowsEachLaidOutByItsOwnCells) {
-    BodyRun body = run("<RS>\n" + text("a") + cell("width:100") + text("b") + cell("width:200") + "<RS>\n" +
-                       text("c") + cell("width:300 last"));
+    BodyRun body = run("<RS>\n" + text("a") + cell("width:100") + text("b") + cell("width:200") + "<RS>\n" + text("c") +
+                       cell("width:300 last"));
     EXPECT_EQ(body.result, 1);
     EXPECT_EQ(f.described(), "Row(2:144,288;0,0,0,0) T:a@0 CE T:b@1 CE Row(1:432;0,0,0,0) T:c@0 End");
 }
@@ -219,9 +218,8 @@ TEST_P(Tables, BorderSidesDecideRegistration) {
 TEST_P(Tables, RecordsAroundCellEnds) {
     // Three cells, only the second shaded, the third with a border; then a
     // row whose first cell is shaded and bordered.
-    BodyRun body = run("<RS>\n" + text("a") + cell("width:100") + text("b") + cell("width:100 shading:3") +
-                       text("c") + cell("width:100 lb:20:0:Black") + "<RS>\n" + text("d") +
-                       cell("shading:3 lb:20:0:Black last"));
+    BodyRun body = run("<RS>\n" + text("a") + cell("width:100") + text("b") + cell("width:100 shading:3") + text("c") +
+                       cell("width:100 lb:20:0:Black") + "<RS>\n" + text("d") + cell("shading:3 lb:20:0:Black last"));
     EXPECT_EQ(body.result, 1);
     EXPECT_EQ(f.described(), "Row(3:144,144,144;0,0,0,0) T:a@0 CE S1(100) T:b@1 S1(0) CE B1(200) T:c@2 B1(-1) CE "
                              "Row(1:0;0,0,0,0) S1(101) B1(201) T:d@0 S1(0) B1(-1) End");
@@ -292,7 +290,8 @@ TEST_P(Tables, FirstCellTagFarFromTheRowTag) {
 TEST_P(Tables, LastRowReadToTheEndOfTheInput) {
     // No "last" and no row after it: the look-ahead meets the end of the
     // input, yet the body goes on from where it was.
-    const std::string document = "<RS>\n" + text("a") + cell("width:500") + text("b") + cell("width:250") + text("tail");
+    const std::string document =
+        "<RS>\n" + text("a") + cell("width:500") + text("b") + cell("width:250") + text("tail");
     atRowTag(document);
     ASSERT_EQ(aw::handleRowTag(f.ctx), 1);
     EXPECT_EQ(f.ctx->parseState, aw::kRunning);
@@ -331,8 +330,8 @@ TEST_P(Tables, NextRowTagAcrossABlockBoundary) {
 TEST_P(Tables, TagsInsideTextAreText) {
     // "<RS" and "<CE" inside a text string, and at the start of a
     // continuation line of one, are not tags.
-    BodyRun body = run("<RS>\n<T \"one <RS two <CE three\">\n<T \"long\\\n <CE width:1> text\">\n" +
-                       cell("width:500") + text("b") + cell("width:250 last"));
+    BodyRun body = run("<RS>\n<T \"one <RS two <CE three\">\n<T \"long\\\n <CE width:1> text\">\n" + cell("width:500") +
+                       text("b") + cell("width:250 last"));
     EXPECT_EQ(body.result, 1);
     EXPECT_EQ(f.ctx->tableRow.rowCellCount, 2);
     std::vector<awtest::Record> records = f.records();

@@ -39,20 +39,20 @@ TEST_P(CharacterAttribute, IsSwitchedOnBeforeTheTextAndOffAfterIt) {
     EXPECT_EQ(translateNext(r), expected); // and again for the next tag
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Attributes, CharacterAttribute,
-    ::testing::Values(AttributeCase{"bold", "Attr(8001)", "Attr(1)"}, AttributeCase{"italic", "Attr(8002)", "Attr(2)"},
-                      AttributeCase{"underline", "Attr(8004)", "Attr(4)"},
-                      AttributeCase{"word-underline", "Attr(8004)", "Attr(4)"},
-                      AttributeCase{"double-underline-no-tabs", "Attr(8004)", "Attr(4)"},
-                      AttributeCase{"strikethru", "Attr(8008)", "Attr(8)"},
-                      AttributeCase{"position:3", "Attr(8010)", "Attr(10)"},
-                      AttributeCase{"position:-3", "Attr(8020)", "Attr(20)"}));
+INSTANTIATE_TEST_SUITE_P(Attributes, CharacterAttribute,
+                         ::testing::Values(AttributeCase{"bold", "Attr(8001)", "Attr(1)"},
+                                           AttributeCase{"italic", "Attr(8002)", "Attr(2)"},
+                                           AttributeCase{"underline", "Attr(8004)", "Attr(4)"},
+                                           AttributeCase{"word-underline", "Attr(8004)", "Attr(4)"},
+                                           AttributeCase{"double-underline-no-tabs", "Attr(8004)", "Attr(4)"},
+                                           AttributeCase{"strikethru", "Attr(8008)", "Attr(8)"},
+                                           AttributeCase{"position:3", "Attr(8010)", "Attr(10)"},
+                                           AttributeCase{"position:-3", "Attr(8020)", "Attr(20)"}));
 
 TEST(TextAttributes, SeveralAttributesInTheirOrderThenSwitchedOffInBitOrder) {
     Reader r("<T \"x\" strikethru BOLD underline>\n");
-    EXPECT_EQ(translateNext(r), (Records{"Attr(8008)", "Attr(8001)", "Attr(8004)", "T\"x\"", "Attr(1)", "Attr(4)",
-                                         "Attr(8)"}));
+    EXPECT_EQ(translateNext(r),
+              (Records{"Attr(8008)", "Attr(8001)", "Attr(8004)", "T\"x\"", "Attr(1)", "Attr(4)", "Attr(8)"}));
 }
 
 TEST(TextAttributes, ExplicitSwitchOffIsMarkedForTheNextTag) {
@@ -126,8 +126,7 @@ TEST_P(FontFace, IsRegisteredUnderItsName) {
 
 INSTANTIATE_TEST_SUITE_P(Faces, FontFace,
                          ::testing::Values(FaceCase{"\"Times New Roman\"", "Times New Roman"},
-                                           FaceCase{"Courier", "Courier"},
-                                           FaceCase{"LotusLineDraw", "MS LineDraw"},
+                                           FaceCase{"Courier", "Courier"}, FaceCase{"LotusLineDraw", "MS LineDraw"},
                                            FaceCase{"\"ITC Zapf Dingbats (D1)\"", "ITC Zapf Dingbats"},
                                            FaceCase{"\"Helvetica Narrow\"", "Helvetica-Narrow"},
                                            FaceCase{"\"Futura 2\"", "Futura 2"}));

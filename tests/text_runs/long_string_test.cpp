@@ -70,9 +70,14 @@ Records expectedRecords(const std::string &s) {
 // A paragraph of about `size` bytes of markup in one string, wrapped with
 // continuation lines and sprinkled with escapes and caret forms.
 std::string longParagraph(size_t size) {
-    static const char *const pieces[] = {"Lorem ipsum dolor sit amet, ", "consectetur \\\"adipiscing\\\" elit, ",
-                                         "sed do caf^oj eiusmod ", "tempor^ajincididunt ", "ut labore\\nnew line ",
-                                         "et dolore 50^^ magna ", "aliqua \\\\ back ", "raw\nline feed "};
+    static const char *const pieces[] = {"Lorem ipsum dolor sit amet, ",
+                                         "consectetur \\\"adipiscing\\\" elit, ",
+                                         "sed do caf^oj eiusmod ",
+                                         "tempor^ajincididunt ",
+                                         "ut labore\\nnew line ",
+                                         "et dolore 50^^ magna ",
+                                         "aliqua \\\\ back ",
+                                         "raw\nline feed "};
     std::string text;
     size_t line = 0;
     for (size_t i = 0; text.size() < size; ++i) {

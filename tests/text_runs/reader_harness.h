@@ -69,7 +69,7 @@ struct Stream {
     int32_t chunk = INT32_MAX; // most bytes one read delivers
     int32_t failAt = -1;       // a read that starts at or after this offset fails
     int32_t seeks = 0;
-    int32_t fakeTell = -2;     // when -1 or more, what tell reports
+    int32_t fakeTell = -2; // when -1 or more, what tell reports
 };
 
 inline int32_t streamRead(InputStream *s, void *buffer, int32_t count) {
@@ -213,9 +213,7 @@ inline std::vector<std::string> decode(const uint8_t *data, size_t size) {
                     std::to_string(i32At(p + 8)) + "," + std::to_string(p[12]) + ")";
             }
             break;
-        case AW_RECORD_TAB_STOPS:
-            r = "TabStops(" + std::to_string(u32At(p)) + ")";
-            break;
+        case AW_RECORD_TAB_STOPS: r = "TabStops(" + std::to_string(u32At(p)) + ")"; break;
         case AW_RECORD_TAB:
             if (expect(1)) {
                 r = "Tab(" + std::to_string(p[0]) + ")";
@@ -231,9 +229,7 @@ inline std::vector<std::string> decode(const uint8_t *data, size_t size) {
                 r = "Spacing(" + std::to_string(i32At(p)) + "," + std::to_string(i32At(p + 4)) + ")";
             }
             break;
-        case AW_RECORD_TABLE_ROW:
-            r = payload == 4 ? "TableEnd" : "Row(" + std::to_string(u32At(p)) + ")";
-            break;
+        case AW_RECORD_TABLE_ROW: r = payload == 4 ? "TableEnd" : "Row(" + std::to_string(u32At(p)) + ")"; break;
         case AW_RECORD_COLUMNS:
             if (payload == 9) {
                 r = "Columns(" + std::to_string(i32At(p)) + "," + std::to_string(p[4]) + "," +
@@ -242,17 +238,13 @@ inline std::vector<std::string> decode(const uint8_t *data, size_t size) {
                 r = "ColumnChange(" + std::to_string(i32At(p)) + ")";
             }
             break;
-        case AW_RECORD_CELL_END:
-            r = "CellEnd";
-            break;
+        case AW_RECORD_CELL_END: r = "CellEnd"; break;
         case AW_RECORD_FIELD:
             if (expect(2)) {
                 r = "Field(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + ")";
             }
             break;
-        case AW_RECORD_PAGE_BREAK:
-            r = "PageBreak";
-            break;
+        case AW_RECORD_PAGE_BREAK: r = "PageBreak"; break;
         case AW_RECORD_PARAGRAPH_END:
             if (expect(0)) {
                 r = "ParEnd";
@@ -269,12 +261,8 @@ inline std::vector<std::string> decode(const uint8_t *data, size_t size) {
                     std::to_string(i32At(p + 29)) + ")";
             }
             break;
-        case AW_RECORD_HYPERLINK:
-            r = payload == 1 ? "LinkEnd" : "Link(" + std::to_string(i32At(p + 1)) + ")";
-            break;
-        case AW_RECORD_LINE_SPACING:
-            r = "LineSpacing(" + std::to_string(p[0]) + ")";
-            break;
+        case AW_RECORD_HYPERLINK: r = payload == 1 ? "LinkEnd" : "Link(" + std::to_string(i32At(p + 1)) + ")"; break;
+        case AW_RECORD_LINE_SPACING: r = "LineSpacing(" + std::to_string(p[0]) + ")"; break;
         case AW_RECORD_TEXT_COLOUR:
             if (payload == 1) {
                 r = p[0] == 2 ? "DefaultColour" : "BadColour";
@@ -282,9 +270,7 @@ inline std::vector<std::string> decode(const uint8_t *data, size_t size) {
                 r = "Colour(" + hex(u32At(p + 1)) + ")";
             }
             break;
-        case AW_RECORD_PICTURE:
-            r = "Picture";
-            break;
+        case AW_RECORD_PICTURE: r = "Picture"; break;
         case AW_RECORD_SHADING:
             if (expect(5)) {
                 r = "Shading(" + std::to_string(p[0]) + "," + std::to_string(i32At(p + 1)) + ")";
@@ -300,9 +286,7 @@ inline std::vector<std::string> decode(const uint8_t *data, size_t size) {
                 r = "CharSet(" + std::to_string(i32At(p)) + ")";
             }
             break;
-        default:
-            ADD_FAILURE() << "opcode " << int(op) << " is never written (at " << i << ")";
-            return out;
+        default: ADD_FAILURE() << "opcode " << int(op) << " is never written (at " << i << ")"; return out;
         }
         out.push_back(r);
         i += length;

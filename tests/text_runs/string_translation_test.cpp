@@ -37,24 +37,22 @@ TEST_P(StringTable, GivesTheseRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, StringTable,
-    ::testing::Values(
-        StringCase{"Ordinary", "Hello, world (1)!", {"T\"Hello, world (1)!\""}},
-        StringCase{"Empty", "", {}},
-        StringCase{"EscapedQuote", R"(a\"b)", {"T\"a\"", "T\"\\x22\"", "T\"b\""}},
-        StringCase{"EscapedBackslash", R"(a\\b)", {"T\"a\"", "T\"\\x5c\"", "T\"b\""}},
-        StringCase{"ParagraphEnd", R"(one\ntwo)", {"T\"one\"", "ParEnd", "T\"two\""}},
-        StringCase{"OtherEscapeDropsTheBackslash", R"(a\qb)", {"T\"a\"", "T\"qb\""}},
-        StringCase{"ContinuationDropsFirstCharacter", "one\\\n two", {"T\"one\"", "T\"two\""}},
-        StringCase{"ContinuationAfterCarriageReturn", "one\\\r\n two", {"T\"one\"", "T\"two\""}},
-        StringCase{"UnescapedLineFeedIsText", "a\nb", {"T\"a\\x0ab\""}},
-        StringCase{"CaretByte80", "^ia", {"T\"\\x80\""}},
-        StringCase{"CaretByteE9", "caf^oj", {"T\"caf\"", "T\"\\xe9\""}},
-        StringCase{"CaretByteFF", "^pp", {"T\"\\xff\""}},
-        StringCase{"CaretCaret", "^^", {"T\"^\""}},
-        StringCase{"CaretAOtherIsDropped", "x^aby", {"T\"x\"", "T\"y\""}},
-        StringCase{"EscapedCaretIsACaretForm", R"(\^ia)", {"T\"\\x80\""}},
-        StringCase{"CaretCutByTheClosingQuote", "ab^", {"T\"ab\""}},
-        StringCase{"CaretPairCutByTheClosingQuote", "ab^i", {"T\"ab\""}}),
+    ::testing::Values(StringCase{"Ordinary", "Hello, world (1)!", {"T\"Hello, world (1)!\""}},
+                      StringCase{"Empty", "", {}},
+                      StringCase{"EscapedQuote", R"(a\"b)", {"T\"a\"", "T\"\\x22\"", "T\"b\""}},
+                      StringCase{"EscapedBackslash", R"(a\\b)", {"T\"a\"", "T\"\\x5c\"", "T\"b\""}},
+                      StringCase{"ParagraphEnd", R"(one\ntwo)", {"T\"one\"", "ParEnd", "T\"two\""}},
+                      StringCase{"OtherEscapeDropsTheBackslash", R"(a\qb)", {"T\"a\"", "T\"qb\""}},
+                      StringCase{"ContinuationDropsFirstCharacter", "one\\\n two", {"T\"one\"", "T\"two\""}},
+                      StringCase{"ContinuationAfterCarriageReturn", "one\\\r\n two", {"T\"one\"", "T\"two\""}},
+                      StringCase{"UnescapedLineFeedIsText", "a\nb", {"T\"a\\x0ab\""}},
+                      StringCase{"CaretByte80", "^ia", {"T\"\\x80\""}},
+                      StringCase{"CaretByteE9", "caf^oj", {"T\"caf\"", "T\"\\xe9\""}},
+                      StringCase{"CaretByteFF", "^pp", {"T\"\\xff\""}}, StringCase{"CaretCaret", "^^", {"T\"^\""}},
+                      StringCase{"CaretAOtherIsDropped", "x^aby", {"T\"x\"", "T\"y\""}},
+                      StringCase{"EscapedCaretIsACaretForm", R"(\^ia)", {"T\"\\x80\""}},
+                      StringCase{"CaretCutByTheClosingQuote", "ab^", {"T\"ab\""}},
+                      StringCase{"CaretPairCutByTheClosingQuote", "ab^i", {"T\"ab\""}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TextRuns, UnfinishedCaretFormStillEndsTheStringAtItsQuote) {
@@ -112,8 +110,8 @@ TEST_P(ScratchGrowth, GrowsInStepsOf500) {
 
 // One TextRun of n characters is 9 + n bytes.
 INSTANTIATE_TEST_SUITE_P(Sizes, ScratchGrowth,
-                         ::testing::Values(ScratchCase{2491, 2500}, ScratchCase{2492, 3000},
-                                           ScratchCase{2991, 3000}, ScratchCase{2992, 3500}));
+                         ::testing::Values(ScratchCase{2491, 2500}, ScratchCase{2492, 3000}, ScratchCase{2991, 3000},
+                                           ScratchCase{2992, 3500}));
 
 TEST(TextRuns, ScratchKeepsItsGrownSize) {
     Reader r("<T \"" + std::string(2600, 'x') + "\">\n<T \"short\">\n");

@@ -7,15 +7,14 @@
 #include <stdlib.h>
 #include <string.h>
 
-static const char document[] =
-    "*BEGIN WORDS VERSION=430/320 ENCODING=7BIT\n"
-    "<start_flow>\n"
-    "<WP400>\n"
-    "<T \"Hello from an installed package.\">\n"
-    "<P \"Normal\">\n"
-    "<section pagewidth:8500 pageheight:11000>\n"
-    "<end_flow>\n"
-    "*END WORDS\n";
+static const char document[] = "*BEGIN WORDS VERSION=430/320 ENCODING=7BIT\n"
+                               "<start_flow>\n"
+                               "<WP400>\n"
+                               "<T \"Hello from an installed package.\">\n"
+                               "<P \"Normal\">\n"
+                               "<section pagewidth:8500 pageheight:11000>\n"
+                               "<end_flow>\n"
+                               "*END WORDS\n";
 
 typedef struct MemoryStream {
     InputStream stream; /* first, so the reader's pointer is ours */
