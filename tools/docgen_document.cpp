@@ -69,7 +69,7 @@ class DocumentBuilder {
 public:
     DocumentBuilder(const DocgenOptions &options, Output &out)
         : options_(options), out_(out),
-          random_(options.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(options.shape)),
+          random_(options.seed * std::uint64_t{0x9E3779B97F4A7C15} + static_cast<std::uint64_t>(options.shape)),
           palette_(options.colourTable ? definedPalette() : builtInPalette()), settings_{&palette_, options.lineWidth},
           context_{random_, palette_, options.lineWidth, 1, counters_, footnoteBodies_, objects_},
           multiSection_(options.shape == Shape::Sections || options.shape == Shape::Mixed),
