@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "awreader.h"
-#include "memory_stream.h"
 #include "records.h"
-#include "session.h"
+#include "test_session.h"
+#include "test_stream.h"
 
 // The embedded object list and the link list, to know what a sub-stream
 // must deliver and how many hotspots there are.
@@ -51,7 +51,8 @@ std::string hexBytes(std::span<const uint8_t> bytes, size_t from, size_t count) 
 class Run {
 public:
     Run(std::span<const uint8_t> document, const RunPlan &plan)
-        : document_(document), plan_(plan), session_(awhost::SessionOptions{!plan.nullWindow, !plan.nullJump, nullptr}),
+        : document_(document), plan_(plan),
+          session_(awhost::TestSessionOptions{!plan.nullWindow, !plan.nullJump, nullptr}),
           stream_(std::vector<uint8_t>(document.begin(), document.end())) {}
 
     RunReport go();
@@ -94,8 +95,8 @@ private:
 
     std::span<const uint8_t> document_;
     RunPlan plan_;
-    awhost::Session session_;
-    awhost::MemoryStream stream_;
+    awhost::TestSession session_;
+    awhost::TestStream stream_;
     RunReport report_;
     bool stopped_ = false;
     bool interleaved_ = false;
@@ -107,7 +108,7 @@ private:
 };
 
 void Run::configure() {
-    awhost::MemoryStream::Faults &faults = stream_.faults();
+    awhost::TestStream::Faults &faults = stream_.faults();
     faults.maxBytesPerRead = plan_.maxBytesPerRead;
     faults.failReadAtByte = plan_.failReadAtByte;
     faults.failTellCall = plan_.failTellCall;

@@ -6,97 +6,50 @@
 
 namespace awhost {
 
-namespace {
+MemoryStream::MemoryStream(std::string_view bytes) : MemoryStream(std::vector<uint8_t>(bytes.begin(), bytes.end())) {}
 
-bool failsAt(uint64_t call, uint64_t failCall, bool onwards) {
-    return failCall != 0 && (call == failCall || (onwards && call > failCall));
-}
-
-} // namespace
-
-MemoryStream::MemoryStream(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) { connect(); }
-
-MemoryStream::MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) { connect(); }
-
-void MemoryStream::connect() {
+MemoryStream::MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {
     handle_.stream.read = readEntry;
     handle_.stream.seek = seekEntry;
     handle_.stream.tell = tellEntry;
     handle_.owner = this;
 }
 
-MemoryStream *MemoryStream::from(InputStream *stream) {
-    if (stream == nullptr || stream->read != readEntry) {
-        return nullptr;
-    }
+MemoryStream *MemoryStream::owner(InputStream *stream) {
     static_assert(offsetof(Handle, stream) == 0);
     return reinterpret_cast<Handle *>(stream)->owner;
 }
 
-void MemoryStream::failTellCall(uint64_t n, bool onwards) {
-    faults_.failTellCall = n;
-    faults_.failTellOnwards = onwards;
+int32_t MemoryStream::readEntry(InputStream *stream, void *buffer, int32_t count) {
+    return owner(stream)->read(buffer, count);
 }
 
-void MemoryStream::failSeekCall(uint64_t n, bool onwards) {
-    faults_.failSeekCall = n;
-    faults_.failSeekOnwards = onwards;
+int32_t MemoryStream::seekEntry(InputStream *stream, int32_t offset, int32_t origin) {
+    return owner(stream)->seek(offset, origin);
 }
 
-// The reader completes each line one byte at a time: that read is served
-// without the general path's arithmetic and copy call.
-bool MemoryStream::readOneByte(void *buffer) {
-    if (buffer == nullptr || faults_.failReadAtByte == position_ || position_ < 0 ||
-        position_ >= static_cast<int64_t>(bytes_.size())) {
-        return false;
-    }
-    ++readCalls_;
-    *static_cast<uint8_t *>(buffer) = bytes_[static_cast<size_t>(position_)];
-    position_ += 1;
-    bytesDelivered_ += 1;
-    if (keepReadLog_) {
-        reads_.push_back({position_ - 1, 1, 1});
-    }
-    return true;
-}
+int32_t MemoryStream::tellEntry(InputStream *stream) { return owner(stream)->tell(); }
 
 int32_t MemoryStream::read(void *buffer, int32_t count) {
-    if (count == 1 && readOneByte(buffer)) {
+    // The reader completes each line one byte at a time: that read is
+    // served without the general path's arithmetic and copy call.
+    if (count == 1 && buffer != nullptr && position_ >= 0 && position_ < static_cast<int64_t>(bytes_.size())) {
+        *static_cast<uint8_t *>(buffer) = bytes_[static_cast<size_t>(position_++)];
         return 1;
     }
-    ++readCalls_;
-    int32_t result = 0;
     if (buffer == nullptr || count < 0) {
-        result = -1;
-    } else {
-        int64_t available = std::max<int64_t>(0, static_cast<int64_t>(bytes_.size()) - position_);
-        int64_t n = std::min<int64_t>(count, available);
-        if (faults_.maxBytesPerRead > 0) {
-            n = std::min<int64_t>(n, faults_.maxBytesPerRead);
-        }
-        int64_t failing = faults_.failReadAtByte;
-        if (n > 0 && failing >= position_ && failing < position_ + n) {
-            result = -1;
-        } else {
-            if (n > 0) {
-                std::memcpy(buffer, bytes_.data() + position_, static_cast<size_t>(n));
-            }
-            position_ += n;
-            bytesDelivered_ += static_cast<uint64_t>(n);
-            result = static_cast<int32_t>(n);
-        }
+        return -1;
     }
-    if (keepReadLog_) {
-        reads_.push_back({result < 0 ? position_ : position_ - result, count, result});
+    int64_t available = std::max<int64_t>(0, static_cast<int64_t>(bytes_.size()) - position_);
+    int64_t n = std::min<int64_t>(count, available);
+    if (n > 0) {
+        std::memcpy(buffer, bytes_.data() + position_, static_cast<size_t>(n));
+        position_ += n;
     }
-    return result;
+    return static_cast<int32_t>(n);
 }
 
 int32_t MemoryStream::seek(int32_t offset, int32_t origin) {
-    ++seekCalls_;
-    if (failsAt(seekCalls_, faults_.failSeekCall, faults_.failSeekOnwards)) {
-        return -1;
-    }
     int64_t base = 0;
     switch (origin) {
     case 0: base = 0; break;
@@ -112,46 +65,6 @@ int32_t MemoryStream::seek(int32_t offset, int32_t origin) {
     }
     position_ = target;
     return 0;
-}
-
-int32_t MemoryStream::tell() {
-    ++tellCalls_;
-    if (failsAt(tellCalls_, faults_.failTellCall, faults_.failTellOnwards)) {
-        return -1;
-    }
-    return static_cast<int32_t>(position_);
-}
-
-// The C entries; nothing is thrown across them.
-int32_t MemoryStream::readEntry(InputStream *stream, void *buffer, int32_t count) {
-    // This entry is installed only in our own handle.
-    MemoryStream *self = reinterpret_cast<Handle *>(stream)->owner;
-    try {
-        // The read log may fail to grow on the one-byte path too: nothing
-        // may be thrown through the reader.
-        if (count == 1 && self->readOneByte(buffer)) {
-            return 1;
-        }
-        return self->read(buffer, count);
-    } catch (...) {
-        return -1;
-    }
-}
-
-int32_t MemoryStream::seekEntry(InputStream *stream, int32_t offset, int32_t origin) {
-    try {
-        return from(stream)->seek(offset, origin);
-    } catch (...) {
-        return -1;
-    }
-}
-
-int32_t MemoryStream::tellEntry(InputStream *stream) {
-    try {
-        return from(stream)->tell();
-    } catch (...) {
-        return -1;
-    }
 }
 
 } // namespace awhost

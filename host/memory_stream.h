@@ -1,10 +1,8 @@
-// An InputStream over bytes held in memory, with the faults a test needs:
-// short reads, a read that fails when it would deliver a given byte, and a
-// tell or seek that fails on its n-th call.
+// An InputStream over bytes held in memory (the testing kit's TestStream
+// adds faults and a log of reads).
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,61 +10,28 @@
 
 namespace awhost {
 
-// One read as the stream saw it.
-struct ReadCall {
-    int64_t offset; // position before the read
-    int32_t count;  // bytes asked for
-    int32_t result; // what the read returned
-};
-
 class MemoryStream {
 public:
-    struct Faults {
-        int64_t failReadAtByte = -1;  // a read that would deliver this offset returns -1
-        uint64_t failTellCall = 0;    // the n-th tell (from 1) returns -1; 0: none
-        bool failTellOnwards = false; // ... and every tell after it
-        uint64_t failSeekCall = 0;    // the n-th seek (from 1) returns -1; 0: none
-        bool failSeekOnwards = false;
-        int32_t maxBytesPerRead = 0; // 0: as many as asked for
-    };
-
     explicit MemoryStream(std::string_view bytes = {});
     explicit MemoryStream(std::vector<uint8_t> bytes);
     MemoryStream(const MemoryStream &) = delete;
     MemoryStream &operator=(const MemoryStream &) = delete;
 
-    // The stream to hand to the module.
+    // The stream to hand to the reader.
     InputStream *stream() { return &handle_.stream; }
-    // The MemoryStream behind a stream() pointer, or null for another stream.
-    static MemoryStream *from(InputStream *stream);
-
-    Faults &faults() { return faults_; }
-    void setMaxBytesPerRead(int32_t n) { faults_.maxBytesPerRead = n; }
-    void failReadAtByte(int64_t offset) { faults_.failReadAtByte = offset; }
-    void failTellCall(uint64_t n, bool onwards = false);
-    void failSeekCall(uint64_t n, bool onwards = false);
-
     const std::vector<uint8_t> &bytes() const { return bytes_; }
     int32_t size() const { return static_cast<int32_t>(bytes_.size()); }
     int64_t position() const { return position_; }
 
-    uint64_t readCalls() const { return readCalls_; }
-    uint64_t seekCalls() const { return seekCalls_; }
-    uint64_t tellCalls() const { return tellCalls_; }
-    uint64_t bytesDelivered() const { return bytesDelivered_; }
-    const std::vector<ReadCall> &reads() const { return reads_; }
-    // Whether reads() keeps a log (it does unless told otherwise).  A long
-    // document read a byte at a time makes a long log; a benchmark turns
-    // it off.
-    void keepReadLog(bool keep) { keepReadLog_ = keep; }
-
-    // The C-side operations, also callable directly.
+    // The C-side operations, also callable directly: read gives the bytes
+    // read (0 at the end, -1 for a bad request), seek 0 or -1, tell the
+    // position.  Seek origins: 0 the start, 1 the position, 2 the end.
     int32_t read(void *buffer, int32_t count);
     int32_t seek(int32_t offset, int32_t origin);
-    int32_t tell();
+    int32_t tell() const { return static_cast<int32_t>(position_); }
 
 private:
-    // The module sees only the InputStream at the start of this record; its
+    // The reader sees only the InputStream at the start of this record; its
     // second member leads the callbacks back to the object.
     struct Handle {
         InputStream stream;
@@ -76,20 +41,11 @@ private:
     static int32_t readEntry(InputStream *stream, void *buffer, int32_t count);
     static int32_t seekEntry(InputStream *stream, int32_t offset, int32_t origin);
     static int32_t tellEntry(InputStream *stream);
-
-    void connect();
-    bool readOneByte(void *buffer); // false: not a plain one-byte read, take the general path
+    static MemoryStream *owner(InputStream *stream);
 
     Handle handle_{};
     std::vector<uint8_t> bytes_;
     int64_t position_ = 0;
-    Faults faults_;
-    uint64_t readCalls_ = 0;
-    uint64_t seekCalls_ = 0;
-    uint64_t tellCalls_ = 0;
-    uint64_t bytesDelivered_ = 0;
-    std::vector<ReadCall> reads_;
-    bool keepReadLog_ = true;
 };
 
 } // namespace awhost

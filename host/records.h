@@ -1,11 +1,19 @@
-// The output record stream, decoded: every record of a fill call's bytes as
-// a typed value, with its offset and length, and a precise report of what
-// is wrong with malformed data.
+// The record codec: the reader's output records as typed values, made from
+// the one description of their layout in awrecords.h.
 //
-// Filler bytes (0x0b, one-byte records) are collapsed by default: a run of
-// consecutive filler bytes becomes one Record whose Filler::count says how
-// many there were, its length being that count.  DecodeOptions can keep one
-// Record per byte instead.
+//   RecordDecoder decoder;                      // views into the bytes, no copy
+//   decoder.decode(bytes, 0, StreamEnd::Here);
+//   for (const RecordView &r : decoder.records()) ...
+//   Decoded all = decodeRecords(bytes);         // the same, owning its bytes
+//   std::vector<uint8_t> b = encodeRecord(Font{0, 24});
+//
+// Each kind has a struct here (TextRun, TableRow{isTableEnd, ...},
+// Columns{isChange, ...}, Hyperlink{isStart, ...}, TextColour{isDefault,
+// ...}, Filler{count}, ...).  A view stands for a record in the bytes it
+// was decoded from: the kinds that carry bytes or lists (TextView,
+// TabStopsView, TableRowView, PictureView) point into the decoded bytes or
+// into the decoder, so a view lives as long as both; the other kinds are
+// the same in both forms.
 //
 // A fault of structure (an opcode that is never written, a length field
 // that does not fit the kind or runs past the end, a count that disagrees
@@ -13,6 +21,11 @@
 // follows cannot be found.  A field that holds a value its kind never has
 // (a constant that is not the constant, an alignment of 7) is reported but
 // the record is kept and decoding goes on.
+//
+// Filler bytes (0x0b, one-byte records) are collapsed by default: a run of
+// consecutive filler bytes becomes one record whose Filler::count says how
+// many there were, its length being that count.  DecodeOptions can keep
+// one record per byte instead.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +36,11 @@
 #include <variant>
 #include <vector>
 
+#include "awrecords.h"
+
 namespace awhost {
+
+// ---- The kinds ------------------------------------------------------------------
 
 struct TextRun {
     std::string text;
@@ -146,6 +163,7 @@ struct CharacterSet {
     bool operator==(const CharacterSet &) const = default;
 };
 
+// In the order of AW_RECORD_KINDS (the codec checks it).
 using RecordData = std::variant<TextRun, ParagraphIndents, TabStops, Tab, CharAttribute, ParagraphSpacing, TableRow,
                                 Columns, CellEnd, Field, Filler, PageBreak, ParagraphEnd, Font, HeaderFooter, Hyperlink,
                                 LineSpacing, TextColour, Picture, Shading, Border, CharacterSet>;
@@ -159,6 +177,50 @@ struct Record {
     template <typename T> bool is() const { return std::holds_alternative<T>(data); }
     template <typename T> const T *get() const { return std::get_if<T>(&data); }
 };
+
+// ---- Views ----------------------------------------------------------------------
+
+struct TextView {
+    std::string_view text;
+};
+struct TabStopsView {
+    std::span<const TabStop> stops;
+};
+struct TableRowView {
+    bool isTableEnd = false;
+    std::span<const int32_t> widths;
+    int32_t leftMargin = 0, topMargin = 0, rightMargin = 0, bottomMargin = 0;
+    int32_t reserved = 0;
+    uint8_t flag = 0;
+};
+struct PictureView {
+    std::string_view name;
+    int32_t width = 0, height = 0;
+    int32_t flag = 0;
+};
+
+// The alternatives stand in the order of RecordData.
+using RecordViewData =
+    std::variant<TextView, ParagraphIndents, TabStopsView, Tab, CharAttribute, ParagraphSpacing, TableRowView, Columns,
+                 CellEnd, Field, Filler, PageBreak, ParagraphEnd, Font, HeaderFooter, Hyperlink, LineSpacing,
+                 TextColour, PictureView, Shading, Border, CharacterSet>;
+
+struct RecordView {
+    uint8_t opcode = 0;
+    uint32_t length = 0; // the length field; for a filler run, the bytes of the run
+    size_t offset = 0;   // where the record starts in its stream
+    RecordViewData data;
+
+    template <typename T> bool is() const { return std::holds_alternative<T>(data); }
+    template <typename T> const T *get() const { return std::get_if<T>(&data); }
+};
+
+// A view of a record; it lives as long as the record.
+RecordView viewOf(const Record &record);
+// The record a view shows, owning its bytes.
+Record toRecord(const RecordView &view);
+
+// ---- Faults ---------------------------------------------------------------------
 
 enum class Fault {
     UnknownOpcode, // an opcode that is never written
@@ -175,8 +237,62 @@ struct Problem {
     std::string message;
 };
 
+// ---- Decoding -------------------------------------------------------------------
+
 struct DecodeOptions {
     bool collapseFiller = true;
+};
+
+// Whether the bytes given end their stream, or more may follow that
+// complete a record cut off at their end.
+enum class StreamEnd { Here, MayGoOn };
+
+// Decodes bytes into views, without allocating for each record.  Bytes are
+// decoded from the start of a record.  With StreamEnd::MayGoOn a record cut
+// off at the end of the bytes, and a run of filler bytes that reaches it,
+// are left for the next bytes to complete: consumed() tells how far the
+// decoding got.
+class RecordDecoder {
+public:
+    explicit RecordDecoder(DecodeOptions options = {}) : options_(options) {}
+    RecordDecoder(const RecordDecoder &) = delete;
+    RecordDecoder &operator=(const RecordDecoder &) = delete;
+
+    // Decodes bytes whose first byte lies at the stream offset base.  The
+    // results stay valid until the next decode, their views as long as the
+    // bytes too.
+    void decode(std::span<const uint8_t> bytes, size_t base, StreamEnd end);
+
+    const std::vector<RecordView> &records() const { return views_; }
+    // Faults, with offsets in the stream.
+    const std::vector<Problem> &problems() const { return problems_; }
+    // Bytes decoded: all of them after a fault of structure; otherwise the
+    // rest waits for more.
+    size_t consumed() const { return consumed_; }
+    // Bytes covered by the records.
+    size_t decodedBytes() const { return decodedBytes_; }
+    // A fault of structure: nothing after it can be found.
+    bool structureBroken() const { return broken_; }
+
+private:
+    class Run;
+    // The part of stops_ or widths_ that the view at index `view` shows,
+    // set once the list has stopped growing.
+    struct ListSpan {
+        size_t view;
+        size_t start;
+        size_t count;
+    };
+
+    DecodeOptions options_;
+    std::vector<RecordView> views_;
+    std::vector<TabStop> stops_;  // what the TabStopsViews show
+    std::vector<int32_t> widths_; // what the TableRowViews show
+    std::vector<ListSpan> stopSpans_, widthSpans_;
+    std::vector<Problem> problems_;
+    size_t consumed_ = 0;
+    size_t decodedBytes_ = 0;
+    bool broken_ = false;
 };
 
 struct Decoded {
@@ -186,11 +302,31 @@ struct Decoded {
     bool ok() const { return problems.empty(); }
 };
 
+// All the records of bytes that end their stream, owning their bytes.
 Decoded decodeRecords(std::span<const uint8_t> bytes, DecodeOptions options = {});
+
+// ---- Encoding -------------------------------------------------------------------
+
+// The record's bytes as the reader writes them; a Filler{n} is n filler
+// bytes.  A TableRow or Hyperlink writes its reserved field and flag as
+// they are, so a test can make one that is not as it should be.
+std::vector<uint8_t> encodeRecord(const RecordData &data);
+void appendRecord(std::vector<uint8_t> &out, const RecordData &data);
+// The opcode of a kind.
+uint8_t opcodeOf(const RecordData &data);
+
+// ---- Names and text -------------------------------------------------------------
 
 // "TextRun", "TableRow", ...; "Unknown" for an opcode that is never written.
 std::string_view opcodeName(uint8_t opcode);
 std::string_view faultName(Fault fault);
+
+// One attribute bit (0x01 to 0x20 for bold to lowered) with 0x8000 for
+// "on", nothing else.
+bool isCharAttributeCode(int32_t code);
+// The attribute such a code switches ("bold" to "lowered"); empty for any
+// other code.
+std::string_view charAttributeName(int32_t code);
 
 // One line for a record, without its offset: `TextRun "Hello"`,
 // `Font handle=0 size=24`, `TableRow end`, `Filler x20`.

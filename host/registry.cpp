@@ -1,174 +1,127 @@
 #include "registry.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace awhost {
 
 namespace {
 
-std::string hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%06x", value);
-    return text;
+// A description's words, as the key it is kept under.
+template <typename Description> DescriptionKey<Description> wordsOf(const Description &description) {
+    static_assert(sizeof(Description) % sizeof(uint32_t) == 0);
+    DescriptionKey<Description> words;
+    std::memcpy(words.data(), &description, sizeof(Description));
+    return words;
 }
 
-// The first byte of [p, p + n) that is not zero, or -1.
-int firstNonZero(const uint8_t *p, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (p[i] != 0) {
-            return static_cast<int>(i);
-        }
+// The index of the description, kept once.  (try_emplace makes nothing
+// unless the key is new: the same few descriptions come again and again.)
+template <typename Description> uint32_t keep(const Description &description, std::vector<Description> &kept,
+                                              std::map<DescriptionKey<Description>, uint32_t> &index) {
+    auto [at, fresh] = index.try_emplace(wordsOf(description), static_cast<uint32_t>(kept.size()));
+    if (fresh) {
+        kept.push_back(description);
     }
-    return -1;
+    return at->second;
+}
+
+template <typename Description>
+const Description *lookUp(int32_t handle, int32_t base, const IndexList &of, const std::vector<Description> &kept) {
+    int64_t request = static_cast<int64_t>(handle) - base;
+    if (request < 0 || static_cast<size_t>(request) >= of.size()) {
+        return nullptr;
+    }
+    return &kept[of[static_cast<size_t>(request)]];
 }
 
 } // namespace
+
+void IndexList::push_back(uint32_t index) {
+    if (wide_.empty() && index <= UINT8_MAX) {
+        narrow_.push_back(static_cast<uint8_t>(index));
+        return;
+    }
+    if (wide_.empty()) {
+        wide_.assign(narrow_.begin(), narrow_.end());
+        narrow_.clear();
+        narrow_.shrink_to_fit();
+    }
+    wide_.push_back(index);
+}
 
 int32_t Registry::requestEntry(void *hostHandle, int32_t code, void *payload) {
     try {
         return static_cast<Registry *>(hostHandle)->request(code, payload);
     } catch (...) {
-        return 0; // nothing may be thrown through the module
+        return 0; // nothing may be thrown through the reader
     }
 }
 
-int32_t Registry::request(int32_t code, void *payload) {
-    RequestEntry entry{code, {}, 0, readsSoFar()};
-    bool needsPayload = code == AW_REQUEST_FONT || code == AW_REQUEST_SHADING || code == AW_REQUEST_BORDER ||
-                        code == AW_REQUEST_SUBSTREAM;
-    if (needsPayload && payload == nullptr) {
-        entry.detail = "no payload";
-        errors_.push_back("request " + std::to_string(code) + " without a payload");
-    } else {
-        switch (code) {
-        case AW_REQUEST_FONT:
-            entry.answer = registerFont(*static_cast<const FontDescription *>(payload), entry.detail);
-            break;
-        case AW_REQUEST_SHADING:
-            entry.answer = registerShading(*static_cast<const ShadingDescription *>(payload), entry.detail);
-            break;
-        case AW_REQUEST_BORDER:
-            entry.answer = registerBorder(*static_cast<const BorderDescription *>(payload), entry.detail);
-            break;
-        case AW_REQUEST_SUBSTREAM: keepSubStream(*static_cast<const GraphicsSubStream *>(payload), entry.detail); break;
-        case AW_REQUEST_LINK_COLOURS:
-            ++linkColourRequests_;
-            entry.detail = payload == nullptr ? "link colours" : "link colours (payload not null)";
-            break;
-        default:
-            entry.detail = "unknown request";
-            errors_.push_back("unknown request code " + std::to_string(code));
-            break;
-        }
-    }
-    log_.push_back(entry);
-    return entry.answer;
-}
-
-int32_t Registry::registerFont(const FontDescription &font, std::string &detail) {
-    const auto *bytes = reinterpret_cast<const uint8_t *>(&font);
-    const void *nul = std::memchr(font.name, 0, sizeof font.name);
-    size_t length = nul == nullptr ? sizeof font.name : static_cast<size_t>(static_cast<const char *>(nul) - font.name);
-    std::string name(font.name, length);
-    if (nul == nullptr) {
-        errors_.push_back("font name without NUL: " + name);
-    }
-    if (int at = firstNonZero(bytes, sizeof font.reserved); at >= 0) {
-        errors_.push_back("font payload byte " + std::to_string(at) + " is not 0 (font " + name + ")");
-    }
-    if (length + 1 < sizeof font.name) {
-        const auto *rest = reinterpret_cast<const uint8_t *>(font.name) + length + 1;
-        if (int at = firstNonZero(rest, sizeof font.name - length - 1); at >= 0) {
-            errors_.push_back("font payload byte " + std::to_string(28 + length + 1 + static_cast<size_t>(at)) +
-                              " after the name is not 0 (font " + name + ")");
-        }
-    }
-    detail = name;
-    if (refuseAllFonts_ || refusedFonts_.count(name) != 0) {
-        detail += " refused";
+int32_t Registry::request(int32_t code, const void *payload) {
+    if (payload == nullptr) {
         return 0;
     }
-    auto it = std::find(fonts_.begin(), fonts_.end(), name);
-    int32_t handle = static_cast<int32_t>(it - fonts_.begin());
-    if (it == fonts_.end()) {
-        fonts_.push_back(name);
+    switch (code) {
+    case AW_REQUEST_FONT: return registerFont(*static_cast<const FontDescription *>(payload));
+    case AW_REQUEST_SHADING: return registerShading(*static_cast<const ShadingDescription *>(payload));
+    case AW_REQUEST_BORDER: return registerBorder(*static_cast<const BorderDescription *>(payload));
+    case AW_REQUEST_SUBSTREAM: subStreamTemplate_ = *static_cast<const GraphicsSubStream *>(payload); return 0;
+    default: return 0;
     }
-    detail += " -> " + std::to_string(handle);
+}
+
+int32_t Registry::registerFont(const FontDescription &font) {
+    const void *nul = std::memchr(font.name, 0, sizeof font.name);
+    size_t length = nul == nullptr ? sizeof font.name : static_cast<size_t>(static_cast<const char *>(nul) - font.name);
+    std::string_view name(font.name, length);
+    // A document has a few fonts and asks for them again at every change.
+    if (auto known = fontHandles_.find(name); known != fontHandles_.end()) {
+        return known->second + 1;
+    }
+    auto handle = static_cast<int32_t>(fonts_.size());
+    fontHandles_.emplace(std::string(name), handle);
+    fonts_.emplace_back(name);
     return handle + 1;
 }
 
-int32_t Registry::registerShading(const ShadingDescription &shading, std::string &detail) {
-    int32_t handle = kShadingHandleBase + static_cast<int32_t>(shadings_.size());
-    shadings_.push_back(shading);
-    detail = "pattern " + std::to_string(shading.pattern) + " density " + std::to_string(shading.density) + " fg " +
-             hex(shading.foreground) + " bg " + hex(shading.background) + " -> " + std::to_string(handle);
+int32_t Registry::registerShading(const ShadingDescription &shading) {
+    int32_t handle = kShadingHandleBase + static_cast<int32_t>(shadingOf_.size());
+    shadingOf_.push_back(keep(shading, shadings_, shadingIndex_));
     return handle;
 }
 
-int32_t Registry::registerBorder(const BorderDescription &border, std::string &detail) {
-    int32_t handle = kBorderHandleBase + static_cast<int32_t>(borders_.size());
-    borders_.push_back(border);
-    auto side = [](const BorderSide &s) { return hex(s.colour) + "/" + std::to_string(s.lineStyle); };
-    detail = "left " + side(border.left) + " top " + side(border.top) + " right " + side(border.right) + " bottom " +
-             side(border.bottom) + " -> " + std::to_string(handle);
+int32_t Registry::registerBorder(const BorderDescription &border) {
+    int32_t handle = kBorderHandleBase + static_cast<int32_t>(borderOf_.size());
+    borderOf_.push_back(keep(border, borders_, borderIndex_));
     return handle;
 }
 
-void Registry::keepSubStream(const GraphicsSubStream &object, std::string &detail) {
-    if (subStreamRequests_ == 0) {
-        readsBeforeSubStream_ = readsSoFar();
-    }
-    ++subStreamRequests_;
-    subStreamTemplate_ = object;
-    detail = "sub-stream template " + std::to_string(object.constant0) + "," + std::to_string(object.constant1) + "," +
-             std::to_string(object.constant2);
-}
-
-std::optional<std::string> Registry::fontName(int32_t handle) const {
+const std::string *Registry::fontName(int32_t handle) const {
     if (handle < 0 || static_cast<size_t>(handle) >= fonts_.size()) {
-        return std::nullopt;
+        return nullptr;
     }
-    return fonts_[static_cast<size_t>(handle)];
+    return &fonts_[static_cast<size_t>(handle)];
 }
 
 const ShadingDescription *Registry::shading(int32_t handle) const {
-    int64_t index = static_cast<int64_t>(handle) - kShadingHandleBase;
-    if (index < 0 || static_cast<size_t>(index) >= shadings_.size()) {
-        return nullptr;
-    }
-    return &shadings_[static_cast<size_t>(index)];
+    return lookUp(handle, kShadingHandleBase, shadingOf_, shadings_);
 }
 
 const BorderDescription *Registry::border(int32_t handle) const {
-    int64_t index = static_cast<int64_t>(handle) - kBorderHandleBase;
-    if (index < 0 || static_cast<size_t>(index) >= borders_.size()) {
-        return nullptr;
-    }
-    return &borders_[static_cast<size_t>(index)];
-}
-
-std::optional<GraphicsSubStream> Registry::makeSubStream(const char *name, ReaderContext *context) const {
-    if (!subStreamTemplate_) {
-        return std::nullopt;
-    }
-    GraphicsSubStream object = *subStreamTemplate_;
-    object.name = name;
-    object.context = context;
-    return object;
+    return lookUp(handle, kBorderHandleBase, borderOf_, borders_);
 }
 
 void Registry::clear() {
     fonts_.clear();
+    fontHandles_.clear();
     shadings_.clear();
+    shadingIndex_.clear();
+    shadingOf_ = IndexList();
     borders_.clear();
-    subStreamRequests_ = 0;
+    borderIndex_.clear();
+    borderOf_ = IndexList();
     subStreamTemplate_.reset();
-    readsBeforeSubStream_.reset();
-    linkColourRequests_ = 0;
-    log_.clear();
-    errors_.clear();
 }
 
 } // namespace awhost

@@ -1,17 +1,24 @@
-// The host's side of HostRequest: registers fonts, shadings and borders,
-// keeps the embedded-graphics template, and logs every request in order.
+// The host's answers to the reader's requests: fonts registered by name,
+// borders and shadings by the handle each request gets, the
+// embedded-graphics template kept.
 //
-// Handles: a font's handle is its index in fonts() (the answer is handle + 1,
-// as the module expects); the same name asked for twice gets the same
-// handle.  Shading and border handles come from separate ranges
-// (kShadingHandleBase + index, kBorderHandleBase + index), one per request,
-// so a handle that lands in the wrong kind of record is recognised.
+// Handles: a font's handle is its index among the fonts (the answer is
+// handle + 1, as the reader expects; the same name gets the same handle).
+// A shading's handle is kShadingHandleBase and a border's
+// kBorderHandleBase plus the number of the request, so that a handle that
+// lands in the wrong kind of record is recognised.  The reader asks for a
+// border or shading again for every paragraph and table cell that has one,
+// so the requests are many and their descriptions few: each description
+// is kept once, and per request only its index in that list, in a byte
+// while there are few.  Nothing is logged (the testing kit's
+// RecordingRegistry logs every request).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,12 +26,20 @@
 
 namespace awhost {
 
-struct RequestEntry {
-    int32_t code;
-    std::string detail; // font name, shading or border in short, ...
-    int32_t answer;
-    uint64_t readsBefore; // stream reads made before this request (see watchReads)
+// Small numbers, one per request, in the narrowest width that holds them all.
+class IndexList {
+public:
+    void push_back(uint32_t index);
+    uint32_t operator[](size_t i) const { return wide_.empty() ? narrow_[i] : wide_[i]; }
+    size_t size() const { return wide_.empty() ? narrow_.size() : wide_.size(); }
+
+private:
+    std::vector<uint8_t> narrow_;
+    std::vector<uint32_t> wide_;
 };
+
+// A border's or shading's description as the words it is made of.
+template <typename Description> using DescriptionKey = std::array<uint32_t, sizeof(Description) / sizeof(uint32_t)>;
 
 class Registry {
 public:
@@ -39,65 +54,41 @@ public:
     void *handle() { return this; }
     static HostRequest callback() { return requestEntry; }
 
-    // Counts stream reads for readsBefore (the Session connects its stream).
-    void watchReads(std::function<uint64_t()> readCount) { readCount_ = std::move(readCount); }
-
-    // Fonts to refuse (answer 0).
-    void refuseFont(const std::string &name) { refusedFonts_.insert(name); }
-    void refuseAllFonts(bool refuse = true) { refuseAllFonts_ = refuse; }
-
     const std::vector<std::string> &fonts() const { return fonts_; }
-    // The name of a font handle as the module reports it in a Font record.
-    std::optional<std::string> fontName(int32_t handle) const;
-    const std::vector<ShadingDescription> &shadings() const { return shadings_; }
-    const std::vector<BorderDescription> &borders() const { return borders_; }
+    // The name of a font handle as a Font record gives it; null when the
+    // handle is no font's.
+    const std::string *fontName(int32_t handle) const;
     const ShadingDescription *shading(int32_t handle) const;
     const BorderDescription *border(int32_t handle) const;
+    // Handles handed out so far: kShadingHandleBase + 0 .. shadingCount() - 1, and so on.
+    size_t shadingCount() const { return shadingOf_.size(); }
+    size_t borderCount() const { return borderOf_.size(); }
 
-    // Request 2: how many came, the last template, and the stream reads
-    // made before the first one.
-    int subStreamRequests() const { return subStreamRequests_; }
+    // The sub-stream template of request 2, when it came.
     const std::optional<GraphicsSubStream> &subStreamTemplate() const { return subStreamTemplate_; }
-    std::optional<uint64_t> readsBeforeFirstSubStream() const { return readsBeforeSubStream_; }
-    // A live sub-stream object: the template with the object's name and the
-    // context filled in (the name must outlive the object's use).
-    std::optional<GraphicsSubStream> makeSubStream(const char *name, ReaderContext *context) const;
 
-    // Request 5.
-    int linkColourRequests() const { return linkColourRequests_; }
+    // The request itself, also callable directly: the answer the reader gets.
+    int32_t request(int32_t code, const void *payload);
 
-    const std::vector<RequestEntry> &log() const { return log_; }
-    // Requests whose payload broke its rules (null, bytes that must be 0,
-    // a font name without NUL), and requests of unknown codes.
-    const std::vector<std::string> &errors() const { return errors_; }
-
-    // Forgets everything but the refusals.
+    // Forgets everything.
     void clear();
-
-    // The request itself, also callable directly.
-    int32_t request(int32_t code, void *payload);
 
 private:
     static int32_t requestEntry(void *hostHandle, int32_t code, void *payload);
 
-    int32_t registerFont(const FontDescription &font, std::string &detail);
-    int32_t registerShading(const ShadingDescription &shading, std::string &detail);
-    int32_t registerBorder(const BorderDescription &border, std::string &detail);
-    void keepSubStream(const GraphicsSubStream &object, std::string &detail);
-    uint64_t readsSoFar() const { return readCount_ ? readCount_() : 0; }
+    int32_t registerFont(const FontDescription &font);
+    int32_t registerShading(const ShadingDescription &shading);
+    int32_t registerBorder(const BorderDescription &border);
 
-    std::function<uint64_t()> readCount_;
-    std::set<std::string> refusedFonts_;
-    bool refuseAllFonts_ = false;
     std::vector<std::string> fonts_;
-    std::vector<ShadingDescription> shadings_;
+    std::map<std::string, int32_t, std::less<>> fontHandles_;
+    std::vector<ShadingDescription> shadings_; // each different one once
+    std::map<DescriptionKey<ShadingDescription>, uint32_t> shadingIndex_;
+    IndexList shadingOf_; // per request: its description
     std::vector<BorderDescription> borders_;
-    int subStreamRequests_ = 0;
+    std::map<DescriptionKey<BorderDescription>, uint32_t> borderIndex_;
+    IndexList borderOf_;
     std::optional<GraphicsSubStream> subStreamTemplate_;
-    std::optional<uint64_t> readsBeforeSubStream_;
-    int linkColourRequests_ = 0;
-    std::vector<RequestEntry> log_;
-    std::vector<std::string> errors_;
 };
 
 } // namespace awhost

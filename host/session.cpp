@@ -1,21 +1,14 @@
 #include "session.h"
 
-#include <algorithm>
-#include <cstring>
-#include <functional>
+#include <string_view>
 
 namespace awhost {
 
 namespace {
 
-constexpr size_t kGuardBytes = 4096;
-constexpr uint8_t kGuardByte = 0xEE;
+constexpr std::string_view kMissingFilePrefix = "Unable to retrieve the file: ";
 
 } // namespace
-
-bool ReadResult::clean() const {
-    return std::all_of(calls.begin(), calls.end(), [](const Call &c) { return c.clean; });
-}
 
 const ReaderInterface &Session::entryPoints() {
     static const ReaderInterface table = [] {
@@ -26,29 +19,14 @@ const ReaderInterface &Session::entryPoints() {
     return table;
 }
 
-Session::Session() : Session(SessionOptions{}) {}
-
-// The first byte from `from` on that does not hold the guard pattern.
-// Whole stretches are compared with a block of the pattern first.
-std::optional<size_t> Session::firstStrayByte(size_t from) const {
-    static const std::vector<uint8_t> pattern(kGuardBytes, kGuardByte);
-    size_t at = from;
-    while (at + pattern.size() <= buffer_.size() &&
-           std::memcmp(buffer_.data() + at, pattern.data(), pattern.size()) == 0) {
-        at += pattern.size();
+Session::Session(const SessionParts &parts)
+    : parts_(parts), reader_(parts.reader != nullptr ? *parts.reader : entryPoints()),
+      services_(parts.allocator, parts.window, parts.jumps), main_(parts.guard) {
+    if (parts_.request == nullptr && parts_.registry != nullptr) {
+        parts_.requestHandle = parts_.registry->handle();
+        parts_.request = Registry::callback();
     }
-    for (; at < buffer_.size(); ++at) {
-        if (buffer_[at] != kGuardByte) {
-            return at;
-        }
-    }
-    return std::nullopt;
 }
-
-Session::Session(SessionOptions options)
-    : reader_(options.reader != nullptr ? *options.reader : entryPoints()),
-      services_(&allocator, options.window ? &window : nullptr, options.jump ? &jumps : nullptr),
-      buffer_(AW_MAX_FILL_BYTES + kGuardBytes), unguarded_(buffer_.size()) {}
 
 Session::~Session() { close(); }
 
@@ -64,82 +42,193 @@ int32_t Session::close() {
 bool Session::allocate(uint32_t openFlags) {
     if (context_ == nullptr) {
         flag_ = 0;
-        context_ = reader_.allocateContext(registry.handle(), Registry::callback(), &flag_, services_.get(), openFlags);
+        context_ = reader_.allocateContext(parts_.requestHandle, parts_.request, &flag_, services_.get(), openFlags);
     }
     return context_ != nullptr;
 }
 
-void Session::connectStream(std::function<uint64_t()> readCount) { registry.watchReads(std::move(readCount)); }
-
-int32_t Session::open(std::string_view document, uint32_t openFlags) {
-    memory_.push_back(std::make_unique<MemoryStream>(document));
-    MemoryStream *stream = memory_.back().get();
-    connectStream([stream] { return stream->readCalls(); });
-    if (!allocate(openFlags)) {
-        return AW_FAILED;
-    }
-    return reader_.initDoc(context_, nullptr, stream->size(), stream->stream());
-}
-
 int32_t Session::open(InputStream *stream, int32_t documentSize, uint32_t openFlags) {
-    if (MemoryStream *memory = MemoryStream::from(stream)) {
-        connectStream([memory] { return memory->readCalls(); });
-    }
     if (!allocate(openFlags)) {
         return AW_FAILED;
     }
     return reader_.initDoc(context_, nullptr, documentSize, stream);
 }
 
-FillResult Session::fill(int32_t startSize) {
-    FillResult out;
-    // Only what the last call wrote has lost the pattern; the rest was
-    // checked to hold it.
-    std::fill(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(unguarded_), kGuardByte);
-    out.size = startSize;
-    out.result = reader_.fillBuffer(context_, buffer_.data(), &out.size, &out.percent, nullptr);
-    out.sizeInRange = out.size >= 0 && out.size <= AW_MAX_FILL_BYTES;
-    size_t reported = out.sizeInRange ? static_cast<size_t>(out.size) : 0;
-    if (std::optional<size_t> stray = firstStrayByte(reported)) {
-        out.strayWriteAt = stray;
-        unguarded_ = buffer_.size();
-    } else {
-        unguarded_ = reported;
-    }
-    out.bytes.assign(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(reported));
-    return out;
+FillArea &Session::areaInForce() { return blockOpen_ ? *block_ : main_; }
+
+FillCall Session::fill(int32_t startSize) {
+    FillArea &area = areaInForce();
+    FillCall call;
+    call.startSize = startSize;
+    call.size = startSize;
+    call.result = reader_.fillBuffer(context_, area.prepare(), &call.size, &call.percent, nullptr);
+    call.written = area.afterCall(call.size);
+    return call;
 }
 
-ReadResult Session::readAll(ReadRule rule) {
-    ReadResult out;
-    for (int i = 0; i < rule.maxCalls; ++i) {
-        FillResult call = fill();
-        out.calls.push_back({call.result, call.size, call.percent, call.clean()});
-        out.bytes.insert(out.bytes.end(), call.bytes.begin(), call.bytes.end());
-        if (call.result != AW_OK || call.size == 0 || (rule.stopAtHundred && call.percent == 100)) {
+FlowRead Session::readFlow(const FlowRule &rule, const CallTaker &take) {
+    FlowRead out;
+    out.end = FlowEnd::CallLimit;
+    while (out.calls < rule.maxCalls) {
+        int32_t startSize = 0;
+        if (rule.beforeCall) {
+            std::optional<int32_t> start = rule.beforeCall(out.calls + 1);
+            if (!start) {
+                out.end = FlowEnd::Stopped;
+                break;
+            }
+            startSize = *start;
+        }
+        FillCall call = fill(startSize);
+        call.number = ++out.calls;
+        const RecordDecoder &records = areaInForce().decode(call.written, rule.decoding);
+        out.clean = out.clean && call.clean();
+        out.last = call;
+        out.last.written.bytes = {};
+        if (take(call, records) == Next::Stop) {
+            out.end = FlowEnd::Stopped;
+            break;
+        }
+        if (call.result != AW_OK) {
+            out.end = FlowEnd::Failed;
+            break;
+        }
+        if (call.size == 0 && call.startSize == 0) {
+            out.end = FlowEnd::Exhausted;
+            break;
+        }
+        if (rule.endsAtHundred && call.percent == 100) {
+            out.end = FlowEnd::BlockEnded;
             break;
         }
     }
+    if (rule.decoding == Decoding::AcrossCalls) {
+        FillCall end;
+        end.streamEnd = true;
+        take(end, areaInForce().finish());
+    }
     return out;
 }
 
-int32_t Session::openStream(int32_t kind, int32_t number) { return reader_.openStream(context_, kind, number); }
+int32_t Session::openStream(int32_t kind, int32_t number) {
+    if (!block_) {
+        block_ = std::make_unique<FillArea>(parts_.guard);
+    }
+    block_->reset();
+    blockOpen_ = true;
+    return reader_.openStream(context_, kind, number);
+}
 
-int32_t Session::closeStream(int32_t kind) { return reader_.closeStream(context_, kind); }
+int32_t Session::closeStream(int32_t kind) {
+    blockOpen_ = false;
+    return reader_.closeStream(context_, kind);
+}
 
-StreamRead Session::readStream(int32_t kind, int32_t number, ReadRule rule) {
-    StreamRead out;
+BlockRead Session::readBlock(int32_t kind, int32_t number, FlowRule rule, const CallTaker &take) {
+    BlockRead out;
     out.openResult = openStream(kind, number);
     if (out.openResult == AW_OK) {
-        // A block ends with 100 percent: that is the block's end whatever
-        // the rule says.
-        rule.stopAtHundred = true;
-        out.read = readAll(rule);
+        rule.endsAtHundred = true;
+        out.read = readFlow(rule, take);
     }
     out.closeResult = closeStream(kind);
     return out;
 }
 
 int32_t Session::hotspot(int32_t linkNumber) { return reader_.hotspotHit(context_, linkNumber, nullptr); }
+
+// The reader carries out a link by handing its targets to the host: the
+// jump target to the jump entry, the file to the window (or, for a file
+// that does not exist, a message box).  Both only record.
+LinkActivation Session::activate(int32_t linkNumber) {
+    RecordingWindow *window = parts_.window;
+    JumpRecorder *jumps = parts_.jumps;
+    if (jumps != nullptr) {
+        jumps->clear();
+    }
+    if (window != nullptr) {
+        window->clear();
+    }
+    LinkActivation link;
+    link.number = linkNumber;
+    link.result = hotspot(linkNumber);
+    if (jumps != nullptr && !jumps->targets().empty()) {
+        link.jump = jumps->targets().front();
+    }
+    if (window != nullptr) {
+        std::vector<std::string> opened = window->openedFiles();
+        if (!opened.empty()) {
+            link.file = opened.front();
+        }
+        for (const MessageBoxCall &box : window->messageBoxes()) {
+            link.notes.push_back(box.text);
+            if (std::string_view(box.text).starts_with(kMissingFilePrefix) && link.file.empty()) {
+                link.file = box.text.substr(kMissingFilePrefix.size());
+                link.fileMissing = true;
+            }
+        }
+        window->clear();
+    }
+    if (jumps != nullptr) {
+        jumps->clear();
+    }
+    return link;
+}
+
+// ---- GraphicStream ------------------------------------------------------------------
+
+GraphicStream::GraphicStream(const Session &session, std::string name) : name_(std::move(name)) {
+    const Registry *registry = session.registry();
+    if (registry == nullptr || !registry->subStreamTemplate()) {
+        return;
+    }
+    object_ = *registry->subStreamTemplate();
+    object_.name = name_.c_str();
+    object_.context = session.context();
+    available_ = object_.open != nullptr && object_.read != nullptr && object_.close != nullptr;
+}
+
+int32_t GraphicStream::open() {
+    if (!available_) {
+        return 0;
+    }
+    return object_.open(&object_);
+}
+
+int32_t GraphicStream::read(void *buffer, int32_t count) {
+    return available_ ? object_.read(&object_, buffer, count) : 0;
+}
+
+int32_t GraphicStream::seek(int32_t offset, int32_t origin) {
+    return available_ && object_.seek != nullptr ? object_.seek(&object_, offset, origin) : 0;
+}
+
+int32_t GraphicStream::tell() { return available_ && object_.tell != nullptr ? object_.tell(&object_) : -1; }
+
+void GraphicStream::filterLine(char *line, int32_t kind) {
+    if (hasLineFilter()) {
+        object_.filterLine(&object_, line, kind);
+    }
+}
+
+int32_t GraphicStream::close() {
+    if (!available_) {
+        return 0;
+    }
+    return object_.close(&object_);
+}
+
+// ---- Host -----------------------------------------------------------------------------
+
+Host::Host(GuardWatch guard)
+    : session([&] {
+          SessionParts parts;
+          parts.allocator = allocator.slots();
+          parts.registry = &registry;
+          parts.window = &window;
+          parts.jumps = &jumps;
+          parts.guard = guard;
+          return parts;
+      }()) {}
 
 } // namespace awhost

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "allocator.h"
-
 namespace awhost {
 
 RecordingWindow::RecordingWindow() {
@@ -68,15 +66,13 @@ void RecordingWindow::clear() {
     boxes_.clear();
 }
 
-Services::Services(TrackingAllocator *allocator, RecordingWindow *window, JumpRecorder *jumps) {
+Services::Services(const AllocatorSlots &allocator, RecordingWindow *window, JumpRecorder *jumps) {
     block_.services.window = window != nullptr ? window->window() : nullptr;
     if (jumps != nullptr) {
         block_.services.jump = jumpEntry;
         block_.jumps = jumps;
     }
-    if (allocator != nullptr) {
-        allocator->install(block_.services);
-    }
+    allocator.installIn(block_.services);
 }
 
 int32_t Services::jumpEntry(HostServices *services, const char *target) {

@@ -1,5 +1,6 @@
 // The host's window and jump entry as recorders, and the HostServices
-// record that carries them with the allocator.
+// record that carries them with the allocator.  Activating a link shows
+// where it leads through them, without opening or showing anything.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,9 @@
 #include <vector>
 
 #include "awreader.h"
+#include "heap_allocator.h"
 
 namespace awhost {
-
-class TrackingAllocator;
 
 struct WindowMessage {
     uint32_t message;
@@ -76,12 +76,12 @@ private:
     std::vector<std::string> targets_;
 };
 
-// A HostServices record with any of window, jump entry and allocator; a
-// null part leaves its slots null.  The module keeps the record's address,
-// so the object stays where it is.
+// A HostServices record with an allocator and any of window and jump
+// entry; a null part leaves its slots null.  The module keeps the record's
+// address, so the object stays where it is.
 class Services {
 public:
-    Services(TrackingAllocator *allocator, RecordingWindow *window, JumpRecorder *jumps);
+    Services(const AllocatorSlots &allocator, RecordingWindow *window, JumpRecorder *jumps);
     Services(const Services &) = delete;
     Services &operator=(const Services &) = delete;
 

@@ -7,10 +7,10 @@
 
 #include "docgen.h"
 #include "format/text_runs.h"
-#include "memory_stream.h"
 #include "reader/context.h"
 #include "records.h"
-#include "session.h"
+#include "test_session.h"
+#include "test_stream.h"
 
 namespace awdocgen {
 void PrintTo(Shape shape, std::ostream *os) { *os << shapeName(shape); }
@@ -25,8 +25,8 @@ struct Reading {
 
 Reading readWith(const std::string &document, int32_t chunk) {
     Reading out;
-    awhost::Session session;
-    awhost::MemoryStream stream(document);
+    awhost::TestSession session;
+    awhost::TestStream stream(document);
     stream.setMaxBytesPerRead(chunk);
     EXPECT_EQ(session.open(stream.stream(), stream.size()), AW_OK);
     awhost::ReadResult read = session.readAll();

@@ -7,11 +7,11 @@
 
 #include "document_builder.h"
 #include "format/text_runs.h"
-#include "memory_stream.h"
 #include "read_document.h"
 #include "reader/context.h"
 #include "records.h"
-#include "session.h"
+#include "test_session.h"
+#include "test_stream.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ struct Output {
 // many as asked for), with the checks every whole read wants.
 Output readWith(const std::string &document, int32_t chunk) {
     Output out;
-    awhost::Session session;
-    awhost::MemoryStream stream(document);
+    awhost::TestSession session;
+    awhost::TestStream stream(document);
     stream.setMaxBytesPerRead(chunk);
     out.openResult = session.open(stream.stream(), stream.size());
     out.read = session.readAll();
@@ -210,7 +210,7 @@ TEST(WholeDocuments, HeaderBlockReadInTheMiddleOfALongTextLeavesItWhole) {
                           .build();
     Output plain = readWith(doc, 0);
 
-    awhost::Session session;
+    awhost::TestSession session;
     ASSERT_EQ(session.open(doc), AW_OK);
     awhost::FillResult first = session.fill();
     ASSERT_EQ(first.result, AW_OK);

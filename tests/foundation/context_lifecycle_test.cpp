@@ -8,14 +8,14 @@
 #include "reader/context.h"
 #include "reader/host_calls.h"
 #include "reader/lifecycle.h"
-#include "session.h"
+#include "test_session.h"
 
 namespace {
 
-using awhost::Session;
+using awhost::TestSession;
 
 TEST(ContextLifecycle, InitialisationSetsTheReadingState) {
-    Session s;
+    TestSession s;
     ASSERT_TRUE(s.allocate());
     ReaderContext *ctx = s.context();
     ctx->parseState = 7;
@@ -40,7 +40,7 @@ TEST(ContextLifecycle, InitialisationSetsTheReadingState) {
 
 // Every block the context holds goes back, in a fixed order, the context last.
 TEST(ContextLifecycle, FreeReleasesEveryBlockInOrder) {
-    Session s;
+    TestSession s;
     ASSERT_TRUE(s.allocate());
     ReaderContext *ctx = s.context();
     auto block = [&](uint32_t size) { return aw::allocateBlock(ctx, size); };
@@ -82,7 +82,7 @@ TEST(ContextLifecycle, FreeReleasesEveryBlockInOrder) {
 // When the text scratch block cannot be had the open fails before the
 // document is read; the context can then only be freed, and nothing leaks.
 TEST(ContextLifecycle, OpenFailsWhenTheScratchBlockIsRefused) {
-    Session s;
+    TestSession s;
     s.allocator.failCall(2); // 1: the context, 2: the text scratch
     EXPECT_EQ(s.open(std::string_view("*BEGIN WORDS VERSION=430/320\n")), AW_FAILED);
     EXPECT_EQ(s.allocator.failedCalls(), 1u);
@@ -107,7 +107,7 @@ TEST(ContextLifecycle, OpenRequestsComeBeforeTheFirstRead) {
         int linkColourRequests;
     };
     for (Case c : {Case{0, 0}, Case{0x20, 1}, Case{0x40, 1}, Case{0x60, 1}, Case{0x1f, 0}, Case{0x80, 0}}) {
-        Session s;
+        TestSession s;
         s.allocator.failCall(2); // stop the open before the header pass
         s.open(std::string_view("*BEGIN WORDS VERSION=430/320\n"), c.flags);
         ASSERT_EQ(s.registry.subStreamRequests(), 1) << c.flags;

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "allocator.h"
 #include "awreader.h"
 #include "reader/context.h"
 #include "registry.h"
+#include "tracking_allocator.h"
 #include "window.h"
 
 namespace {
@@ -69,7 +69,7 @@ TEST(ContextLifecycle, RefusedAllocationGivesNullAndStillSetsFlag) {
     for (Case c : {Case{"allocator refuses", true}, Case{"no allocate entry", false}}) {
         TrackingAllocator allocator;
         allocator.failCall(1);
-        Services services(c.allocatorPresent ? &allocator : nullptr, nullptr, nullptr);
+        Services services(c.allocatorPresent ? allocator.slots() : awhost::AllocatorSlots{}, nullptr, nullptr);
         Registry registry;
         int32_t flag = 0;
         ReaderContext *ctx = awAllocateContext(registry.handle(), Registry::callback(), &flag, services.get(), 0);
@@ -83,7 +83,7 @@ TEST(ContextLifecycle, RefusedAllocationGivesNullAndStillSetsFlag) {
 // from the four arguments it keeps.
 TEST(ContextLifecycle, NewContextIsZeroBarItsArguments) {
     TrackingAllocator allocator; // fills new blocks with 0xA5
-    Services services(&allocator, nullptr, nullptr);
+    Services services(allocator.slots(), nullptr, nullptr);
     Registry registry;
     int32_t flag = 0;
     ReaderContext *ctx = awAllocateContext(registry.handle(), Registry::callback(), &flag, services.get(), 0x60);
@@ -112,7 +112,7 @@ TEST(ContextLifecycle, NewContextIsZeroBarItsArguments) {
 
 TEST(ContextLifecycle, FreeWithoutOpenReleasesOnlyTheContext) {
     TrackingAllocator allocator;
-    Services services(&allocator, nullptr, nullptr);
+    Services services(allocator.slots(), nullptr, nullptr);
     int32_t flag = 0;
     ReaderContext *ctx = awAllocateContext(nullptr, nullptr, &flag, services.get(), 0);
     ASSERT_NE(ctx, nullptr);

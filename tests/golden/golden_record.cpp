@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "records.h"
-#include "session.h"
 #include "sha256.h"
+#include "test_session.h"
 
 namespace awgolden {
 
@@ -69,7 +69,7 @@ void noteRecords(const std::vector<uint8_t> &bytes, Announced &announced) {
 }
 
 // Reads the main stream to its end; a call that fails or writes nothing ends it.
-std::string readMain(awhost::Session &session, std::string_view name, std::vector<uint8_t> *all) {
+std::string readMain(awhost::TestSession &session, std::string_view name, std::vector<uint8_t> *all) {
     StreamPrint print;
     for (int i = 0; i < 10'000'000; ++i) {
         awhost::FillResult call = session.fill();
@@ -84,7 +84,7 @@ std::string readMain(awhost::Session &session, std::string_view name, std::vecto
     return print.text(name);
 }
 
-std::string readBlocks(awhost::Session &session, const Announced &announced) {
+std::string readBlocks(awhost::TestSession &session, const Announced &announced) {
     std::string out;
     for (const auto &[number, kind] : announced.blocks) {
         std::string name = "block " + std::to_string(number) + " kind " + std::to_string(kind);
@@ -106,7 +106,7 @@ std::string readBlocks(awhost::Session &session, const Announced &announced) {
     return out;
 }
 
-std::string activateLinks(awhost::Session &session, const Announced &announced) {
+std::string activateLinks(awhost::TestSession &session, const Announced &announced) {
     Sha256 digest;
     // One past the highest number too: a number without a link does nothing.
     for (int32_t n = 1; n <= announced.highestLink + 1; ++n) {
@@ -129,7 +129,7 @@ std::string activateLinks(awhost::Session &session, const Announced &announced) 
     return "links " + std::to_string(announced.highestLink) + " sha256=" + digest.hexDigest() + "\n";
 }
 
-std::string readObjects(awhost::Session &session, const Announced &announced) {
+std::string readObjects(awhost::TestSession &session, const Announced &announced) {
     std::string out;
     for (const std::string &name : announced.objects) {
         std::optional<GraphicsSubStream> object = session.registry.makeSubStream(name.c_str(), session.context());
@@ -157,7 +157,7 @@ std::string readObjects(awhost::Session &session, const Announced &announced) {
     return out;
 }
 
-std::string requestLog(const awhost::Session &session) {
+std::string requestLog(const awhost::TestSession &session) {
     Sha256 digest;
     for (const awhost::RequestEntry &entry : session.registry.log()) {
         digest.add(std::to_string(entry.code) + "|" + entry.detail + "|" + std::to_string(entry.answer) + "\n");
@@ -170,7 +170,7 @@ std::string requestLog(const awhost::Session &session) {
 std::string recordDocument(std::string_view document, const RecordOptions &options) {
     std::string out;
     {
-        awhost::Session session;
+        awhost::TestSession session;
         int32_t opened = session.open(document);
         out += "open " + std::to_string(opened) + "\n";
         std::vector<uint8_t> all;
@@ -183,9 +183,9 @@ std::string recordDocument(std::string_view document, const RecordOptions &optio
         out += readObjects(session, announced);
     }
     if (options.oneByteReads) {
-        awhost::MemoryStream stream(document);
+        awhost::TestStream stream(document);
         stream.setMaxBytesPerRead(1);
-        awhost::Session session;
+        awhost::TestSession session;
         int32_t opened = session.open(stream.stream(), stream.size());
         out += "open " + std::to_string(opened) + " one-byte reads\n";
         out += readMain(session, "main1", nullptr);

@@ -13,7 +13,7 @@
 #include "internal_context.h"
 #include "reader/host_calls.h"
 #include "records.h"
-#include "session.h"
+#include "test_session.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ std::string footnoteDocument() {
 }
 
 TEST(LongLists, EachFootnoteReferenceGetsTheLastBodyOfItsNameAndDuplicatesNone) {
-    awhost::Session s;
+    awhost::TestSession s;
     ASSERT_EQ(s.open(footnoteDocument()), AW_OK);
     awhost::ReadResult all = s.readAll();
     ASSERT_FALSE(all.failed());

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "allocator.h"
+#include "tracking_allocator.h"
 #include "window.h"
 
 namespace {
@@ -16,7 +16,7 @@ using awhost::TrackingAllocator;
 
 struct Host {
     TrackingAllocator allocator;
-    Services services{&allocator, nullptr, nullptr};
+    Services services{allocator.slots(), nullptr, nullptr};
     HostServices *s = services.get();
 
     void *allocate(uint32_t n) { return s->allocate(s->allocatorContext, n); }

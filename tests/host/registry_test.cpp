@@ -1,15 +1,21 @@
-// The host's request callback, called as the module calls it.
+// The host's answers to the module's requests, called as the module calls
+// them: the plain registry a product links, and the recording one tests use
+// over it.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "recording_registry.h"
 #include "registry.h"
 
 namespace {
 
+using awhost::RecordingRegistry;
 using awhost::Registry;
 
-int32_t ask(Registry &r, int32_t code, void *payload) { return Registry::callback()(r.handle(), code, payload); }
+template <typename Answers> int32_t ask(Answers &r, int32_t code, void *payload) {
+    return Answers::callback()(r.handle(), code, payload);
+}
 
 FontDescription font(const char *name) {
     FontDescription f{};
@@ -17,8 +23,63 @@ FontDescription font(const char *name) {
     return f;
 }
 
-TEST(Registry, FontsGetHandlesAndTheSameNameTheSameHandle) {
+BorderDescription border(uint32_t colour) {
+    BorderDescription b{};
+    b.bottom = {colour, 2};
+    return b;
+}
+
+// The reader asks again for every paragraph and cell with a border or
+// shading: each request gets its own handle, and each handle keeps the
+// description it was asked with, however many of them are the same.
+TEST(Registry, EveryRequestGetsAHandleThatStandsForItsDescription) {
     Registry r;
+    std::vector<FontDescription> fonts{font("Times"), font("Helvetica"), font("Times"), font("Courier")};
+    std::vector<BorderDescription> borders{border(0xff), border(0xff00), border(0xff), border(0xff)};
+    std::vector<ShadingDescription> shadings{{1, 50, 0, 0xffffff}, {1, 50, 0, 0xffffff}, {2, 0, 0xff, 0}};
+    std::vector<int32_t> fontAnswers;
+    for (FontDescription &f : fonts) {
+        fontAnswers.push_back(ask(r, AW_REQUEST_FONT, &f));
+    }
+    EXPECT_EQ(fontAnswers, (std::vector<int32_t>{1, 2, 1, 3}));
+    EXPECT_EQ(r.fonts(), (std::vector<std::string>{"Times", "Helvetica", "Courier"}));
+    for (size_t i = 0; i < borders.size(); ++i) {
+        EXPECT_EQ(ask(r, AW_REQUEST_BORDER, &borders[i]), Registry::kBorderHandleBase + static_cast<int32_t>(i));
+    }
+    for (size_t i = 0; i < shadings.size(); ++i) {
+        EXPECT_EQ(ask(r, AW_REQUEST_SHADING, &shadings[i]), Registry::kShadingHandleBase + static_cast<int32_t>(i));
+    }
+    ASSERT_EQ(r.borderCount(), borders.size());
+    for (size_t i = 0; i < borders.size(); ++i) {
+        const BorderDescription *kept = r.border(Registry::kBorderHandleBase + static_cast<int32_t>(i));
+        ASSERT_NE(kept, nullptr) << i;
+        EXPECT_EQ(std::memcmp(kept, &borders[i], sizeof(BorderDescription)), 0) << i;
+    }
+    EXPECT_EQ(r.border(Registry::kBorderHandleBase + 4), nullptr);
+    EXPECT_EQ(r.border(Registry::kBorderHandleBase - 1), nullptr);
+    ASSERT_NE(r.shading(Registry::kShadingHandleBase + 2), nullptr);
+    EXPECT_EQ(r.shading(Registry::kShadingHandleBase + 2)->pattern, 2u);
+    EXPECT_EQ(r.shading(Registry::kBorderHandleBase), nullptr); // a border's handle is no shading's
+    EXPECT_EQ(ask(r, AW_REQUEST_FONT, nullptr), 0);
+}
+
+// Past 255 different descriptions the kept indices widen; every handle
+// still finds its own.
+TEST(Registry, ManyDifferentDescriptionsKeepTheirHandles) {
+    Registry r;
+    for (uint32_t i = 0; i < 600; ++i) {
+        BorderDescription b = border(i % 300);
+        EXPECT_EQ(ask(r, AW_REQUEST_BORDER, &b), Registry::kBorderHandleBase + static_cast<int32_t>(i));
+    }
+    for (uint32_t i : {0u, 254u, 255u, 256u, 299u, 300u, 555u, 599u}) {
+        const BorderDescription *kept = r.border(Registry::kBorderHandleBase + static_cast<int32_t>(i));
+        ASSERT_NE(kept, nullptr) << i;
+        EXPECT_EQ(kept->bottom.colour, i % 300) << i;
+    }
+}
+
+TEST(RecordingRegistry, FontsGetHandlesAndTheSameNameTheSameHandle) {
+    RecordingRegistry r;
     FontDescription times = font("Times"), helvetica = font("Helvetica");
     EXPECT_EQ(ask(r, AW_REQUEST_FONT, &times), 1); // handle 0
     EXPECT_EQ(ask(r, AW_REQUEST_FONT, &helvetica), 2);
@@ -34,8 +95,8 @@ TEST(Registry, FontsGetHandlesAndTheSameNameTheSameHandle) {
     EXPECT_TRUE(r.errors().empty());
 }
 
-TEST(Registry, RefusedFontsAreAnsweredWithZero) {
-    Registry r;
+TEST(RecordingRegistry, RefusedFontsAreAnsweredWithZero) {
+    RecordingRegistry r;
     r.refuseFont("Symbol");
     FontDescription symbol = font("Symbol"), times = font("Times");
     EXPECT_EQ(ask(r, AW_REQUEST_FONT, &symbol), 0);
@@ -47,7 +108,7 @@ TEST(Registry, RefusedFontsAreAnsweredWithZero) {
 }
 
 // The payload is zero but the name: anything else is noted.
-TEST(Registry, NotesFontPayloadsThatBreakTheirLayout) {
+TEST(RecordingRegistry, NotesFontPayloadsThatBreakTheirLayout) {
     struct Case {
         const char *name;
         void (*spoil)(FontDescription &);
@@ -59,7 +120,7 @@ TEST(Registry, NotesFontPayloadsThatBreakTheirLayout) {
         {"no NUL", [](FontDescription &f) { std::memset(f.name, 'a', sizeof f.name); }, "without NUL"},
     };
     for (const Case &c : cases) {
-        Registry r;
+        RecordingRegistry r;
         FontDescription f = font("Times");
         c.spoil(f);
         ask(r, AW_REQUEST_FONT, &f);
@@ -68,8 +129,8 @@ TEST(Registry, NotesFontPayloadsThatBreakTheirLayout) {
     }
 }
 
-TEST(Registry, ShadingsAndBordersAreKeptUnderHandlesOfTheirOwn) {
-    Registry r;
+TEST(RecordingRegistry, ShadingsAndBordersAreKeptUnderHandlesOfTheirOwn) {
+    RecordingRegistry r;
     ShadingDescription light{1, 50, 0x0000ff, 0xffffff};
     ShadingDescription dark{2, 90, 0, 0};
     BorderDescription box{{0xff, 1}, {0xff, 2}, {0xff, 3}, {0xff, 4}};
@@ -89,8 +150,8 @@ TEST(Registry, ShadingsAndBordersAreKeptUnderHandlesOfTheirOwn) {
     EXPECT_EQ(r.border(-1), nullptr);
 }
 
-TEST(Registry, KeepsTheSubStreamTemplateAndWhenItCame) {
-    Registry r;
+TEST(RecordingRegistry, KeepsTheSubStreamTemplateAndWhenItCame) {
+    RecordingRegistry r;
     uint64_t reads = 3;
     r.watchReads([&reads] { return reads; });
     GraphicsSubStream t{};
@@ -114,8 +175,8 @@ TEST(Registry, KeepsTheSubStreamTemplateAndWhenItCame) {
     EXPECT_EQ(live->constant1, 5);
 }
 
-TEST(Registry, CountsLinkColourRequestsAndNotesStrangeOnes) {
-    Registry r;
+TEST(RecordingRegistry, CountsLinkColourRequestsAndNotesStrangeOnes) {
+    RecordingRegistry r;
     EXPECT_EQ(ask(r, AW_REQUEST_LINK_COLOURS, nullptr), 0);
     EXPECT_EQ(r.linkColourRequests(), 1);
     EXPECT_EQ(ask(r, 7, nullptr), 0);

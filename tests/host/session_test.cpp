@@ -11,14 +11,14 @@
 
 #include "awreader.h"
 #include "read_document.h"
-#include "session.h"
+#include "test_session.h"
 
 namespace {
 
 using awhost::FillResult;
 using awhost::ReadRule;
-using awhost::Session;
-using awhost::SessionOptions;
+using awhost::TestSession;
+using awhost::TestSessionOptions;
 
 // What the stand-in's next fill call does.
 struct PlannedFill {
@@ -105,15 +105,15 @@ struct StandIn {
 class SessionTest : public testing::Test {
 protected:
     void SetUp() override { StandIn::reset(); }
-    SessionOptions standIn() {
-        SessionOptions o;
+    TestSessionOptions standIn() {
+        TestSessionOptions o;
         o.reader = StandIn::table();
         return o;
     }
 };
 
 TEST_F(SessionTest, OpenHandsTheDocumentOverAsAStream) {
-    Session s(standIn());
+    TestSession s(standIn());
     EXPECT_EQ(s.open(std::string_view("abcdef")), AW_OK);
     EXPECT_EQ(StandIn::documentSize, 6);
     EXPECT_EQ(StandIn::stream, s.memoryStream()->stream());
@@ -144,7 +144,7 @@ TEST_F(SessionTest, FillNoticesWritesBeyondTheReportedSize) {
         {"size too large", {0, AW_MAX_FILL_BYTES + 1, 40}, std::nullopt, false, 0},
     };
     for (const Case &c : cases) {
-        Session s(standIn());
+        TestSession s(standIn());
         StandIn::fills = {c.fill};
         FillResult r = s.fill();
         EXPECT_EQ(r.strayWriteAt, c.strayAt) << c.name;
@@ -156,7 +156,7 @@ TEST_F(SessionTest, FillNoticesWritesBeyondTheReportedSize) {
 }
 
 TEST_F(SessionTest, FillPassesTheStartSizeAndTellsAnUntouchedPercent) {
-    Session s(standIn());
+    TestSession s(standIn());
     StandIn::fills = {{5, 5, 0, AW_OK, true}};
     FillResult r = s.fill(3072);
     EXPECT_EQ(StandIn::entrySizes, std::vector<int32_t>{3072});
@@ -181,7 +181,7 @@ TEST_F(SessionTest, ReadAllGoesOnUntilNothingIsWrittenOrACallFails) {
         {"failing call", {{100, 100, 50}, {20, 20, 60, AW_FAILED}, {5, 5, 70}}, {}, 2, 120, true},
     };
     for (const Case &c : cases) {
-        Session s(standIn());
+        TestSession s(standIn());
         StandIn::fills.assign(c.fills.begin(), c.fills.end());
         awhost::ReadResult r = s.readAll(c.rule);
         EXPECT_EQ(r.calls.size(), c.calls) << c.name;
@@ -192,7 +192,7 @@ TEST_F(SessionTest, ReadAllGoesOnUntilNothingIsWrittenOrACallFails) {
 }
 
 TEST_F(SessionTest, ReadAllKeepsEveryCallsFigures) {
-    Session s(standIn());
+    TestSession s(standIn());
     StandIn::fills = {{100, 100, 50}, {10, 5, 100}};
     awhost::ReadResult r = s.readAll();
     ASSERT_EQ(r.calls.size(), 3u);
@@ -205,7 +205,7 @@ TEST_F(SessionTest, ReadAllKeepsEveryCallsFigures) {
 }
 
 TEST_F(SessionTest, ReadStreamReadsTheBlockToItsEndAndCloses) {
-    Session s(standIn());
+    TestSession s(standIn());
     StandIn::fills = {{40, 40, 100}, {7, 7, 100}};
     awhost::StreamRead r = s.readStream(1, 3);
     EXPECT_EQ(r.openResult, AW_OK);
@@ -226,9 +226,9 @@ TEST_F(SessionTest, ReadStreamReadsTheBlockToItsEndAndCloses) {
 // that begin with `bytes` and reporting `report`.
 awtest::DocumentOutput readPlanned(std::vector<uint8_t> bytes, int32_t write, int32_t report) {
     StandIn::reset();
-    SessionOptions options;
+    TestSessionOptions options;
     options.reader = StandIn::table();
-    Session s(options);
+    TestSession s(options);
     StandIn::fills = {{write, report, 100, AW_OK, false, std::move(bytes)}};
     return awtest::readDocument(s, "doc");
 }
@@ -248,7 +248,7 @@ TEST_F(SessionTest, ReadDocumentDecodesAndChecksTheOutput) {
 
 // The same session drives the module itself.
 TEST(SessionWithModule, GivesTheModuleItsPartsOrNullOnes) {
-    Session full;
+    TestSession full;
     ASSERT_TRUE(full.allocate());
     EXPECT_NE(full.services()->window, nullptr);
     EXPECT_NE(full.services()->jump, nullptr);
@@ -256,7 +256,7 @@ TEST(SessionWithModule, GivesTheModuleItsPartsOrNullOnes) {
     EXPECT_EQ(full.close(), AW_OK);
     EXPECT_EQ(full.allocator.liveBlocks(), 0u);
 
-    Session bare(SessionOptions{.window = false, .jump = false});
+    TestSession bare(TestSessionOptions{.window = false, .jump = false});
     ASSERT_TRUE(bare.allocate());
     EXPECT_EQ(bare.services()->window, nullptr);
     EXPECT_EQ(bare.services()->jump, nullptr);
@@ -264,7 +264,7 @@ TEST(SessionWithModule, GivesTheModuleItsPartsOrNullOnes) {
 }
 
 TEST(SessionWithModule, RefusedContextFailsTheOpen) {
-    Session s;
+    TestSession s;
     s.allocator.failCall(1);
     EXPECT_EQ(s.open(std::string_view("*BEGIN WORDS VERSION=430/320\n")), AW_FAILED);
     EXPECT_EQ(s.context(), nullptr);

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "allocator.h"
 #include "platform/host_window.h"
+#include "tracking_allocator.h"
 #include "window.h"
 
 namespace {
@@ -17,7 +17,7 @@ using awhost::TrackingAllocator;
 
 TEST(RecordingWindow, RecordsTheOpenFileMessageAndMessageBoxes) {
     RecordingWindow window;
-    Services services(nullptr, &window, nullptr);
+    Services services(awhost::AllocatorSlots{}, &window, nullptr);
     aw::sendOpenFileMessage(services.get(), "/docs/report.aw");
     aw::showMessageBox(services.get(), "Unable to retrieve the file: x", "INFORMATION", 0);
     HostWindow *w = services.get()->window;
@@ -59,7 +59,7 @@ TEST(Services, HoldsWhatItIsGivenAndNullElsewhere) {
     TrackingAllocator allocator;
     RecordingWindow window;
     JumpRecorder jumps;
-    Services full(&allocator, &window, &jumps);
+    Services full(allocator.slots(), &window, &jumps);
     HostServices *s = full.get();
     EXPECT_EQ(s->window, window.window());
     EXPECT_EQ(s->allocatorContext, &allocator);
@@ -70,7 +70,7 @@ TEST(Services, HoldsWhatItIsGivenAndNullElsewhere) {
         EXPECT_EQ(reserved, nullptr);
     }
 
-    Services bare(nullptr, nullptr, nullptr);
+    Services bare(awhost::AllocatorSlots{}, nullptr, nullptr);
     EXPECT_EQ(bare.get()->window, nullptr);
     EXPECT_EQ(bare.get()->jump, nullptr);
     EXPECT_EQ(bare.get()->allocate, nullptr);

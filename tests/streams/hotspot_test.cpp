@@ -111,7 +111,7 @@ TEST(HotspotsWithoutWindow, NothingIsSentOrShown) {
     awhost::TrackingAllocator allocator;
     awhost::Registry registry;
     awhost::JumpRecorder jumps;
-    awhost::Services services(&allocator, nullptr, &jumps);
+    awhost::Services services(allocator.slots(), nullptr, &jumps);
     int32_t flag = 0;
     ReaderContext *ctx = awAllocateContext(registry.handle(), awhost::Registry::callback(), &flag, services.get(), 0);
     ASSERT_NE(ctx, nullptr);

@@ -8,7 +8,7 @@
 #include "awreader.h"
 #include "read_document.h"
 #include "records.h"
-#include "session.h"
+#include "test_session.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ std::string mainDocument() {
 // The records as lines, fonts, borders and shadings told by what they are
 // rather than by their handles: a block registers its own, and the host
 // numbers them in the order it sees them.
-Lines linesOf(const std::vector<uint8_t> &bytes, const awhost::Registry &registry) {
+Lines linesOf(const std::vector<uint8_t> &bytes, const awhost::RecordingRegistry &registry) {
     awhost::Decoded decoded = awhost::decodeRecords(bytes);
     EXPECT_TRUE(decoded.ok());
     Lines lines = awtest::recordLines(decoded.records);
@@ -91,7 +91,7 @@ std::string firstDifference(const Lines &a, const Lines &b) {
 }
 
 Lines undisturbedLines(const std::string &doc) {
-    awhost::Session session;
+    awhost::TestSession session;
     EXPECT_EQ(session.open(doc), AW_OK);
     return linesOf(session.readAll().bytes, session.registry);
 }
@@ -102,7 +102,7 @@ TEST(SecondaryStreams, MainFlowGoesOnAsIfNoBlockHadBeenRead) {
     ASSERT_GT(undisturbed.size(), 400u);
 
     for (int32_t block : {0, 1}) {
-        awhost::Session session;
+        awhost::TestSession session;
         ASSERT_EQ(session.open(doc), AW_OK);
         std::vector<uint8_t> main;
         int calls = 0;
@@ -128,7 +128,7 @@ TEST(SecondaryStreams, MainFlowGoesOnAsIfNoBlockHadBeenRead) {
 }
 
 TEST(SecondaryStreams, TheBlockStartsAfreshWithItsOwnFont) {
-    awhost::Session session;
+    awhost::TestSession session;
     ASSERT_EQ(session.open(mainDocument()), AW_OK);
     ASSERT_EQ(session.fill().result, AW_OK);
     awhost::StreamRead read = session.readStream(1, 1);
@@ -151,7 +151,7 @@ TEST(SecondaryStreams, TheBlockStartsAfreshWithItsOwnFont) {
 TEST(SecondaryStreams, OpeningBeforeTheFirstCallKeepsTheOpeningRecordsForTheMainFlow) {
     const std::string doc = mainDocument();
     Lines undisturbed = undisturbedLines(doc);
-    awhost::Session session;
+    awhost::TestSession session;
     ASSERT_EQ(session.open(doc), AW_OK);
     awhost::StreamRead read = session.readStream(0, 0);
     ASSERT_EQ(read.openResult, AW_OK);
@@ -167,7 +167,7 @@ TEST(SecondaryStreams, AnnouncementsStillDueStayWithTheMainFlow) {
     // are announced after the main flow's first text, not the block's.
     const std::string doc = mainDocument();
     Lines undisturbed = undisturbedLines(doc);
-    awhost::Session session;
+    awhost::TestSession session;
     ASSERT_EQ(session.open(doc), AW_OK);
     awhost::FillResult opening = session.fill(AW_FILL_THRESHOLD);
     ASSERT_EQ(opening.result, AW_OK);
@@ -185,7 +185,7 @@ TEST(SecondaryStreams, AnnouncementsStillDueStayWithTheMainFlow) {
 TEST(SecondaryStreams, RequestsThatCannotBeMetChangeNothing) {
     const std::string doc = mainDocument();
     Lines undisturbed = undisturbedLines(doc);
-    awhost::Session session;
+    awhost::TestSession session;
     ASSERT_EQ(session.open(doc), AW_OK);
     std::vector<uint8_t> main = session.fill().bytes;
 
@@ -209,7 +209,7 @@ TEST(SecondaryStreams, StreamFailuresAreReportedAndTheMainFlowStaysUsable) {
     Lines undisturbed = undisturbedLines(doc);
 
     // A tell that fails at the open: nothing is set aside, nothing changes.
-    awhost::Session session;
+    awhost::TestSession session;
     ASSERT_EQ(session.open(doc), AW_OK);
     std::vector<uint8_t> main = session.fill().bytes;
     session.memoryStream()->failTellCall(session.memoryStream()->tellCalls() + 1);
@@ -232,7 +232,7 @@ TEST(SecondaryStreams, StreamFailuresAreReportedAndTheMainFlowStaysUsable) {
 TEST(SecondaryStreams, ABlockCanBeReadBeforeAnyStyleWasSelected) {
     const std::string doc = mainDocument();
     Lines undisturbed = undisturbedLines(doc);
-    awhost::Session session;
+    awhost::TestSession session;
     ASSERT_EQ(session.open(doc), AW_OK);
     ASSERT_EQ(session.context() != nullptr, true);
     awhost::StreamRead read = session.readStream(0, 0);
@@ -243,7 +243,7 @@ TEST(SecondaryStreams, ABlockCanBeReadBeforeAnyStyleWasSelected) {
 }
 
 TEST(SecondaryStreams, AFreeWithABlockStillOpenReleasesEverything) {
-    awhost::Session session;
+    awhost::TestSession session;
     ASSERT_EQ(session.open(mainDocument()), AW_OK);
     ASSERT_EQ(session.fill().result, AW_OK);
     ASSERT_EQ(session.openStream(0, 0), AW_OK);

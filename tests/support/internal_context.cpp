@@ -13,13 +13,13 @@
 namespace awtest {
 
 InternalContext::InternalContext(std::string_view document, int32_t maxBytesPerRead)
-    : services(std::make_unique<awhost::Services>(&allocator, &window, &jumps)),
-      stream(std::make_unique<awhost::MemoryStream>(document)), buffer_(AW_MAX_FILL_BYTES + 4096, 0) {
+    : services(std::make_unique<awhost::Services>(allocator.slots(), &window, &jumps)),
+      stream(std::make_unique<awhost::TestStream>(document)), buffer_(AW_MAX_FILL_BYTES + 4096, 0) {
     if (maxBytesPerRead > 0) {
         stream->setMaxBytesPerRead(maxBytesPerRead);
     }
     int32_t flag = 0;
-    ctx = awAllocateContext(registry.handle(), awhost::Registry::callback(), &flag, services->get(), 0);
+    ctx = awAllocateContext(registry.handle(), awhost::RecordingRegistry::callback(), &flag, services->get(), 0);
     if (ctx == nullptr) {
         return;
     }

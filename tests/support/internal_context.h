@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "allocator.h"
-#include "memory_stream.h"
 #include "reader/context.h"
+#include "recording_registry.h"
 #include "records.h"
-#include "registry.h"
+#include "test_stream.h"
+#include "tracking_allocator.h"
 #include "window.h"
 
 namespace awtest {
@@ -33,11 +33,11 @@ public:
     InternalContext &operator=(const InternalContext &) = delete;
 
     awhost::TrackingAllocator allocator;
-    awhost::Registry registry;
+    awhost::RecordingRegistry registry;
     awhost::RecordingWindow window;
     awhost::JumpRecorder jumps;
     std::unique_ptr<awhost::Services> services;
-    std::unique_ptr<awhost::MemoryStream> stream;
+    std::unique_ptr<awhost::TestStream> stream;
     ReaderContext *ctx = nullptr;
 
     // Matches the next tag as the body loop does and sets readPos just past

@@ -15,7 +15,7 @@ std::vector<std::string> recordLines(const std::vector<awhost::Record> &records)
 
 std::vector<std::string> DocumentOutput::lines() const { return recordLines(decoded.records); }
 
-DocumentOutput readDocument(awhost::Session &session, std::string_view document, uint32_t openFlags) {
+DocumentOutput readDocument(awhost::TestSession &session, std::string_view document, uint32_t openFlags) {
     DocumentOutput out;
     out.openResult = session.open(document, openFlags);
     if (session.context() != nullptr) {
@@ -41,7 +41,7 @@ DocumentOutput readDocument(awhost::Session &session, std::string_view document,
 }
 
 DocumentOutput readDocument(std::string_view document, uint32_t openFlags) {
-    awhost::Session session;
+    awhost::TestSession session;
     return readDocument(session, document, openFlags);
 }
 

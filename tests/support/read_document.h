@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "records.h"
-#include "session.h"
+#include "test_session.h"
 
 namespace awtest {
 
@@ -25,7 +25,7 @@ struct DocumentOutput {
 
 // Opens the document on the session, reads it to the end (readAll's
 // default rule), decodes the output and frees the context.
-DocumentOutput readDocument(awhost::Session &session, std::string_view document, uint32_t openFlags = 0);
+DocumentOutput readDocument(awhost::TestSession &session, std::string_view document, uint32_t openFlags = 0);
 // The same on a session of its own.
 DocumentOutput readDocument(std::string_view document, uint32_t openFlags = 0);
 

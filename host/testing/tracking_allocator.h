@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "awreader.h"
+#include "heap_allocator.h"
 
 namespace awhost {
 
@@ -29,8 +30,8 @@ public:
     TrackingAllocator(const TrackingAllocator &) = delete;
     TrackingAllocator &operator=(const TrackingAllocator &) = delete;
 
-    // Stores the allocator context and the three entries in slots 33-36.
-    void install(HostServices &services);
+    // The allocator context and the three entries, for slots 33-36.
+    AllocatorSlots slots();
 
     // Failure plan.  n counts allocation calls (allocate and reallocate)
     // from 1, over the allocator's life or since the last reset().

@@ -1,15 +1,15 @@
-// The memory stream through its InputStream slots: short reads, planned
+// The fault-injecting test stream through its InputStream slots: short reads, planned
 // failures, seeking.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "memory_stream.h"
+#include "test_stream.h"
 
 namespace {
 
-using awhost::MemoryStream;
+using awhost::TestStream;
 
 int32_t readVia(InputStream *s, void *buffer, int32_t count) { return s->read(s, buffer, count); }
 
@@ -29,10 +29,10 @@ std::string drain(InputStream *s, int32_t count, std::vector<int32_t> *results =
     }
 }
 
-TEST(MemoryStream, ShortReadsStillDeliverEveryByte) {
+TEST(TestStream, ShortReadsStillDeliverEveryByte) {
     const std::string text = "0123456789abcdefghij";
     for (int32_t limit : {0, 1, 3, 7, 100}) {
-        MemoryStream m(text);
+        TestStream m(text);
         m.setMaxBytesPerRead(limit);
         std::vector<int32_t> results;
         EXPECT_EQ(drain(m.stream(), 8, &results), text) << limit;
@@ -48,7 +48,7 @@ TEST(MemoryStream, ShortReadsStillDeliverEveryByte) {
 
 // The read that would deliver byte k fails, and keeps failing there; the
 // bytes before k can all be had.
-TEST(MemoryStream, ReadFailsAtThePlannedByte) {
+TEST(TestStream, ReadFailsAtThePlannedByte) {
     struct Case {
         int64_t k;
         int32_t limit;
@@ -57,7 +57,7 @@ TEST(MemoryStream, ReadFailsAtThePlannedByte) {
     const Case cases[] = {{0, 0, ""},    {5, 0, ""},      {15, 0, "0123456789"},
                           {5, 3, "012"}, {5, 1, "01234"}, {19, 4, "0123456789abcdef"}};
     for (const Case &c : cases) {
-        MemoryStream m("0123456789abcdefghij");
+        TestStream m("0123456789abcdefghij");
         m.failReadAtByte(c.k);
         m.setMaxBytesPerRead(c.limit);
         std::vector<int32_t> results;
@@ -70,8 +70,8 @@ TEST(MemoryStream, ReadFailsAtThePlannedByte) {
     }
 }
 
-TEST(MemoryStream, TellAndSeekFailOnThePlannedCall) {
-    MemoryStream m("abcdef");
+TEST(TestStream, TellAndSeekFailOnThePlannedCall) {
+    TestStream m("abcdef");
     InputStream *s = m.stream();
     m.failTellCall(2);
     m.failSeekCall(3, true);
@@ -87,8 +87,8 @@ TEST(MemoryStream, TellAndSeekFailOnThePlannedCall) {
     EXPECT_EQ(m.seekCalls(), 4u);
 }
 
-TEST(MemoryStream, SeeksFromStartCurrentAndEnd) {
-    MemoryStream m("abcdefghij");
+TEST(TestStream, SeeksFromStartCurrentAndEnd) {
+    TestStream m("abcdefghij");
     InputStream *s = m.stream();
     char buffer[16] = {};
     struct Step {
@@ -112,12 +112,12 @@ TEST(MemoryStream, SeeksFromStartCurrentAndEnd) {
     EXPECT_EQ(m.reads()[0].result, 3);
 }
 
-TEST(MemoryStream, FindsItselfBehindItsStreamOnly) {
-    MemoryStream m("x");
+TEST(TestStream, FindsItselfBehindItsStreamOnly) {
+    TestStream m("x");
     InputStream other{};
-    EXPECT_EQ(MemoryStream::from(m.stream()), &m);
-    EXPECT_EQ(MemoryStream::from(&other), nullptr);
-    EXPECT_EQ(MemoryStream::from(nullptr), nullptr);
+    EXPECT_EQ(TestStream::from(m.stream()), &m);
+    EXPECT_EQ(TestStream::from(&other), nullptr);
+    EXPECT_EQ(TestStream::from(nullptr), nullptr);
 }
 
 } // namespace

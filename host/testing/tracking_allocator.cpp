@@ -1,4 +1,4 @@
-#include "allocator.h"
+#include "tracking_allocator.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,12 +18,7 @@ std::string pointerText(const void *p) {
 
 } // namespace
 
-void TrackingAllocator::install(HostServices &services) {
-    services.allocatorContext = this;
-    services.allocate = allocateEntry;
-    services.release = releaseEntry;
-    services.reallocate = reallocateEntry;
-}
+AllocatorSlots TrackingAllocator::slots() { return AllocatorSlots{this, allocateEntry, releaseEntry, reallocateEntry}; }
 
 void TrackingAllocator::failCall(uint64_t n) {
     failAt_ = n;
