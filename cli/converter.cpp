@@ -19,10 +19,9 @@
 #include "html_renderer.h"
 #include "json_renderer.h"
 #include "output_file.h"
-#include "reader_session.h"
 #include "records_renderer.h"
+#include "session.h"
 #include "spool.h"
-#include "stream_decoder.h"
 #include "text_renderer.h"
 
 namespace awconvert {
@@ -250,12 +249,15 @@ public:
 
     // ---- What the renderers look up -----------------------------------------
 
-    const std::vector<std::string> &fonts() const override { return session_.requests().fonts(); }
-    const ShadingDescription *shading(int32_t handle) const override { return session_.requests().shading(handle); }
-    const BorderDescription *border(int32_t handle) const override { return session_.requests().border(handle); }
-    size_t shadingCount() const override { return session_.requests().shadingCount(); }
-    size_t borderCount() const override { return session_.requests().borderCount(); }
-    LinkTargets link(int32_t number) override { return session_.activate(number); }
+    const std::vector<std::string> &fonts() const override { return host_.registry.fonts(); }
+    const ShadingDescription *shading(int32_t handle) const override { return host_.registry.shading(handle); }
+    const BorderDescription *border(int32_t handle) const override { return host_.registry.border(handle); }
+    size_t shadingCount() const override { return host_.registry.shadingCount(); }
+    size_t borderCount() const override { return host_.registry.borderCount(); }
+    LinkTargets link(int32_t number) override {
+        awhost::LinkActivation led = host_.session.activate(number);
+        return LinkTargets{led.number, std::move(led.jump), std::move(led.file), led.fileMissing, std::move(led.notes)};
+    }
 
     std::optional<std::string> graphicLink(std::string_view name) const override {
         if (graphics_.get(std::string(name)) != kSaved) {
@@ -300,16 +302,17 @@ private:
         awhost::FileStream file;
         // The context goes before the stream it reads, whatever happens.
         struct Closing {
-            ReaderSession &session;
+            awhost::Session &session;
             ~Closing() { session.close(); }
-        } closing{session_};
+        } closing{host_.session};
         if (std::string problem = openDocument(input_.path, file); !problem.empty()) {
             return problem;
         }
         name_ = DocumentName{input_.displayName, input_.stem, file.size()};
         format_ = makeFormat(request_.format, output_, name_, *this, request_.render);
 
-        int32_t opened = session_.open(file.stream(), file.size(), input_.folder);
+        host_.window.setFolderAnswer(input_.folder);
+        int32_t opened = host_.session.open(file.stream(), file.size());
         if (opened != AW_OK && !file.error().empty()) {
             return "read failure while opening (awInitDoc result " + std::to_string(opened) + "): " + file.error();
         }
@@ -340,28 +343,43 @@ private:
     // ---- The main flow ------------------------------------------------------
 
     std::string readMainFlow(const awhost::FileStream &file) {
+        awhost::FlowRule rule;
+        rule.maxCalls = limit_;
         size_t callStart = 0;
-        for (int call = 1;; ++call) {
-            if (call > limit_) {
-                return "the reader did not finish within " + std::to_string(limit_) + " fill calls";
-            }
-            FillReport fill = session_.fill(main_.fillArea());
-            if (!main_.keptTo(fill.size)) {
-                return "the reader wrote outside the bytes it reported (fill call " + std::to_string(call) + ")";
-            }
-            if (fill.result != AW_OK) {
-                std::string where = " at fill call " + std::to_string(call) + " (awFillBuffer result " +
-                                    std::to_string(fill.result) + ")";
-                return !file.error().empty() ? "read failure" + where + ": " + file.error()
-                                             : "the reader failed" + where;
-            }
-            takeMainCall(main_.decode(fill.size), fill.percent, callStart);
-            callStart += static_cast<size_t>(fill.size);
-            if (fill.size == 0) {
-                break;
-            }
+        bool exhausted = false;
+        std::string problem;
+        awhost::FlowRead read =
+            host_.session.readFlow(rule, [&](const awhost::FillCall &call, const awhost::RecordDecoder &records) {
+                if (call.streamEnd) {
+                    // What the end completes counts only for a flow read to its end.
+                    if (exhausted) {
+                        takeMainCall(records, awhost::FillCall::kPercentUntouched, callStart);
+                    }
+                    return awhost::Next::Go;
+                }
+                if (!call.clean()) {
+                    problem = "the reader wrote outside the bytes it reported (fill call " +
+                              std::to_string(call.number) + ")";
+                    return awhost::Next::Stop;
+                }
+                if (call.result != AW_OK) {
+                    std::string where = " at fill call " + std::to_string(call.number) + " (awFillBuffer result " +
+                                        std::to_string(call.result) + ")";
+                    problem = !file.error().empty() ? "read failure" + where + ": " + file.error()
+                                                    : "the reader failed" + where;
+                    return awhost::Next::Stop;
+                }
+                takeMainCall(records, call.percent, callStart);
+                callStart += static_cast<size_t>(call.size);
+                exhausted = call.size == 0;
+                return awhost::Next::Go;
+            });
+        if (!problem.empty()) {
+            return problem;
         }
-        takeMainCall(main_.finish(), FillReport::kPercentUntouched, callStart);
+        if (read.end == awhost::FlowEnd::CallLimit) {
+            return "the reader did not finish within " + std::to_string(limit_) + " fill calls";
+        }
         finder_.finish(toFormat());
         format_->endOfMainFlow();
         return {};
@@ -372,7 +390,7 @@ private:
     // records are written.  A block read now starts from the paragraph
     // formatting the reader has in force after the whole call: what the
     // records before this call left in force, and this call's changes.
-    void takeMainCall(const RecordDecoder &decoded, int32_t percent, size_t firstByte) {
+    void takeMainCall(const awhost::RecordDecoder &decoded, int32_t percent, size_t firstByte) {
         for (const awhost::Problem &problem : decoded.problems()) {
             if (format_->listsFaults()) {
                 format_->mainFault(problem);
@@ -426,32 +444,23 @@ private:
     void readBlock(int32_t number, int32_t kind) {
         std::string which = "header/footer block " + std::to_string(number);
         format_->beginBlock(number, inherited_);
-        int32_t opened = session_.openStream(kind, number);
-        if (opened != AW_OK) {
-            session_.closeStream(kind);
+        awhost::FlowRule rule;
+        rule.maxCalls = limit_;
+        std::optional<awhost::Problem> fault;
+        awhost::BlockRead block = host_.session.readBlock(
+            kind, number, rule, [&](const awhost::FillCall &, const awhost::RecordDecoder &records) {
+                takeBlockCall(records, number, fault);
+                return awhost::Next::Go;
+            });
+        if (block.openResult != AW_OK) {
             warn(kBlockWarnings, number,
-                 which + " could not be opened (awOpenStream result " + std::to_string(opened) + ")");
+                 which + " could not be opened (awOpenStream result " + std::to_string(block.openResult) + ")");
             format_->endBlock(number, false);
             return;
         }
-        if (!block_) {
-            block_ = std::make_unique<StreamDecoder>(); // most documents have no blocks
-        }
-        block_->reset();
-        FillReport last;
-        bool clean = true;
-        std::optional<awhost::Problem> fault;
-        for (int call = 0; call < limit_; ++call) {
-            last = session_.fill(block_->fillArea());
-            bool kept = block_->keptTo(last.size);
-            clean = clean && kept;
-            takeBlockCall(block_->decode(kept ? last.size : 0), number, fault);
-            if (last.result != AW_OK || last.size == 0 || last.percent == 100) {
-                break;
-            }
-        }
-        takeBlockCall(block_->finish(), number, fault);
-        int32_t closed = session_.closeStream(kind);
+        const awhost::FillCall &last = block.read.last;
+        bool clean = block.read.clean;
+        int32_t closed = block.closeResult;
         bool read = false;
         if (last.result != AW_OK || !clean) {
             warn(kBlockWarnings, number, which + " could not be read to its end");
@@ -470,7 +479,7 @@ private:
         }
     }
 
-    void takeBlockCall(const RecordDecoder &decoded, int32_t number, std::optional<awhost::Problem> &fault) {
+    void takeBlockCall(const awhost::RecordDecoder &decoded, int32_t number, std::optional<awhost::Problem> &fault) {
         for (const awhost::Problem &problem : decoded.problems()) {
             if (format_->listsFaults()) {
                 format_->blockFault(problem);
@@ -501,7 +510,7 @@ private:
             return;
         }
         Spool content;
-        GraphicRead read = readGraphic(session_.requests(), session_.context(), name, name_.bytes, content);
+        GraphicRead read = readGraphic(host_.session, name, name_.bytes, content);
         if (!read.readable) {
             graphics_.set(name, kUnreadable);
             warn(kGraphicWarnings, origin, "embedded graphic " + name + " could not be read");
@@ -547,11 +556,9 @@ private:
     const ConversionRequest &request_;
     ByteSink &output_;
     DocumentName name_;
-    ReaderSession session_;
+    awhost::Host host_;
     std::unique_ptr<DocumentFormat> format_;
     AppendixFinder finder_;
-    StreamDecoder main_;
-    std::unique_ptr<StreamDecoder> block_;
     int limit_ = 0;
     ParaFormat inherited_;  // the paragraph formatting a block read now starts from
     NumberMarks announced_; // blocks to read after the flow, with their kind + 1

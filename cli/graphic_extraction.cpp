@@ -9,7 +9,6 @@ namespace awconvert {
 
 namespace {
 
-constexpr int32_t kPageSizeLineKind = 2;
 constexpr size_t kReadChunk = 64 * 1024;
 // A line this long is no page-size line: it goes out as it stands, so that
 // a graphic without line feeds is not held whole.
@@ -19,7 +18,7 @@ constexpr size_t kLongestFilteredLine = 64 * 1024;
 // the filter; a line feed ends a line, the last line may lack one.
 class LineFilter {
 public:
-    LineFilter(GraphicsSubStream &object, ByteSink &out) : object_(object), out_(out) {}
+    LineFilter(awhost::GraphicStream &object, ByteSink &out) : object_(object), out_(out) {}
 
     void take(const char *bytes, size_t n) {
         while (n > 0) {
@@ -62,7 +61,7 @@ private:
             if (line_.find('\0') == std::string::npos) {
                 std::vector<char> text(line_.begin(), line_.end());
                 text.push_back('\0');
-                object_.filterLine(&object_, text.data(), kPageSizeLineKind);
+                object_.filterLine(text.data(), awhost::kPageSizeLine);
                 line_.assign(text.data(), std::strlen(text.data()));
             }
             emit(line_);
@@ -79,7 +78,7 @@ private:
         written_ += bytes.size();
     }
 
-    GraphicsSubStream &object_;
+    awhost::GraphicStream &object_;
     ByteSink &out_;
     std::string line_;
     bool passing_ = false;
@@ -104,12 +103,10 @@ private:
 
 } // namespace
 
-GraphicRead readGraphic(const HostRequests &requests, ReaderContext *context, const std::string &name,
-                        int64_t documentBytes, ByteSink &out) {
+GraphicRead readGraphic(const awhost::Session &session, const std::string &name, int64_t documentBytes, ByteSink &out) {
     GraphicRead read;
-    std::optional<GraphicsSubStream> object = requests.makeSubStream(name.c_str(), context);
-    if (!object || object->open == nullptr || object->read == nullptr || object->close == nullptr ||
-        object->open(&*object) != 1) {
+    awhost::GraphicStream object(session, name);
+    if (object.open() != awhost::kGraphicOpened) {
         return read;
     }
     std::vector<char> buffer(kReadChunk);
@@ -117,7 +114,7 @@ GraphicRead readGraphic(const HostRequests &requests, ReaderContext *context, co
     bool ended = false;
     auto pump = [&](auto &sink) {
         while (static_cast<int64_t>(raw) <= documentBytes) {
-            int32_t got = object->read(&*object, buffer.data(), static_cast<int32_t>(buffer.size()));
+            int32_t got = object.read(buffer.data(), static_cast<int32_t>(buffer.size()));
             if (got <= 0) {
                 ended = got == 0;
                 break;
@@ -132,14 +129,14 @@ GraphicRead readGraphic(const HostRequests &requests, ReaderContext *context, co
         return sink.written();
     };
     uint64_t written = 0;
-    if (object->filterLine != nullptr) {
-        LineFilter filter(*object, out);
+    if (object.hasLineFilter()) {
+        LineFilter filter(object, out);
         written = pump(filter);
     } else {
         Unfiltered plain(out);
         written = pump(plain);
     }
-    object->close(&*object);
+    object.close();
     read.readable = ended;
     read.bytes = ended ? written : raw;
     return read;

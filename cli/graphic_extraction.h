@@ -10,7 +10,7 @@
 #include <string>
 
 #include "byte_sink.h"
-#include "host_requests.h"
+#include "session.h"
 
 namespace awconvert {
 
@@ -21,7 +21,6 @@ struct GraphicRead {
 
 // Writes the graphic's document into out.  An object lies within the
 // document, so one longer than documentBytes is taken for unreadable.
-GraphicRead readGraphic(const HostRequests &requests, ReaderContext *context, const std::string &name,
-                        int64_t documentBytes, ByteSink &out);
+GraphicRead readGraphic(const awhost::Session &session, const std::string &name, int64_t documentBytes, ByteSink &out);
 
 } // namespace awconvert

@@ -17,21 +17,6 @@ struct HeldStream {
     std::vector<awhost::Problem> problems;
 };
 
-inline uint8_t opcodeOf(const awhost::RecordData &data) {
-    static constexpr uint8_t opcodes[] = {AW_RECORD_TEXT_RUN,       AW_RECORD_PARAGRAPH_INDENTS,
-                                          AW_RECORD_TAB_STOPS,      AW_RECORD_TAB,
-                                          AW_RECORD_CHAR_ATTRIBUTE, AW_RECORD_PARAGRAPH_SPACING,
-                                          AW_RECORD_TABLE_ROW,      AW_RECORD_COLUMNS,
-                                          AW_RECORD_CELL_END,       AW_RECORD_FIELD,
-                                          AW_RECORD_FILLER,         AW_RECORD_PAGE_BREAK,
-                                          AW_RECORD_PARAGRAPH_END,  AW_RECORD_FONT,
-                                          AW_RECORD_HEADER_FOOTER,  AW_RECORD_HYPERLINK,
-                                          AW_RECORD_LINE_SPACING,   AW_RECORD_TEXT_COLOUR,
-                                          AW_RECORD_PICTURE,        AW_RECORD_SHADING,
-                                          AW_RECORD_BORDER,         AW_RECORD_CHARACTER_SET};
-    return opcodes[data.index()];
-}
-
 // A stream of the records given, with offsets one apart so that they keep
 // their order.
 inline HeldStream stream(const std::vector<awhost::RecordData> &data) {
@@ -39,7 +24,7 @@ inline HeldStream stream(const std::vector<awhost::RecordData> &data) {
     size_t offset = 0;
     for (const awhost::RecordData &d : data) {
         awhost::Record r;
-        r.opcode = opcodeOf(d);
+        r.opcode = awhost::opcodeOf(d);
         r.offset = offset++;
         r.data = d;
         out.records.push_back(r);
