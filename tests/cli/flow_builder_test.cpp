@@ -13,7 +13,6 @@
 namespace {
 
 using namespace clitest;
-using awconvert::Paragraph;
 
 HeldDocument documentOf(const std::vector<awhost::RecordData> &records) {
     HeldDocument d;
@@ -23,8 +22,8 @@ HeldDocument documentOf(const std::vector<awhost::RecordData> &records) {
 
 std::string textOf(const Paragraph &p) {
     std::string s;
-    for (const awconvert::Inline &i : p.inlines) {
-        if (const auto *t = std::get_if<awconvert::TextPiece>(&i.piece)) {
+    for (const Inline &i : p.inlines) {
+        if (const auto *t = std::get_if<TextPiece>(&i.piece)) {
             s += t->bytes;
         } else if (std::holds_alternative<awconvert::TabPiece>(i.piece)) {
             s += "<tab>";
@@ -186,15 +185,15 @@ TEST(ModelBuilder, TablesCollectRowsCellsAndTheirParagraphs) {
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rows.size(), 2u);
     const auto &r0 = table->rows[0];
-    EXPECT_EQ(r0.widths, (std::vector<int32_t>{1000, 2000}));
+    EXPECT_EQ(r0.start.widths, (std::vector<int32_t>{1000, 2000}));
     ASSERT_EQ(r0.cells.size(), 2u);
     ASSERT_EQ(r0.cells[0].paragraphs.size(), 1u);
     EXPECT_EQ(textOf(r0.cells[0].paragraphs[0]), "A1");
-    EXPECT_EQ(r0.cells[0].shading, 1000);
-    EXPECT_EQ(r0.cells[0].border, 2000);
+    EXPECT_EQ(r0.cells[0].start.shading, 1000);
+    EXPECT_EQ(r0.cells[0].start.border, 2000);
     ASSERT_EQ(r0.cells[1].paragraphs.size(), 2u);
     EXPECT_EQ(textOf(r0.cells[1].paragraphs[1]), "B1 again");
-    EXPECT_EQ(r0.cells[1].shading, 0);
+    EXPECT_EQ(r0.cells[1].start.shading, 0);
     const auto &r1 = table->rows[1];
     ASSERT_EQ(r1.cells.size(), 2u); // the empty last cell is kept
     EXPECT_EQ(textOf(r1.cells[0].paragraphs[0]), "A2");
