@@ -21,6 +21,9 @@
 //                pageBreak; columnsStart, columnBreak, columnsEnd.  None of
 //                these comes inside a paragraph, and only paragraphs inside
 //                a cell.
+//   notes        beginNoteMark/endNoteMark around a reference mark's
+//                pieces; in the appendix beginNote/endNote around each
+//                note's blocks (only when the reader pairs them).
 //   pieces       text, tab, field, picture: inside a paragraph only, each
 //                with its character formatting (font, size, emphasis,
 //                colour, link).  A text run may come in several text
@@ -86,6 +89,10 @@ enum class FieldKind : uint8_t { PageNumber = 3, Date = 5 };
 struct FieldPiece {
     uint8_t kind = 0;
     uint8_t format = 0;
+    // The value the document stores for the field (what its reader saw
+    // when it was saved, a date as printed); empty when the reader does
+    // not say.
+    std::string_view stored;
 };
 struct PicturePiece {
     std::string_view name;
@@ -141,6 +148,17 @@ public:
     virtual void endSection(const Section &) {}
     // After the last section: the footnote appendix, its separator left out.
     virtual void beginFootnotes() {}
+    // Footnotes that the reader pairs with their references: inside a
+    // paragraph of the flow, the pieces between beginNoteMark and
+    // endNoteMark are the reference mark of note `number`; in the appendix,
+    // each note's blocks come between beginNote and endNote.  A format
+    // that writes notes at their references holds what it must until the
+    // note's text arrives.  When the reader does not pair them, none of
+    // these come and the appendix is a flow of blocks as before.
+    virtual void beginNoteMark(int32_t /*number*/) {}
+    virtual void endNoteMark() {}
+    virtual void beginNote(int32_t /*number*/) {}
+    virtual void endNote() {}
 
     virtual void beginParagraph(const ParaFormat &) {}
     virtual void text(const CharFormat &, std::string_view) {}
