@@ -171,7 +171,7 @@ FlowBuilder::HeldPiece *FlowBuilder::hold() {
 }
 
 void FlowBuilder::addField(const awhost::Field &field) {
-    FieldPiece piece{field.kind, field.format};
+    FieldPiece piece{field.kind, field.format, {}};
     if (HeldPiece *held = hold()) {
         held->field = piece;
     } else {
