@@ -304,7 +304,7 @@ private:
         format_ = makeFormat(request_.format, output_, name_, *this, request_.render);
 
         host_.window.setFolderAnswer(input_.folder);
-        int32_t opened = host_.session.open(file.stream(), file.size());
+        int32_t opened = host_.session.open(file.stream(), file.size(), format_->openFlags());
         if (opened != AW_OK && !file.error().empty()) {
             return "read failure while opening (awInitDoc result " + std::to_string(opened) + "): " + file.error();
         }

@@ -94,6 +94,7 @@ uint8_t addressedBy(int32_t attributeCode) {
 } // namespace
 
 void FlowBuilder::flush() {
+    releaseField();
     if (inTable_) {
         endTable();
     }
@@ -143,10 +144,16 @@ void FlowBuilder::deliverHeld() {
         f.italic = take(kItalic) ? emphasis.italic : f.italic;
         f.underline = take(kUnderline) ? emphasis.underline : f.underline;
         f.strike = take(kStrike) ? emphasis.strike : f.strike;
-        if (held.isPicture) {
+        switch (held.what) {
+        case HeldPiece::What::Picture:
             sink_.picture(f, PicturePiece{held.name, held.width, held.height, held.embedded});
-        } else {
+            break;
+        case HeldPiece::What::Field:
+            held.field.stored = held.stored;
             sink_.field(f, held.field);
+            break;
+        case HeldPiece::What::MarkBegin: sink_.beginNoteMark(held.note); break;
+        case HeldPiece::What::MarkEnd: sink_.endNoteMark(); break;
         }
     }
     held_.clear();
@@ -172,17 +179,103 @@ FlowBuilder::HeldPiece *FlowBuilder::hold() {
 
 void FlowBuilder::addField(const awhost::Field &field) {
     FieldPiece piece{field.kind, field.format, {}};
-    if (HeldPiece *held = hold()) {
+    HeldPiece *held = hold();
+    if (held != nullptr) {
         held->field = piece;
-    } else {
+    }
+    if (expectFieldText_) {
+        fieldWaits_ = true;
+        waitingIsHeld_ = held != nullptr;
+        waitingField_ = piece;
+        waitingFormat_ = chars_;
+    } else if (held == nullptr) {
         sink_.field(chars_, piece);
+    }
+}
+
+// The record after a waiting field: its fillers pass by, its FieldText
+// gives its stored value, anything else says it has none (and is then
+// applied as usual: false).
+bool FlowBuilder::completeField(const RecordView &record) {
+    if (record.is<awhost::Filler>()) {
+        return true;
+    }
+    if (const auto *text = record.get<awhost::FieldTextView>()) {
+        deliverField(text->text);
+        return true;
+    }
+    deliverField({});
+    return false;
+}
+
+// A held field keeps a copy (it goes out with its paragraph, after the
+// bytes of this record are gone); a field of a begun paragraph goes out now.
+void FlowBuilder::deliverField(std::string_view stored) {
+    fieldWaits_ = false;
+    if (waitingIsHeld_) {
+        held_.back().stored.assign(stored);
+        return;
+    }
+    waitingField_.stored = stored;
+    sink_.field(waitingFormat_, waitingField_);
+}
+
+// A mark stands inside its paragraph: at a paragraph's start it waits with
+// the leading pieces.  An unmatched bound is dropped, and a paragraph that
+// ends inside a mark ends the mark, so that the events stay balanced.
+void FlowBuilder::beginMark(int32_t number) {
+    if (markOpen_) {
+        return;
+    }
+    markOpen_ = true;
+    if (HeldPiece *held = hold()) {
+        held->what = HeldPiece::What::MarkBegin;
+        held->note = number;
+    } else {
+        sink_.beginNoteMark(number);
+    }
+}
+
+void FlowBuilder::endMark() {
+    if (!markOpen_) {
+        return;
+    }
+    markOpen_ = false;
+    if (HeldPiece *held = hold()) {
+        held->what = HeldPiece::What::MarkEnd;
+    } else {
+        sink_.endNoteMark();
+    }
+}
+
+// A note's body is blocks: what is open before it or at its end belongs to
+// it or to what came before.
+void FlowBuilder::applyNote(const awhost::Note &note) {
+    switch (note.kind) {
+    case AW_NOTE_MARK_BEGIN: beginMark(note.number); break;
+    case AW_NOTE_MARK_END: endMark(); break;
+    case AW_NOTE_BODY_BEGIN:
+        if (!noteOpen_) {
+            flush();
+            noteOpen_ = true;
+            sink_.beginNote(note.number);
+        }
+        break;
+    case AW_NOTE_BODY_END:
+        if (noteOpen_) {
+            flush();
+            noteOpen_ = false;
+            sink_.endNote();
+        }
+        break;
+    default: break; // a kind never written, reported by the decoder
     }
 }
 
 void FlowBuilder::addPicture(const PictureView &picture) {
     PicturePiece piece{picture.name, picture.width, picture.height, picture.flag == 2};
     if (HeldPiece *held = hold()) {
-        held->isPicture = true;
+        held->what = HeldPiece::What::Picture;
         held->name.assign(piece.name);
         held->width = piece.width;
         held->height = piece.height;
@@ -195,6 +288,10 @@ void FlowBuilder::addPicture(const PictureView &picture) {
 void FlowBuilder::endParagraph() {
     if (open_ != Open::Begun) {
         beginParagraph();
+    }
+    if (markOpen_) {
+        markOpen_ = false;
+        sink_.endNoteMark();
     }
     open_ = Open::None;
     sink_.endParagraph();
@@ -339,6 +436,7 @@ struct FlowBuilder::Visitor {
         }
     }
     void operator()(const awhost::Field &r) { b.addField(r); }
+    void operator()(const awhost::Note &r) { b.applyNote(r); }
     void operator()(const awhost::PageBreak &) {
         if (b.inTable_) {
             return;
@@ -412,6 +510,7 @@ void DocumentFlow::record(const RecordView &record, FlowPart part) {
     switch (part) {
     case FlowPart::Body:
         if (const auto *hf = record.get<awhost::HeaderFooter>()) {
+            builder_.releaseField();
             announce(*hf);
         } else {
             builder_.apply(record);

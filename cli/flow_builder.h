@@ -11,6 +11,15 @@
 // pictures has its formatting sent after them, so those leading pieces
 // wait (a few at most, see kHeldPieces) until the paragraph can begin.
 // Apart from them the builder holds no piece: text goes on as it comes.
+//
+// Two kinds of record come only when the reader was asked for them.  Note
+// records become the note events: a reference mark's bounds inside its
+// paragraph (held with the leading pieces when the paragraph has not
+// begun), a note body's bounds between blocks.  A FieldText record follows
+// its Field and the Field's fillers: while a stream may carry them
+// (expectFieldText), a field waits for the next record, which is either
+// its stored value or the sign that it has none.  One field at most waits,
+// so this costs no memory that grows.
 #pragma once
 
 #include <span>
@@ -43,7 +52,14 @@ public:
 
     explicit FlowBuilder(FlowSink &sink) : sink_(sink) {}
 
+    // Whether each Field may be followed by a FieldText record (the reader
+    // was opened with AW_OPEN_FIELD_TEXT).
+    void expectFieldText(bool expect) { expectFieldText_ = expect; }
+
     void apply(const RecordView &record) {
+        if (fieldWaits_ && completeField(record)) {
+            return;
+        }
         // The records that come by the hundred thousand go straight to what
         // they do, the rest the long way.
         switch (record.opcode) {
@@ -70,8 +86,15 @@ public:
         applyOther(record);
     }
     // Ends what is still open: a paragraph without its end, a table without
-    // its end record.
+    // its end record, a reference mark, a waiting field.
     void flush();
+    // A record the caller takes itself comes: a waiting field goes out
+    // without a stored value first.
+    void releaseField() {
+        if (fieldWaits_) {
+            deliverField({});
+        }
+    }
 
     // The paragraph formatting in force.
     const ParaFormat &paragraphState() const { return para_; }
@@ -89,15 +112,19 @@ private:
 
     // A leading piece waiting for its paragraph's formatting, with the
     // character formatting in force when it came and the parts of it that
-    // records had set since the paragraph's start.
+    // records had set since the paragraph's start.  The bounds of a
+    // reference mark wait with them, in their order.
     struct HeldPiece {
+        enum class What : uint8_t { Field, Picture, MarkBegin, MarkEnd };
+        What what = What::Field;
         CharFormat format;
         uint8_t addressed = 0;
-        bool isPicture = false;
         FieldPiece field;
-        std::string name; // a picture's
+        std::string stored; // the field's stored value, which field.stored shows once delivered
+        std::string name;   // a picture's
         int32_t width = 0, height = 0;
         bool embedded = false;
+        int32_t note = 0; // a mark's note number
     };
 
     void addText(std::string_view text) {
@@ -113,6 +140,11 @@ private:
         sink_.tab(chars_, TabPiece{tab.leader != 0, tabIndex_++});
     }
     void addField(const awhost::Field &field);
+    bool completeField(const RecordView &record);
+    void deliverField(std::string_view stored);
+    void applyNote(const awhost::Note &note);
+    void beginMark(int32_t number);
+    void endMark();
     void addPicture(const PictureView &picture);
     HeldPiece *hold();
     void beginParagraph();
@@ -143,6 +175,14 @@ private:
     bool paragraphCharsKnown_ = false;
     int tabIndex_ = 0;
 
+    bool expectFieldText_ = false;
+    bool fieldWaits_ = false; // a field waits for its FieldText: waitingHeld_ or waitingField_
+    bool waitingIsHeld_ = false;
+    FieldPiece waitingField_; // a field of a begun paragraph, with the formatting it came with
+    CharFormat waitingFormat_;
+    bool markOpen_ = false; // between a reference mark's begin and end
+    bool noteOpen_ = false; // between a note body's begin and end
+
     bool inTable_ = false;
     RowStart row_;   // the row being filled, while inTable_
     CellStart cell_; // the cell being filled: its border and shading, known before it begins
@@ -160,6 +200,9 @@ private:
 class DocumentFlow {
 public:
     explicit DocumentFlow(FlowSink &sink);
+
+    // See FlowBuilder::expectFieldText.
+    void expectFieldText(bool expect) { builder_.expectFieldText(expect); }
 
     void record(const RecordView &record, FlowPart part);
     void records(std::span<const RecordView> records, FlowPart part);
@@ -181,6 +224,10 @@ private:
         void tab(const CharFormat &f, const TabPiece &t) override { flow_.sink_.tab(f, t); }
         void field(const CharFormat &f, const FieldPiece &p) override { flow_.sink_.field(f, p); }
         void picture(const CharFormat &f, const PicturePiece &p) override { flow_.sink_.picture(f, p); }
+        void beginNoteMark(int32_t number) override { flow_.sink_.beginNoteMark(number); }
+        void endNoteMark() override { flow_.sink_.endNoteMark(); }
+        void beginNote(int32_t number) override { before().beginNote(number); }
+        void endNote() override { flow_.sink_.endNote(); }
         void endParagraph() override { flow_.sink_.endParagraph(); }
         void beginRow(const RowStart &row) override { before().beginRow(row); }
         void beginCell(const CellStart &cell) override { flow_.sink_.beginCell(cell); }

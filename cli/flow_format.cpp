@@ -12,6 +12,8 @@ public:
     void tab(const CharFormat &f, const TabPiece &t) override { writer_.tab(f, t); }
     void field(const CharFormat &f, const FieldPiece &p) override { writer_.field(f, p); }
     void picture(const CharFormat &f, const PicturePiece &p) override { writer_.picture(f, p); }
+    void beginNoteMark(int32_t number) override { writer_.beginNoteMark(number); }
+    void endNoteMark() override { writer_.endNoteMark(); }
     void endParagraph() override { writer_.endParagraph(); }
     void beginRow(const RowStart &row) override { seen().beginRow(row); }
     void beginCell(const CellStart &cell) override { writer_.beginCell(cell); }
@@ -49,6 +51,7 @@ void FlowFormat::beginBlock(int32_t, const ParaFormat &inherited) {
     block_->counted = std::make_unique<Counted>(*block_->writer);
     block_->builder = std::make_unique<FlowBuilder>(*block_->counted);
     block_->builder->setParagraphState(inherited);
+    block_->builder->expectFieldText(fieldTextExpected());
 }
 
 void FlowFormat::blockRecord(const RecordView &record) { block_->builder->apply(record); }

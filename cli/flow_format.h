@@ -30,8 +30,14 @@ public:
     bool needsBlock(int32_t number) const override { return !blocks_.known(number); }
 
     const ParaFormat *paragraphState() const override { return &flow_.paragraphState(); }
-    void mainRecord(const RecordView &record, FlowPart part) override { flow_.record(record, part); }
-    void mainRecords(std::span<const RecordView> records, FlowPart part) override { flow_.records(records, part); }
+    void mainRecord(const RecordView &record, FlowPart part) override {
+        configure();
+        flow_.record(record, part);
+    }
+    void mainRecords(std::span<const RecordView> records, FlowPart part) override {
+        configure();
+        flow_.records(records, part);
+    }
     void endOfMainFlow() override { flow_.finish(); }
 
     void beginBlock(int32_t number, const ParaFormat &inherited) override;
@@ -48,6 +54,18 @@ protected:
 
 private:
     class Counted;
+
+    // What the records may hold follows from openFlags(), which a format
+    // cannot ask of itself while it is being made: it is asked at the
+    // first record.
+    void configure() {
+        if (!configured_) {
+            configured_ = true;
+            flow_.expectFieldText(fieldTextExpected());
+        }
+    }
+    bool fieldTextExpected() const { return (openFlags() & AW_OPEN_FIELD_TEXT) != 0; }
+    bool configured_ = false;
 
     DocumentFlow flow_;
     struct OpenBlock;

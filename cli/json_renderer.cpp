@@ -136,6 +136,11 @@ public:
     }
     Json operator()(const awhost::Border &r) const { return Json{{"scope", scopeName(r.scope)}, {"handle", r.handle}}; }
     Json operator()(const awhost::CharacterSet &r) const { return Json{{"code", r.code}}; }
+    // Written only to a host that asks for them; this format does not.
+    Json operator()(const awhost::Note &r) const { return Json{{"kind", r.kind}, {"number", r.number}}; }
+    Json operator()(const awhost::FieldText &r) const {
+        return Json{{"text", toUtf8(r.text, encoding_)}, {"bytes", r.text.size()}};
+    }
 
 private:
     const DocumentLookups &lookups_;

@@ -178,7 +178,7 @@ constexpr std::array<int32_t, std::size(kForms)> kCountAt = [] {
 }();
 
 // The kinds by opcode: their names, and whether the opcode is written at all.
-constexpr size_t kOpcodeCount = 0x1c;
+constexpr size_t kOpcodeCount = AW_RECORD_FIELD_TEXT + 1;
 constexpr std::array<std::string_view, kOpcodeCount> kNames = [] {
     std::array<std::string_view, kOpcodeCount> names{};
 #define AW_KIND_NAME_(KIND, Name) names[AW_RECORD_##KIND] = #Name;
@@ -819,6 +819,40 @@ template <> struct Codec<CharacterSet> {
     static std::string text(const CharacterSet &v) { return "code=" + std::to_string(v.code); }
 };
 
+template <> struct Codec<Note> {
+    static constexpr uint8_t kOpcode = AW_RECORD_NOTE;
+    static Note decode(Bytes r, FormId, uint32_t, Findings &found) {
+        Note v{r[at::NOTE_KIND], r[at::NOTE_NUMBER]};
+        found.check(v.kind <= AW_NOTE_BODY_END, [&] { return "note kind " + std::to_string(v.kind); });
+        return v;
+    }
+    static void encode(const Note &v, Writer &w) {
+        w.begin(FormId::NOTE);
+        w.put(at::NOTE_KIND, v.kind);
+        w.put(at::NOTE_NUMBER, v.number);
+    }
+    static std::string text(const Note &v) {
+        static constexpr std::string_view kKinds[] = {"mark-begin", "mark-end", "body-begin", "body-end"};
+        std::string kind = v.kind <= AW_NOTE_BODY_END ? std::string(kKinds[v.kind]) : "kind" + std::to_string(v.kind);
+        return kind + " #" + std::to_string(v.number);
+    }
+};
+
+template <> struct Codec<FieldText> {
+    static constexpr uint8_t kOpcode = AW_RECORD_FIELD_TEXT;
+    static FieldTextView decode(Bytes r, FormId, uint32_t items, Findings &found) {
+        found.check(items <= AW_FIELD_TEXT_MAX, [&] { return "field text of " + std::to_string(items) + " bytes"; });
+        return FieldTextView{std::string_view(r.chars(at::FIELD_TEXT_ITEMS), items)};
+    }
+    static void encode(const FieldText &v, Writer &w) {
+        auto n = static_cast<uint32_t>(v.text.size());
+        w.begin(FormId::FIELD_TEXT, n);
+        w.put(at::FIELD_TEXT_COUNT, n);
+        w.putBytes(at::FIELD_TEXT_ITEMS.offset, v.text.data(), n);
+    }
+    static std::string text(const FieldText &v) { return quoted(v.text); }
+};
+
 #define AW_CODEC_OPCODE_(KIND, Name)                                                                                   \
     static_assert(Codec<Name>::kOpcode == AW_RECORD_##KIND, #Name " has the opcode of another kind");
 AW_RECORD_KINDS(AW_CODEC_OPCODE_)
@@ -1050,6 +1084,7 @@ struct ToView {
                             r.rightMargin, r.bottomMargin, r.reserved,   r.flag};
     }
     RecordViewData operator()(const Picture &r) const { return PictureView{r.name, r.width, r.height, r.flag}; }
+    RecordViewData operator()(const FieldText &r) const { return FieldTextView{r.text}; }
     template <typename Plain> RecordViewData operator()(const Plain &r) const { return r; }
 };
 
@@ -1073,6 +1108,7 @@ struct ToRecord {
     RecordData operator()(const PictureView &r) const {
         return Picture{std::string(r.name), r.width, r.height, r.flag};
     }
+    RecordData operator()(const FieldTextView &r) const { return FieldText{std::string(r.text)}; }
     template <typename Plain> RecordData operator()(const Plain &r) const { return r; }
 };
 

@@ -11,7 +11,7 @@
 // Columns{isChange, ...}, Hyperlink{isStart, ...}, TextColour{isDefault,
 // ...}, Filler{count}, ...).  A view stands for a record in the bytes it
 // was decoded from: the kinds that carry bytes or lists (TextView,
-// TabStopsView, TableRowView, PictureView) point into the decoded bytes or
+// TabStopsView, TableRowView, PictureView, FieldTextView) point into the decoded bytes or
 // into the decoder, so a view lives as long as both; the other kinds are
 // the same in both forms.
 //
@@ -162,11 +162,24 @@ struct CharacterSet {
     int32_t code = 0;
     bool operator==(const CharacterSet &) const = default;
 };
+// Only when the host opens with AW_OPEN_NOTE_RECORDS: the bounds of a
+// footnote's reference mark in the text, or of its body in the appendix.
+struct Note {
+    uint8_t kind = AW_NOTE_MARK_BEGIN; // AW_NOTE_MARK_BEGIN/END, AW_NOTE_BODY_BEGIN/END
+    int32_t number = 0;                // the footnote's number
+    bool operator==(const Note &) const = default;
+};
+// Only when the host opens with AW_OPEN_FIELD_TEXT: the value the document
+// stores for the Field record before it (at most AW_FIELD_TEXT_MAX bytes).
+struct FieldText {
+    std::string text;
+    bool operator==(const FieldText &) const = default;
+};
 
 // In the order of AW_RECORD_KINDS (the codec checks it).
 using RecordData = std::variant<TextRun, ParagraphIndents, TabStops, Tab, CharAttribute, ParagraphSpacing, TableRow,
                                 Columns, CellEnd, Field, Filler, PageBreak, ParagraphEnd, Font, HeaderFooter, Hyperlink,
-                                LineSpacing, TextColour, Picture, Shading, Border, CharacterSet>;
+                                LineSpacing, TextColour, Picture, Shading, Border, CharacterSet, Note, FieldText>;
 
 struct Record {
     uint8_t opcode = 0;
@@ -193,6 +206,9 @@ struct TableRowView {
     int32_t reserved = 0;
     uint8_t flag = 0;
 };
+struct FieldTextView {
+    std::string_view text;
+};
 struct PictureView {
     std::string_view name;
     int32_t width = 0, height = 0;
@@ -203,7 +219,7 @@ struct PictureView {
 using RecordViewData =
     std::variant<TextView, ParagraphIndents, TabStopsView, Tab, CharAttribute, ParagraphSpacing, TableRowView, Columns,
                  CellEnd, Field, Filler, PageBreak, ParagraphEnd, Font, HeaderFooter, Hyperlink, LineSpacing,
-                 TextColour, PictureView, Shading, Border, CharacterSet>;
+                 TextColour, PictureView, Shading, Border, CharacterSet, Note, FieldTextView>;
 
 struct RecordView {
     uint8_t opcode = 0;

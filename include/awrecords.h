@@ -23,6 +23,9 @@
  *   #define KIND_NAME(KIND, Name) case AW_RECORD_##KIND: return #Name;
  *   switch (opcode) { AW_RECORD_KINDS(KIND_NAME) }
  *
+ * Note and FieldText are written only to a host whose open flags ask for
+ * them (AW_OPEN_NOTE_RECORDS, AW_OPEN_FIELD_TEXT).
+ *
  * A kind has one form or, for TableRow, Columns, Hyperlink and TextColour,
  * two, which their lengths tell apart.  Every form but Filler begins with
  * the opcode (u8) and the record's total length (u32); Filler is the one
@@ -59,12 +62,15 @@
     X(PICTURE, Picture)                                                                                                \
     X(SHADING, Shading)                                                                                                \
     X(BORDER, Border)                                                                                                  \
-    X(CHARACTER_SET, CharacterSet)
+    X(CHARACTER_SET, CharacterSet)                                                                                     \
+    X(NOTE, Note)                                                                                                      \
+    X(FIELD_TEXT, FieldText)
 
 /* X(FORM, KIND, LENGTH, ITEM_SIZE): every form of every kind.  A form with
  * ITEM_SIZE 0 is LENGTH bytes long; any other is LENGTH + ITEM_SIZE * n
- * bytes, for its n items (the bytes of a text run or of a picture's name,
- * the stops of a tab set, the cell widths of a table row). */
+ * bytes, for its n items (the bytes of a text run, of a field's stored
+ * value or of a picture's name, the stops of a tab set, the cell widths of
+ * a table row). */
 #define AW_RECORD_FORMS(X)                                                                                             \
     X(TEXT_RUN, TEXT_RUN, 9, 1)                                                                                        \
     X(PARAGRAPH_INDENTS, PARAGRAPH_INDENTS, AW_LENGTH_PARAGRAPH_INDENTS, 0)                                            \
@@ -91,7 +97,9 @@
     X(PICTURE, PICTURE, 83, 1)                                                                                         \
     X(SHADING, SHADING, AW_LENGTH_SHADING, 0)                                                                          \
     X(BORDER, BORDER, AW_LENGTH_BORDER, 0)                                                                             \
-    X(CHARACTER_SET, CHARACTER_SET, AW_LENGTH_CHARACTER_SET, 0)
+    X(CHARACTER_SET, CHARACTER_SET, AW_LENGTH_CHARACTER_SET, 0)                                                        \
+    X(NOTE, NOTE, AW_LENGTH_NOTE, 0)                                                                                   \
+    X(FIELD_TEXT, FIELD_TEXT, 9, 1)
 
 /* X(FORM, FIELD, OFFSET, TYPE): the fields after the head, in the order
  * they stand.  OFFSET counts from the record's opcode byte; a negative
@@ -159,7 +167,11 @@
     X(SHADING, HANDLE, 6, I32)                                                                                         \
     X(BORDER, SCOPE, 5, U8)                                                                                            \
     X(BORDER, HANDLE, 6, I32)                                                                                          \
-    X(CHARACTER_SET, CODE, 5, I32)
+    X(CHARACTER_SET, CODE, 5, I32)                                                                                     \
+    X(NOTE, KIND, 5, U8)                                                                                               \
+    X(NOTE, NUMBER, 6, I32)                                                                                            \
+    X(FIELD_TEXT, COUNT, 5, U32)                                                                                       \
+    X(FIELD_TEXT, ITEMS, 9, ITEMS)
 
 /* X(FORM, FIELD, OFFSET, TYPE): the fields of one item, OFFSET counting
  * from the item's first byte. */
@@ -168,13 +180,16 @@
     X(TAB_STOPS, KIND, 0, U8)                                                                                          \
     X(TAB_STOPS, POSITION, 1, I32)                                                                                     \
     X(TABLE_ROW, WIDTH, 0, I32)                                                                                        \
-    X(PICTURE, BYTE, 0, U8)
+    X(PICTURE, BYTE, 0, U8)                                                                                            \
+    X(FIELD_TEXT, BYTE, 0, U8)
 
 /* What a record's marker bytes and constant fields hold in each form. */
 #define AW_HYPERLINK_START_MARKER 1
 #define AW_HYPERLINK_END_MARKER 0
 #define AW_TEXT_COLOUR_MARKER 0
 #define AW_TEXT_COLOUR_DEFAULT_MARKER 2
+/* The most bytes a field's stored value has. */
+#define AW_FIELD_TEXT_MAX 255
 /* The 65 bytes that end every Picture record: i32 0, 100, 100, eight times
  * 0, 180, 0, 180, 0; then u8 0xFF and four u8 0.  (As a string literal:
  * its size counts the literal's own NUL as well.) */
