@@ -310,8 +310,12 @@ public:
         lines.push_back("tab " + std::to_string(t.index));
     }
     void field(const awconvert::CharFormat &, const awconvert::FieldPiece &f) override {
-        lines.push_back("field " + std::to_string(f.kind));
+        lines.push_back("field " + std::to_string(f.kind) + (f.stored.empty() ? "" : " = " + std::string(f.stored)));
     }
+    void beginNoteMark(int32_t number) override { lines.push_back("mark " + std::to_string(number)); }
+    void endNoteMark() override { lines.push_back("end mark"); }
+    void beginNote(int32_t number) override { lines.push_back("note " + std::to_string(number)); }
+    void endNote() override { lines.push_back("end note"); }
     void picture(const awconvert::CharFormat &, const awconvert::PicturePiece &p) override {
         lines.push_back("picture " + std::string(p.name));
     }
@@ -337,6 +341,7 @@ struct Step {
 struct StreamCase {
     const char *name;
     std::vector<Step> steps;
+    bool fieldText = false; // the stream may carry FieldText records
 };
 
 void PrintTo(const StreamCase &c, std::ostream *out) { *out << c.name; }
@@ -346,6 +351,7 @@ class Streaming : public ::testing::TestWithParam<StreamCase> {};
 TEST_P(Streaming, EachRecordsEventsGoOnBeforeTheNextRecord) {
     EventLog log;
     awconvert::FlowBuilder builder(log);
+    builder.expectFieldText(GetParam().fieldText);
     std::vector<awhost::RecordData> records;
     for (const Step &step : GetParam().steps) {
         records.push_back(step.record);
@@ -398,9 +404,86 @@ INSTANTIATE_TEST_SUITE_P(
                     {paragraphEnd(), {"para centred", "field 3", "picture logo.png", "end para"}}}},
         // A page break ends the paragraph it interrupts: its formatting is
         // the one in force.
-        StreamCase{"HeldPiecesBeforeAPageBreak",
-                   {{awhost::Field{3, 0}, {}},
-                    {awhost::PageBreak{}, {"para left", "field 3", "end para", "page break"}}}}),
+        StreamCase{
+            "HeldPiecesBeforeAPageBreak",
+            {{awhost::Field{3, 0}, {}}, {awhost::PageBreak{}, {"para left", "field 3", "end para", "page break"}}}},
+        // A field waits for the value stored after it and its fillers.
+        StreamCase{"AFieldTakesItsStoredValue",
+                   {{text("p. "), {"para left", "text p. "}},
+                    {awhost::Field{3, 0}, {}},
+                    {awhost::Filler{2}, {}},
+                    {awhost::FieldText{"7"}, {"field 3 = 7"}},
+                    {text(" of 9"), {"text  of 9"}},
+                    {paragraphEnd(), {"end para"}}},
+                   true},
+        // Any other record says the field has none: the field goes first.
+        StreamCase{"AFieldWithoutAStoredValueGoesOnAtTheNextRecord",
+                   {{text("a"), {"para left", "text a"}},
+                    {awhost::Field{5, 1}, {}},
+                    {awhost::Field{3, 0}, {"field 5"}},
+                    {awhost::FieldText{"2"}, {"field 3 = 2"}},
+                    {awhost::Field{3, 0}, {}},
+                    {text("b"), {"field 3", "text b"}},
+                    {awhost::Field{3, 0}, {}},
+                    {paragraphEnd(), {"field 3", "end para"}}},
+                   true},
+        // A leading field keeps its value while its paragraph's formatting
+        // is still to come.
+        StreamCase{"ALeadingFieldKeepsItsStoredValue",
+                   {{awhost::Field{5, 0}, {}},
+                    {awhost::FieldText{"1.1.90"}, {}},
+                    {indents(0, 0, 0, 1), {}},
+                    {text("x"), {"para right", "field 5 = 1.1.90", "text x"}}},
+                   true},
+        // A stream that was not asked for them has none; one that comes
+        // anyway carries nothing, and fields go on at once.
+        StreamCase{"WithoutTheOptInFieldsGoOnAtOnce",
+                   {{text("a"), {"para left", "text a"}},
+                    {awhost::Field{3, 0}, {"field 3"}},
+                    {awhost::FieldText{"4"}, {}},
+                    {paragraphEnd(), {"end para"}}}},
+        StreamCase{"AReferenceMarkInItsParagraph",
+                   {{text("See"), {"para left", "text See"}},
+                    {awhost::Note{AW_NOTE_MARK_BEGIN, 1}, {"mark 1"}},
+                    {text("1"), {"text 1"}},
+                    {awhost::Note{AW_NOTE_MARK_END, 1}, {"end mark"}},
+                    {paragraphEnd(), {"end para"}}}},
+        // A mark that opens its paragraph waits with the leading pieces,
+        // in their order.
+        StreamCase{"AMarkAtAParagraphsStart",
+                   {{awhost::Note{AW_NOTE_MARK_BEGIN, 2}, {}},
+                    {awhost::Field{3, 0}, {}},
+                    {awhost::Note{AW_NOTE_MARK_END, 2}, {}},
+                    {indents(0, 0, 0, 2), {}},
+                    {text("x"), {"para centred", "mark 2", "field 3", "end mark", "text x"}}}},
+        // A paragraph that ends inside a mark ends the mark; a bound
+        // without its pair is dropped.
+        StreamCase{"UnmatchedMarksStayBalanced",
+                   {{awhost::Note{AW_NOTE_MARK_END, 1}, {}},
+                    {text("a"), {"para left", "text a"}},
+                    {awhost::Note{AW_NOTE_MARK_BEGIN, 3}, {"mark 3"}},
+                    {awhost::Note{AW_NOTE_MARK_BEGIN, 4}, {}},
+                    {paragraphEnd(), {"end mark", "end para"}},
+                    {awhost::Note{AW_NOTE_MARK_END, 3}, {}}}},
+        // A note's body is blocks: what is open ends before it begins and
+        // when it ends.
+        StreamCase{"ANoteBodyIsBlocks",
+                   {{text("tail"), {"para left", "text tail"}},
+                    {awhost::Note{AW_NOTE_BODY_BEGIN, 4}, {"end para", "note 4"}},
+                    {row({1000}), {"row 1"}},
+                    {text("cell"), {"cell 0 shading 0", "para left", "text cell"}},
+                    {awhost::Note{AW_NOTE_BODY_END, 4}, {"end para", "end cell", "end row", "end table", "end note"}},
+                    {awhost::Note{AW_NOTE_BODY_END, 4}, {}},
+                    {awhost::Note{AW_NOTE_BODY_BEGIN, 5}, {"note 5"}},
+                    {awhost::Note{AW_NOTE_BODY_BEGIN, 6}, {}},
+                    {text("five"), {"para left", "text five"}},
+                    {awhost::Note{AW_NOTE_BODY_END, 5}, {"end para", "end note"}}}},
+        // A note record also ends a field's wait.
+        StreamCase{"ANoteAfterAWaitingField",
+                   {{text("a"), {"para left", "text a"}},
+                    {awhost::Field{3, 0}, {}},
+                    {awhost::Note{AW_NOTE_MARK_BEGIN, 1}, {"field 3", "mark 1"}}},
+                   true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A paragraph of fields alone holds a few of them, then begins with the
@@ -418,6 +501,60 @@ TEST(Streaming, HeldPiecesAreBounded) {
     EXPECT_EQ(log.lines.front(), "para left");
     builder.apply(awconvert::viewOf(held.records[0]));
     EXPECT_EQ(log.lines.size(), awconvert::FlowBuilder::kHeldPieces + 3);
+}
+
+// The stored value of a leading field outlives the bytes it came in: the
+// next fill call may write over them before the paragraph begins.
+TEST(Streaming, AHeldFieldsStoredValueIsItsOwn) {
+    EventLog log;
+    awconvert::FlowBuilder builder(log);
+    builder.expectFieldText(true);
+    builder.apply(awconvert::viewOf(awhost::Record{AW_RECORD_FIELD, AW_LENGTH_FIELD, 0, awhost::Field{5, 0}}));
+    awhost::Record stored{AW_RECORD_FIELD_TEXT, 15, 7, awhost::FieldText{"3.4.91"}};
+    builder.apply(awconvert::viewOf(stored));
+    std::get<awhost::FieldText>(stored.data).text.assign("zzzzzz");
+    builder.apply(awconvert::viewOf(awhost::Record{AW_RECORD_PARAGRAPH_END, 5, 22, awhost::ParagraphEnd{}}));
+    EXPECT_EQ(log.lines, (Events{"para left", "field 5 = 3.4.91", "end para"}));
+}
+
+// The flow's end, and a record the flow takes itself, do not lose a field
+// that waits: here the follow-up announcement of the first section, which
+// comes inside its first paragraph and ends nothing.
+TEST(Streaming, AWaitingFieldGoesOutAtTheEndAndBeforeAnAnnouncement) {
+    EventLog log;
+    awconvert::DocumentFlow flow(log);
+    flow.expectFieldText(true);
+    HeldStream held =
+        stream({announce(1, 1, -1), text("a"), awhost::Field{3, 0}, announce(1, 2, -1), awhost::Field{5, 0}});
+    for (size_t i = 0; i < 4; ++i) {
+        flow.record(awconvert::viewOf(held.records[i]), awconvert::FlowPart::Body);
+    }
+    EXPECT_EQ(log.lines, (Events{"para left", "text a", "field 3"}));
+    flow.record(awconvert::viewOf(held.records[4]), awconvert::FlowPart::Body);
+    flow.finish();
+    EXPECT_EQ(log.lines, (Events{"para left", "text a", "field 3", "field 5", "end para"}));
+}
+
+// The note events come through the document's flow, in the body and in the
+// appendix.
+TEST(Streaming, TheDocumentFlowPassesTheNoteEventsOn) {
+    EventLog log;
+    awconvert::DocumentFlow flow(log);
+    HeldStream body = stream({text("See"), awhost::Note{AW_NOTE_MARK_BEGIN, 1}, text("1"),
+                              awhost::Note{AW_NOTE_MARK_END, 1}, paragraphEnd()});
+    HeldStream appendix =
+        stream({awhost::Note{AW_NOTE_BODY_BEGIN, 1}, text("Said."), paragraphEnd(), awhost::Note{AW_NOTE_BODY_END, 1}});
+    for (const awhost::Record &r : body.records) {
+        flow.record(awconvert::viewOf(r), awconvert::FlowPart::Body);
+    }
+    flow.record(awconvert::viewOf(awhost::Record{AW_RECORD_PARAGRAPH_END, 5, 0, awhost::ParagraphEnd{}}),
+                awconvert::FlowPart::Separator);
+    for (const awhost::Record &r : appendix.records) {
+        flow.record(awconvert::viewOf(r), awconvert::FlowPart::Footnotes);
+    }
+    flow.finish();
+    EXPECT_EQ(log.lines, (Events{"para left", "text See", "mark 1", "text 1", "end mark", "end para", "note 1",
+                                 "para left", "text Said.", "end para", "end note"}));
 }
 
 // The character formatting a leading field shows: the paragraph's own,
@@ -470,24 +607,43 @@ INSTANTIATE_TEST_SUITE_P(
                        {awhost::Field{5, 4}, awhost::Font{1, 10}, awhost::CharAttribute{AW_ATTR_BOLD_OFF},
                         indents(0, 0, 0, 1), awhost::CharAttribute{AW_ATTR_BOLD_ON}, awhost::TextColour{true, 0},
                         text("x")},
-                       1, 10, false, std::nullopt, awconvert::Position::Normal, 0},
+                       1,
+                       10,
+                       false,
+                       std::nullopt,
+                       awconvert::Position::Normal,
+                       0},
         // No paragraph record after the attributes: they cannot be told
         // from the text's own, and count as the paragraph's.
         HeldFormatCase{"AsTheFirstTextHasIt",
                        {awhost::Field{5, 4}, awhost::CharAttribute{AW_ATTR_BOLD_OFF}, awhost::Font{1, 10}, text("x")},
-                       1, 10, false, 0x0000ffu, awconvert::Position::Normal, 0},
+                       1,
+                       10,
+                       false,
+                       0x0000ffu,
+                       awconvert::Position::Normal,
+                       0},
         // A paragraph without text: its formatting is known at its end.
-        HeldFormatCase{"AtTheEnd",
-                       {awhost::Field{3, 0}, awhost::Font{1, 9}, awhost::CharAttribute{AW_ATTR_BOLD_OFF},
-                        indents(0, 0, 0, 2)},
-                       1, 9, false, 0x0000ffu, awconvert::Position::Normal, 0},
+        HeldFormatCase{
+            "AtTheEnd",
+            {awhost::Field{3, 0}, awhost::Font{1, 9}, awhost::CharAttribute{AW_ATTR_BOLD_OFF}, indents(0, 0, 0, 2)},
+            1,
+            9,
+            false,
+            0x0000ffu,
+            awconvert::Position::Normal,
+            0},
         // What records set before the field stays the field's; its
         // position and link are never the text's.
         HeldFormatCase{"WhatRecordsSetBeforeItStays",
-                       {awhost::Font{2, 7}, linkStart(3), awhost::Field{5, 4}, awhost::Hyperlink{},
-                        awhost::Font{1, 10}, awhost::CharAttribute{AW_ATTR_BOLD_OFF},
-                        awhost::CharAttribute{AW_ATTR_RAISED_ON}, text("x")},
-                       2, 7, false, 0x0000ffu, awconvert::Position::Normal, 3}),
+                       {awhost::Font{2, 7}, linkStart(3), awhost::Field{5, 4}, awhost::Hyperlink{}, awhost::Font{1, 10},
+                        awhost::CharAttribute{AW_ATTR_BOLD_OFF}, awhost::CharAttribute{AW_ATTR_RAISED_ON}, text("x")},
+                       2,
+                       7,
+                       false,
+                       0x0000ffu,
+                       awconvert::Position::Normal,
+                       3}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Finding the appendix -----------------------------------------------------

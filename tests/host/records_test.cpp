@@ -132,6 +132,14 @@ const std::vector<Malformed> &malformedCases() {
         {"TableEndCount", bytesOf(ByteBuilder().head(0x06, 9).u32(1)), Fault::CountMismatch},
         {"PictureNoNul", pictureWithName("abc", 86, false), Fault::MissingNul},
         {"PictureNameShort", pictureWithName("a", 86, true), Fault::CountMismatch},
+        {"Opcode22", bytesOf(ByteBuilder().head(0x22, 5)), Fault::UnknownOpcode},
+        {"NoteLength9", bytesOf(ByteBuilder().head(0x20, 9).i32(1)), Fault::BadLength},
+        {"NoteLength11", bytesOf(ByteBuilder().head(0x20, 11).u8(0).i32(1).u8(0)), Fault::BadLength},
+        {"NoteRunsPastEnd", bytesOf(ByteBuilder().head(0x20, 10).u8(0)), Fault::Truncated, true},
+        {"FieldTextLength8", bytesOf(ByteBuilder().head(0x21, 8).repeat(0, 3)), Fault::BadLength},
+        {"FieldTextCountLong", bytesOf(ByteBuilder().head(0x21, 12).u32(4).text("abc")), Fault::CountMismatch},
+        {"FieldTextCountShort", bytesOf(ByteBuilder().head(0x21, 12).u32(2).text("abc")), Fault::CountMismatch},
+        {"FieldTextPastEnd", bytesOf(ByteBuilder().head(0x21, 20).u32(11).text("abc")), Fault::Truncated},
     };
     return cases;
 }
@@ -186,6 +194,11 @@ TEST(Decoder, BadValuesAreReportedAndDecodingGoesOn) {
         {"CharAttributeTwoBits", bytesOf(ByteBuilder().head(0x04, 9).i32(0x8003))},
         {"PictureConstant", pictureBad},
         {"PictureNoFF", pictureNoFF},
+        {"NoteKindFour", bytesOf(ByteBuilder().head(0x20, 10).u8(4).i32(1))},
+        {"FieldTextTooLong", bytesOf(ByteBuilder()
+                                         .head(0x21, 9 + AW_FIELD_TEXT_MAX + 1)
+                                         .u32(AW_FIELD_TEXT_MAX + 1)
+                                         .text(std::string(AW_FIELD_TEXT_MAX + 1, 'y')))},
     };
     for (const Case &c : cases) {
         ByteBuilder stream;
@@ -200,17 +213,60 @@ TEST(Decoder, BadValuesAreReportedAndDecodingGoesOn) {
     }
 }
 
+// The kinds written only to a host that asks for them, made by hand: the
+// reader's writers for them live elsewhere.  Each decodes, reads back as
+// text, and encodes to the same bytes.
+TEST(Decoder, DecodesAndEncodesTheOptInKinds) {
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        awhost::RecordData decoded;
+        const char *text;
+    };
+    const std::string longest(AW_FIELD_TEXT_MAX, 'x');
+    const Case cases[] = {
+        {"NoteMarkBegin", bytesOf(ByteBuilder().head(0x20, 10).u8(AW_NOTE_MARK_BEGIN).i32(1)),
+         awhost::Note{AW_NOTE_MARK_BEGIN, 1}, "Note mark-begin #1"},
+        {"NoteMarkEnd", bytesOf(ByteBuilder().head(0x20, 10).u8(AW_NOTE_MARK_END).i32(1)),
+         awhost::Note{AW_NOTE_MARK_END, 1}, "Note mark-end #1"},
+        {"NoteBodyBegin", bytesOf(ByteBuilder().head(0x20, 10).u8(AW_NOTE_BODY_BEGIN).i32(0x01020304)),
+         awhost::Note{AW_NOTE_BODY_BEGIN, 0x01020304}, "Note body-begin #16909060"},
+        {"NoteBodyEnd", bytesOf(ByteBuilder().head(0x20, 10).u8(AW_NOTE_BODY_END).i32(-2)),
+         awhost::Note{AW_NOTE_BODY_END, -2}, "Note body-end #-2"},
+        {"FieldText", bytesOf(ByteBuilder().head(0x21, 17).u32(8).text("12.3.\xe9!9")),
+         awhost::FieldText{"12.3.\xe9!9"}, "FieldText \"12.3.\\xe9!9\""},
+        {"FieldTextEmpty", bytesOf(ByteBuilder().head(0x21, 9).u32(0)), awhost::FieldText{""}, "FieldText \"\""},
+        {"FieldTextLongest",
+         bytesOf(ByteBuilder().head(0x21, 9 + AW_FIELD_TEXT_MAX).u32(AW_FIELD_TEXT_MAX).text(longest)),
+         awhost::FieldText{longest}, nullptr},
+    };
+    for (const Case &c : cases) {
+        Decoded d = decodeRecords(c.bytes);
+        ASSERT_TRUE(d.ok()) << c.name << ": " << awhost::toString(d.problems.front());
+        ASSERT_EQ(d.records.size(), 1u) << c.name;
+        EXPECT_EQ(d.records[0].opcode, c.bytes[0]) << c.name;
+        EXPECT_EQ(d.records[0].length, c.bytes.size()) << c.name;
+        EXPECT_EQ(d.records[0].data, c.decoded) << c.name;
+        if (c.text != nullptr) {
+            EXPECT_EQ(awhost::toString(d.records[0]), c.text) << c.name;
+        }
+        EXPECT_EQ(awhost::encodeRecord(c.decoded), c.bytes) << c.name;
+        EXPECT_EQ(awhost::opcodeOf(c.decoded), c.bytes[0]) << c.name;
+    }
+}
+
 TEST(Decoder, NamesEveryOpcode) {
-    const char *names[0x1c] = {
-        "TextRun",     "ParagraphIndents", "TabStops", "Tab",         "CharAttribute", "ParagraphSpacing",
-        "TableRow",    "Columns",          "CellEnd",  "Unknown",     "Field",         "Filler",
-        "PageBreak",   "ParagraphEnd",     "Unknown",  "Font",        "HeaderFooter",  "Hyperlink",
-        "LineSpacing", "TextColour",       "Picture",  "Unknown",     "Unknown",       "Shading",
-        "Border",      "Unknown",          "Unknown",  "CharacterSet"};
-    for (int op = 0; op < 0x1c; ++op) {
+    const char *names[0x22] = {
+        "TextRun",     "ParagraphIndents", "TabStops", "Tab",          "CharAttribute", "ParagraphSpacing",
+        "TableRow",    "Columns",          "CellEnd",  "Unknown",      "Field",         "Filler",
+        "PageBreak",   "ParagraphEnd",     "Unknown",  "Font",         "HeaderFooter",  "Hyperlink",
+        "LineSpacing", "TextColour",       "Picture",  "Unknown",      "Unknown",       "Shading",
+        "Border",      "Unknown",          "Unknown",  "CharacterSet", "Unknown",       "Unknown",
+        "Unknown",     "Unknown",          "Note",     "FieldText"};
+    for (int op = 0; op < 0x22; ++op) {
         EXPECT_EQ(awhost::opcodeName(static_cast<uint8_t>(op)), names[op]) << op;
     }
-    EXPECT_EQ(awhost::opcodeName(0x1c), "Unknown");
+    EXPECT_EQ(awhost::opcodeName(0x22), "Unknown");
     EXPECT_EQ(awhost::opcodeName(0xff), "Unknown");
 }
 
