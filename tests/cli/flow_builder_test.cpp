@@ -10,6 +10,7 @@
 
 #include "appendix_finder.h"
 #include "flow_builder.h"
+#include "flow_format.h"
 #include "record_view.h"
 #include "recorded_model.h"
 #include "synthetic_records.h"
@@ -555,6 +556,62 @@ TEST(Streaming, TheDocumentFlowPassesTheNoteEventsOn) {
     flow.finish();
     EXPECT_EQ(log.lines, (Events{"para left", "text See", "mark 1", "text 1", "end mark", "end para", "note 1",
                                  "para left", "text Said.", "end para", "end note"}));
+}
+
+// A format's opt-ins decide whether its flows wait for stored values: the
+// main flow's and each header or footer block's.
+class OptInFormat : public awconvert::FlowFormat {
+public:
+    OptInFormat(EventLog &log, uint32_t flags) : FlowFormat(log), log_(log), flags_(flags) {}
+    uint32_t openFlags() const override { return flags_; }
+    void finish(const std::vector<std::string> &) override {}
+
+protected:
+    class Block : public awconvert::BlockWriter {
+    public:
+        explicit Block(EventLog &log) : log_(log) {}
+        void field(const awconvert::CharFormat &f, const awconvert::FieldPiece &p) override { log_.field(f, p); }
+
+    private:
+        EventLog &log_;
+    };
+    std::unique_ptr<awconvert::BlockWriter> blockWriter(awconvert::ByteSink &) override {
+        return std::make_unique<Block>(log_);
+    }
+
+private:
+    EventLog &log_;
+    uint32_t flags_;
+};
+
+TEST(Streaming, TheFormatsOptInsDecideWhetherFieldsWaitForTheirValues) {
+    struct Case {
+        const char *name;
+        uint32_t flags;
+        Events events;
+    };
+    const Case cases[] = {
+        {"asked for", AW_OPEN_FIELD_TEXT, {"para left", "field 3 = 7", "end para", "field 3 = 8"}},
+        {"not asked for", 0, {"para left", "field 3", "end para", "field 3"}},
+        {"other opt-ins", AW_OPEN_NOTE_RECORDS, {"para left", "field 3", "end para", "field 3"}},
+    };
+    HeldStream main = stream({awhost::Field{3, 0}, awhost::FieldText{"7"}, paragraphEnd()});
+    HeldStream block = stream({awhost::Field{3, 0}, awhost::FieldText{"8"}, paragraphEnd()});
+    for (const Case &c : cases) {
+        EventLog log;
+        OptInFormat format(log, c.flags);
+        std::vector<awconvert::RecordView> views;
+        for (const awhost::Record &r : main.records) {
+            views.push_back(awconvert::viewOf(r));
+        }
+        format.mainRecords(views, awconvert::FlowPart::Body);
+        format.beginBlock(1, awconvert::ParaFormat{});
+        for (const awhost::Record &r : block.records) {
+            format.blockRecord(awconvert::viewOf(r));
+        }
+        format.endBlock(1, true);
+        EXPECT_EQ(log.lines, c.events) << c.name;
+    }
 }
 
 // The character formatting a leading field shows: the paragraph's own,
