@@ -35,6 +35,7 @@ struct StandIn {
     static inline std::vector<int32_t> entrySizes;
     static inline std::vector<std::pair<int32_t, int32_t>> streams;
     static inline int32_t documentSize = -1;
+    static inline uint32_t openFlags = 0;
     static inline InputStream *stream = nullptr;
     static inline int frees = 0;
     static inline int32_t openStreamResult = AW_OK;
@@ -46,13 +47,15 @@ struct StandIn {
         entrySizes.clear();
         streams.clear();
         documentSize = -1;
+        openFlags = 0;
         stream = nullptr;
         frees = 0;
         openStreamResult = AW_OK;
         closes = 0;
     }
 
-    static ReaderContext *allocate(void *, HostRequest, int32_t *flag, HostServices *, uint32_t) {
+    static ReaderContext *allocate(void *, HostRequest, int32_t *flag, HostServices *, uint32_t flags) {
+        openFlags = flags;
         *flag = 1;
         return reinterpret_cast<ReaderContext *>(context);
     }
@@ -121,6 +124,22 @@ TEST_F(SessionTest, OpenHandsTheDocumentOverAsAStream) {
     EXPECT_EQ(s.close(), AW_OK);
     EXPECT_EQ(s.close(), AW_OK); // only one free
     EXPECT_EQ(StandIn::frees, 1);
+}
+
+// The opt-ins a host asks for reach the reader as they are, through a
+// stream opened by hand as well as over text.
+TEST_F(SessionTest, OpenPassesTheOpenFlagsOn) {
+    for (uint32_t flags : {0u, AW_OPEN_NOTE_RECORDS, AW_OPEN_FIELD_TEXT | AW_OPEN_LINK_COLOUR}) {
+        StandIn::reset();
+        TestSession text(standIn());
+        EXPECT_EQ(text.open(std::string_view("abc"), flags), AW_OK);
+        EXPECT_EQ(StandIn::openFlags, flags);
+        StandIn::openFlags = 0xdead;
+        awhost::TestStream bytes("abcd");
+        TestSession stream(standIn());
+        EXPECT_EQ(stream.open(bytes.stream(), bytes.size(), flags), AW_OK);
+        EXPECT_EQ(StandIn::openFlags, flags);
+    }
 }
 
 TEST_F(SessionTest, FillNoticesWritesBeyondTheReportedSize) {
