@@ -244,6 +244,8 @@ public:
             return result;
         }
         result.warnings = warnings();
+        std::vector<std::string> own = format_->formatWarnings();
+        result.warnings.insert(result.warnings.end(), own.begin(), own.end());
         result.extracted = extracted_;
         return result;
     }
