@@ -340,7 +340,7 @@ public:
 
     void mainRecord(const RecordView &record, FlowPart part) override {
         writeMainRecord(record, part);
-        flow_.record(record, part);
+        passToFlow(record, part);
     }
 
     // A fill call's records in one loop, where the one record at a time
@@ -348,8 +348,8 @@ public:
     void mainRecords(std::span<const RecordView> records, FlowPart part) override {
         for (const RecordView &record : records) {
             writeMainRecord(record, part);
+            passToFlow(record, part);
         }
-        flow_.records(records, part);
     }
 
     void endOfMainFlow() override {
@@ -438,6 +438,22 @@ private:
     void noteLink(const RecordView &record) {
         if (const auto *link = record.get<awhost::Hyperlink>(); link != nullptr && link->isStart) {
             highestLink_ = std::max(highestLink_, link->number);
+        }
+    }
+
+    // The model is built here for its sections alone, and where they begin
+    // and end depends on whether a paragraph is open, never on what it
+    // holds.  A text run or tab right after another adds to the paragraph
+    // the first one opened, so the model is spared it: these are most of a
+    // document's records, and building their text cost more than writing
+    // their lines.
+    void passToFlow(const RecordView &record, FlowPart part) {
+        bool inlinePiece = record.opcode == AW_RECORD_TEXT_RUN || record.opcode == AW_RECORD_TAB;
+        bool adds = inlinePiece && pieceOpen_ && part == flowPart_;
+        pieceOpen_ = inlinePiece && part != FlowPart::Separator;
+        flowPart_ = part;
+        if (!adds) {
+            flow_.record(record, part);
         }
     }
 
@@ -578,6 +594,8 @@ private:
     ArraySpool sections_;
     SectionList sectionList_;
     DocumentFlow flow_;
+    bool pieceOpen_ = false; // the last record the flow had was a text run or tab
+    FlowPart flowPart_ = FlowPart::Body;
     Spool lines_{1024 * 1024};
     Spool blockLines_;
     size_t mainRecords_ = 0;
