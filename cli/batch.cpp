@@ -76,11 +76,8 @@ int64_t inputSize(const std::string &path) {
     return info.st_size;
 }
 
-void removeAll(const std::vector<std::string> &paths) {
-    for (const std::string &path : paths) {
-        ::unlink(path.c_str());
-    }
-}
+// What standard input is named by where a file's name would name it.
+constexpr const char *kStandardInputStem = "stdin";
 
 // Standard input in a temporary file, to be read like a document file.
 class StandardInputCopy {
@@ -139,7 +136,8 @@ private:
 
 class BatchRun {
 public:
-    BatchRun(const std::vector<Job> &jobs, const BatchOptions &options) : jobs_(jobs), options_(options) {}
+    BatchRun(const std::vector<Job> &jobs, const BatchOptions &options)
+        : jobs_(jobs), options_(options), graphicStems_(graphicStems(jobs)) {}
 
     int run() {
         auto started = std::chrono::steady_clock::now();
@@ -199,12 +197,22 @@ private:
             }
             Outcome outcome;
             try {
-                outcome = convertJob(jobs_[index]);
+                outcome = convertJob(index);
             } catch (const std::exception &e) {
                 outcome = failed(std::string("internal error: ") + e.what());
             }
             finishJob(index, std::move(outcome));
         }
+    }
+
+    // The documents' graphics share one directory: two documents of the
+    // same stem (a/report.aw, b/report.aw) must not write the same files.
+    static std::vector<std::string> graphicStems(const std::vector<Job> &jobs) {
+        std::vector<std::string> stems;
+        for (const Job &job : jobs) {
+            stems.push_back(job.refused ? "" : job.input == "-" ? kStandardInputStem : fileInput(job.input).stem);
+        }
+        return distinctGraphicStems(stems);
     }
 
     std::string nameOf(const Job &job) const { return job.input == "-" ? "standard input" : job.input; }
@@ -245,7 +253,8 @@ private:
         emitted_.notify_all();
     }
 
-    Outcome convertJob(const Job &job) {
+    Outcome convertJob(size_t index) {
+        const Job &job = jobs_[index];
         if (job.refused) {
             return failed(*job.refused);
         }
@@ -255,7 +264,8 @@ private:
                 return failed(standardInput_.error());
             }
             std::error_code ignored;
-            input = InputDocument{standardInput_.path(), "standard input", "stdin", fs::current_path(ignored).string()};
+            input = InputDocument{standardInput_.path(), "standard input", kStandardInputStem,
+                                  fs::current_path(ignored).string()};
         } else {
             input = fileInput(job.input);
         }
@@ -265,6 +275,7 @@ private:
         request.render.date = options_.date;
         request.render.version = options_.version;
         request.extractDirectory = options_.extractDirectory;
+        request.graphicStem = graphicStems_[index];
         std::error_code ignored;
         request.pageDirectory = job.output.empty() ? fs::current_path(ignored).string()
                                                    : fs::absolute(fs::path(job.output), ignored).parent_path().string();
@@ -284,10 +295,10 @@ private:
                 return failed(result.error);
             }
             if (std::string problem = file.commit(); !problem.empty()) {
-                removeAll(result.extracted);
                 return failed(problem);
             }
         }
+        result.extracted.keep();
         outcome.bytes = result.inputBytes;
         outcome.warnings = std::move(result.warnings);
         outcome.ok = true;
@@ -296,6 +307,7 @@ private:
 
     const std::vector<Job> &jobs_;
     const BatchOptions &options_;
+    std::vector<std::string> graphicStems_; // by job
     StandardInputCopy standardInput_;
     size_t workers_ = 1;
     std::atomic<size_t> next_{0};

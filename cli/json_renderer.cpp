@@ -333,8 +333,7 @@ class JsonFormat : public DocumentFormat {
 public:
     JsonFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
         : out_(out), name_(name), lookups_(lookups), options_(options),
-          fields_(records_.json, lookups, options.encoding), sectionList_(sections_),
-          flow_(sectionList_) {}
+          fields_(records_.json, lookups, options.encoding), sectionList_(sections_), flow_(sectionList_) {}
 
     bool readsBlocksInFlow() const override { return false; }
 
