@@ -59,7 +59,15 @@ struct Outcome {
     std::string error;
     std::vector<std::string> warnings;
     std::unique_ptr<Spool> standardOutput; // what goes to standard output, in input order
+    ExtractedFiles graphics;               // with standardOutput: kept once it is out
     int64_t bytes = 0;
+};
+
+// A document's output on its way to standard output, with the graphics it
+// extracted: they stay only if the output gets there.
+struct PendingOutput {
+    std::unique_ptr<Spool> text;
+    ExtractedFiles graphics;
 };
 
 Outcome failed(std::string reason) {
@@ -233,21 +241,23 @@ private:
         }
         bytesDone_ += outcome.bytes;
         bar_->fileDone(outcome.bytes);
-        pending_[index] = std::move(outcome.standardOutput);
+        pending_[index] = PendingOutput{std::move(outcome.standardOutput), std::move(outcome.graphics)};
         done_[index] = true;
         // Standard output receives the documents in the order they were named.
         while (nextToEmit_ < pending_.size() && done_[nextToEmit_]) {
-            if (std::unique_ptr<Spool> &text = pending_[nextToEmit_]; text && !stdoutBroken_) {
+            if (PendingOutput &pending = pending_[nextToEmit_]; pending.text && !stdoutBroken_) {
                 try {
                     DescriptorSink out(STDOUT_FILENO, "standard output");
-                    text->moveTo(out);
+                    pending.text->moveTo(out);
+                    pending.graphics.keep();
                 } catch (const WriteFailure &failure) {
                     stdoutBroken_ = true;
                     ++failures_;
                     bar_->message(std::string("awconvert: ") + failure.what());
                 }
             }
-            pending_[nextToEmit_].reset();
+            // An output that did not get out takes its graphics with it.
+            pending_[nextToEmit_] = PendingOutput{};
             ++nextToEmit_;
         }
         emitted_.notify_all();
@@ -288,6 +298,7 @@ private:
             if (!result.ok()) {
                 return failed(result.error);
             }
+            outcome.graphics = std::move(result.extracted);
         } else {
             OutputFile file(job.output);
             result = convertDocument(input, request, file);
@@ -314,7 +325,7 @@ private:
     std::mutex mutex_;
     std::condition_variable emitted_;
     ProgressBar *bar_ = nullptr;
-    std::vector<std::unique_ptr<Spool>> pending_;
+    std::vector<PendingOutput> pending_;
     std::vector<bool> done_;
     size_t nextToEmit_ = 0;
     bool stdoutBroken_ = false;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "cli_test_support.h"
 #include "graphic_extraction.h"
@@ -194,6 +196,20 @@ TEST(GraphicExtraction, AFailedDocumentLeavesNoGraphic) {
         std::sort(left.begin(), left.end());
         EXPECT_EQ(filesIn(dir / "graphics"), left) << c.name;
     }
+}
+
+// Standard output that takes nothing (a full disk): the documents' output
+// never gets out, and their graphics go too.
+TEST(GraphicExtraction, OutputThatCannotGetOutLeavesNoGraphic) {
+    fs::path dir = workDirectory();
+    put(dir / "a" / "report.aw", documentWithCharts({"1 1 1 1"}));
+    put(dir / "b" / "other.aw", documentWithCharts({"2 2 2 2"}));
+    std::string command = "cd '" + dir.string() + "' && '" + AW_CLI_PROGRAM +
+                          "' -q --to json --extract graphics a/report.aw b/other.aw > /dev/full";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(filesIn(dir / "graphics"), std::vector<std::string>{});
 }
 
 // A file name and an --extract folder that are not UTF-8 (Latin-1 bytes
