@@ -198,12 +198,13 @@ void colourRuns(Sink &sink, std::uint64_t count) {
 std::string styleName(std::uint64_t i) { return "Style " + number(i); }
 
 // Each style names its parent first: what stands before "parent" would be
-// replaced by the parent's settings.
+// replaced by the parent's settings.  Only the first sets an indent, so the
+// last has it only when every link of the chain was found.
 void chainedStyles(Sink &sink, std::uint64_t count) {
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::string parent = i == 0 ? std::string("Normal") : styleName(i - 1);
         sink.text() += "<style \"" + styleName(i) + "\" parent \"" + parent + "\" size:" + number(8 + i % 12) +
-                       (i % 3 == 0 ? " italic" : " no-italic") + " >\n";
+                       (i % 3 == 0 ? " italic" : " no-italic") + (i == 0 ? " leftindent:250" : "") + " >\n";
         sink.pass();
     }
 }
