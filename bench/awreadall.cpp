@@ -10,6 +10,7 @@
 // reader's: every font gets handle 0 (the reader does not depend on the
 // handles' values, and a table of 800 000 font names would be the host's
 // cost), shadings and borders handles counted up.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +28,10 @@ class Host {
 public:
     Host() {
         services_.allocatorContext = this;
-        services_.allocate = [](void *, uint32_t size) { return std::malloc(size == 0 ? 1 : size); };
-        services_.release = [](void *, void *block) { std::free(block); };
-        services_.reallocate = [](void *, void *block, uint32_t size) {
-            return std::realloc(block, size == 0 ? 1 : size);
+        services_.allocate = [](void *self, uint32_t size) { return static_cast<Host *>(self)->grant(nullptr, size); };
+        services_.release = [](void *self, void *block) { static_cast<Host *>(self)->release(block); };
+        services_.reallocate = [](void *self, void *block, uint32_t size) {
+            return static_cast<Host *>(self)->grant(block, size);
         };
     }
     Host(const Host &) = delete;
@@ -42,8 +43,41 @@ public:
     }
     const std::optional<GraphicsSubStream> &subStream() const { return subStream_; }
     uint64_t fontRequests() const { return fontRequests_; }
+    // The most the reader held through the allocator at any one time: what
+    // the README's bytes per link, footnote and graphic are measured by.
+    uint64_t peakBytes() const { return peak_; }
 
 private:
+    // Each block carries its size in front of it, so that what the reader
+    // holds is counted exactly and not as the C library rounds it.
+    static constexpr size_t kPrefix = alignof(std::max_align_t);
+
+    void *grant(void *block, uint32_t size) {
+        uint64_t old = 0;
+        char *start = nullptr;
+        if (block != nullptr) {
+            start = static_cast<char *>(block) - kPrefix;
+            std::memcpy(&old, start, sizeof old);
+        }
+        auto *grown = static_cast<char *>(std::realloc(start, kPrefix + (size == 0 ? 1 : size)));
+        if (grown == nullptr)
+            return nullptr;
+        const uint64_t now = size;
+        std::memcpy(grown, &now, sizeof now);
+        live_ += now - old;
+        peak_ = live_ > peak_ ? live_ : peak_;
+        return grown + kPrefix;
+    }
+    void release(void *block) {
+        if (block == nullptr)
+            return;
+        char *start = static_cast<char *>(block) - kPrefix;
+        uint64_t size = 0;
+        std::memcpy(&size, start, sizeof size);
+        live_ -= size;
+        std::free(start);
+    }
+
     int32_t answer(int32_t code, void *payload) {
         if (payload == nullptr)
             return 0;
@@ -58,6 +92,8 @@ private:
 
     HostServices services_{};
     uint64_t fontRequests_ = 0;
+    uint64_t live_ = 0;
+    uint64_t peak_ = 0;
     int32_t shadings_ = 0;
     int32_t borders_ = 0;
     std::optional<GraphicsSubStream> subStream_;
@@ -246,13 +282,13 @@ int readAll(const char *path) {
     for (size_t i = 0; ok && i < announced.graphics.size(); ++i)
         ok = readGraphic(host, context, file.size(), announced.graphics[i], totals);
     awFreeContext(context);
-    std::printf("%s: %llu fill calls, %llu record bytes; %zu header/footer blocks, %llu bytes; %zu graphics, %llu "
-                "bytes; %llu font requests%s\n",
-                path, static_cast<unsigned long long>(totals.fillCalls),
-                static_cast<unsigned long long>(totals.recordBytes), announced.blocks.size(),
-                static_cast<unsigned long long>(totals.blockBytes), announced.graphics.size(),
-                static_cast<unsigned long long>(totals.graphicBytes),
-                static_cast<unsigned long long>(host.fontRequests()), ok ? "" : " (failed)");
+    std::printf(
+        "%s: %llu fill calls, %llu record bytes; %zu header/footer blocks, %llu bytes; %zu graphics, %llu "
+        "bytes; %llu font requests; the reader's peak %llu bytes%s\n",
+        path, static_cast<unsigned long long>(totals.fillCalls), static_cast<unsigned long long>(totals.recordBytes),
+        announced.blocks.size(), static_cast<unsigned long long>(totals.blockBytes), announced.graphics.size(),
+        static_cast<unsigned long long>(totals.graphicBytes), static_cast<unsigned long long>(host.fontRequests()),
+        static_cast<unsigned long long>(host.peakBytes()), ok ? "" : " (failed)");
     return ok ? 0 : 1;
 }
 
