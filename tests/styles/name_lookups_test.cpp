@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,15 +22,31 @@ using awtest::InternalContext;
 
 namespace {
 
-// What the index replaces: the first entry named `name`, in order.
-int32_t searchInOrder(const std::vector<std::string> &names, std::string_view name, bool foldCase) {
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (aw::namesMatch(names[i], name, foldCase)) {
-            return static_cast<int32_t>(i);
-        }
+// What the index must answer, kept apart from the code under test: the
+// first entry of each name, the name's letters folded to lower case where
+// case does not count.
+class FirstOfName {
+public:
+    explicit FirstOfName(bool foldCase) : foldCase_(foldCase) {}
+    void add(const std::string &name, int32_t entry) { first_.emplace(key(name), entry); }
+    int32_t find(std::string_view name) const {
+        auto found = first_.find(key(name));
+        return found == first_.end() ? -1 : found->second;
     }
-    return -1;
-}
+
+private:
+    std::string key(std::string_view name) const {
+        std::string k(name);
+        for (char &c : k) {
+            if (foldCase_ && c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c + ('a' - 'A'));
+            }
+        }
+        return k;
+    }
+    bool foldCase_;
+    std::map<std::string, int32_t> first_;
+};
 
 // Entry i's name: every seventh repeats an earlier one, every eleventh the
 // same letters in another case, so that first-of-a-name and case both count.
@@ -74,15 +91,17 @@ TEST_P(NameIndexLookUp, GrowingListFindsWhatASearchInOrderFinds) {
     std::vector<std::string> names;
     auto nameOf = [&names](int32_t i) { return std::string_view(names[static_cast<size_t>(i)]); };
     aw::NameIndex index{nullptr, 0, 0};
+    FirstOfName expected(c.foldCase);
     const std::vector<std::string> all = probes(c.count);
     auto checkAll = [&](int32_t count) {
         for (const std::string &probe : all) {
-            ASSERT_EQ(aw::findNamed(index, count, probe, nameOf, c.foldCase), searchInOrder(names, probe, c.foldCase))
+            ASSERT_EQ(aw::findNamed(index, count, probe, nameOf, c.foldCase), expected.find(probe))
                 << "\"" << probe << "\" among " << count;
         }
     };
     for (int32_t i = 0; i < c.count; ++i) {
         names.push_back(entryName(i));
+        expected.add(names.back(), i);
         const int32_t count = i + 1;
         aw::noteNewEntry(t.ctx, index, count, nameOf, c.foldCase);
         if (count > aw::kIndexedListLength) {
@@ -107,15 +126,16 @@ TEST_P(NameIndexLookUp, IndexBuiltOnceFindsWhatASearchInOrderFinds) {
     InternalContext t("");
     ASSERT_NE(t.ctx, nullptr);
     std::vector<std::string> names;
+    FirstOfName expected(c.foldCase);
     for (int32_t i = 0; i < c.count; ++i) {
         names.push_back(entryName(i));
+        expected.add(names.back(), i);
     }
     auto nameOf = [&names](int32_t i) { return std::string_view(names[static_cast<size_t>(i)]); };
     aw::NameIndex index{nullptr, 0, 0};
     ASSERT_TRUE(aw::buildNameIndex(t.ctx, index, c.count, nameOf, c.foldCase));
     for (const std::string &probe : probes(c.count)) {
-        ASSERT_EQ(aw::findInNameIndex(index, probe, nameOf, c.foldCase), searchInOrder(names, probe, c.foldCase))
-            << "\"" << probe << "\"";
+        ASSERT_EQ(aw::findInNameIndex(index, probe, nameOf, c.foldCase), expected.find(probe)) << "\"" << probe << "\"";
     }
     aw::releaseNameIndex(t.ctx, index);
     EXPECT_TRUE(t.releaseAll());
@@ -132,9 +152,11 @@ TEST(NameIndexLookUp, RefusedBlockFallsBackToTheSearchInOrder) {
     std::vector<std::string> names;
     auto nameOf = [&names](int32_t i) { return std::string_view(names[static_cast<size_t>(i)]); };
     aw::NameIndex index{nullptr, 0, 0};
+    FirstOfName expected(false);
     const int32_t count = 2000;
     for (int32_t i = 0; i < count; ++i) {
         names.push_back(entryName(i));
+        expected.add(names.back(), i);
         if (i + 1 == aw::kIndexedListLength + 1) {
             t.allocator.failFromCall(t.allocator.allocationCalls() + 1);
         }
@@ -145,7 +167,7 @@ TEST(NameIndexLookUp, RefusedBlockFallsBackToTheSearchInOrder) {
     EXPECT_EQ(t.allocator.failedCalls(), 1u) << "asked again after a refusal";
     t.allocator.failNothing();
     for (const std::string &probe : probes(count)) {
-        ASSERT_EQ(aw::findNamed(index, count, probe, nameOf, false), searchInOrder(names, probe, false)) << probe;
+        ASSERT_EQ(aw::findNamed(index, count, probe, nameOf, false), expected.find(probe)) << probe;
     }
     EXPECT_TRUE(t.releaseAll());
 }
@@ -202,13 +224,13 @@ TEST(NameLookUps, ColoursAreFoundWhateverAllocationIsRefused) {
         HeaderReader r(header);
         r.allocator.failCall(refused);
         r.readHeader();
-        std::vector<std::string> names;
+        FirstOfName first(false);
         for (int32_t i = 0; i < r.ctx()->colourCount; ++i) {
-            names.emplace_back(r.ctx()->colours[i].name);
+            first.add(r.ctx()->colours[i].name, i);
         }
         for (int32_t i = 0; i < 260; ++i) {
             const std::string name = "C" + std::to_string(i);
-            const int32_t expected = searchInOrder(names, name, false);
+            const int32_t expected = first.find(name);
             const aw::ColourEntry *found = aw::findColour(r.ctx(), name.c_str());
             ASSERT_EQ(found == nullptr ? -1 : static_cast<int32_t>(found - r.ctx()->colours), expected)
                 << name << ", call " << refused << " refused";
