@@ -342,6 +342,19 @@ void oneTextTag(Sink &sink, std::uint64_t count) {
     appendParagraphTag(sink.text(), "Normal");
 }
 
+// A body of one empty paragraph in a section whose header is the block
+// below, so that the header's text is the document's only text.
+void bodyUnderOneHeader(Sink &sink, std::uint64_t) {
+    appendParagraphTag(sink.text(), "Normal");
+    sink.put(sectionTag(0, " oddheader:Normal \"Header\""));
+}
+
+void headerOfOneTextTag(Sink &sink, std::uint64_t count) {
+    sink.put("<start_hdrftr \"Header\">\n");
+    oneTextTag(sink, count);
+    sink.put("<end_hdrftr>\n");
+}
+
 constexpr std::array<std::string_view, 6> kParagraphRunAttributes = {"", "bold", "", "italic", "", "size:12"};
 
 void oneParagraph(Sink &sink, std::uint64_t count) {
@@ -480,7 +493,7 @@ constexpr std::uint64_t kMillion = 1000 * 1000;
 
 // The largest counts keep every document within about 1.2 GB: the reader's
 // stream offsets are 32-bit.
-constexpr std::array<Entry, 17> kEntries = {{
+constexpr std::array<Entry, 18> kEntries = {{
     {{Stress::Colours, "colours", "colour definitions", 10 * kMillion,
       "colour definitions, each named once by a text run, the latest defined first"},
      {colourDefinitions, nullptr, colourRuns, nullptr}},
@@ -525,6 +538,9 @@ constexpr std::array<Entry, 17> kEntries = {{
      {nullptr, nullptr, oneTextTag, nullptr}},
     {{Stress::Paragraph, "paragraph", "text runs", 30 * kMillion, "one paragraph of that many text runs"},
      {nullptr, nullptr, oneParagraph, nullptr}},
+    {{Stress::HeaderText, "header-text", "bytes of text", 1000 * kMillion,
+      "one header block of one text tag of that many bytes of text, over an empty body"},
+     {nullptr, nullptr, bodyUnderOneHeader, headerOfOneTextTag, true}},
 }};
 
 // entryOf finds a structure's entry by its place in the enumeration.

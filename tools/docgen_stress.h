@@ -40,6 +40,7 @@ enum class Stress {
     Attributes,      // one text tag with COUNT attributes
     TextTag,         // one text tag of COUNT bytes of text
     Paragraph,       // one paragraph of COUNT text tags
+    HeaderText,      // one header block of one text tag of COUNT bytes of text
 };
 
 struct StressInfo {

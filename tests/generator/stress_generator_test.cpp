@@ -54,6 +54,7 @@ const StructureCase kCases[] = {
     {Stress::Attributes, [](const DocumentSummary &s) { return s.mostRunAttributes; }},
     {Stress::TextTag, [](const DocumentSummary &s) { return s.longestString; }},
     {Stress::Paragraph, [](const DocumentSummary &s) { return tag(s, "T"); }},
+    {Stress::HeaderText, [](const DocumentSummary &s) { return s.longestString; }},
 };
 
 std::string nameOf(Stress structure) { return std::string(awdocgen::stressInfo(structure).name); }

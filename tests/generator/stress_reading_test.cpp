@@ -26,6 +26,7 @@ struct Read {
     std::vector<Record> main;
     std::vector<int32_t> blocksRead;
     size_t blockRecords = 0;
+    size_t blockTextBytes = 0;
 };
 
 // Collects a failure for each broken rule and returns what was read.
@@ -60,6 +61,10 @@ Read readThrough(const std::string &document) {
                 for (const awhost::Problem &p : records.problems)
                     ADD_FAILURE() << "block " << number << ": " << awhost::toString(p);
                 out.blockRecords += records.records.size();
+                for (const Record &record : records.records) {
+                    if (const auto *run = record.get<awhost::TextRun>())
+                        out.blockTextBytes += run->text.size();
+                }
                 out.blocksRead.push_back(number);
             }
         }
@@ -137,6 +142,7 @@ const Case kCases[] = {
      1},
     {Stress::TextTag, 20000, [](const Read &r) { return textBytes(r.main); }, 20000},
     {Stress::Paragraph, kCount, [](const Read &r) { return countOf<awhost::ParagraphEnd>(r.main); }, 1},
+    {Stress::HeaderText, 20000, [](const Read &r) { return r.blockTextBytes; }, 20000},
 };
 
 TEST(StressReading, EveryStructureReadsToItsEndAndShowsInTheRecords) {
