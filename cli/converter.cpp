@@ -298,7 +298,7 @@ private:
         if (std::string problem = openDocument(input_.path, file); !problem.empty()) {
             return problem;
         }
-        name_ = DocumentName{input_.displayName, input_.stem, file.size()};
+        name_ = DocumentName{input_.displayName, input_.stem, file.size(), input_.folder};
         format_ = makeFormat(request_.format, output_, name_, *this, request_.render);
 
         int32_t opened = session_.open(file.stream(), file.size(), input_.folder);
