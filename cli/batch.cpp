@@ -59,7 +59,15 @@ struct Outcome {
     std::string error;
     std::vector<std::string> warnings;
     std::unique_ptr<Spool> standardOutput; // what goes to standard output, in input order
+    ExtractedFiles graphics;               // with standardOutput: kept once it is out
     int64_t bytes = 0;
+};
+
+// A document's output on its way to standard output, with the graphics it
+// extracted: they stay only if the output gets there.
+struct PendingOutput {
+    std::unique_ptr<Spool> text;
+    ExtractedFiles graphics;
 };
 
 Outcome failed(std::string reason) {
@@ -76,11 +84,8 @@ int64_t inputSize(const std::string &path) {
     return info.st_size;
 }
 
-void removeAll(const std::vector<std::string> &paths) {
-    for (const std::string &path : paths) {
-        ::unlink(path.c_str());
-    }
-}
+// What standard input is named by where a file's name would name it.
+constexpr const char *kStandardInputStem = "stdin";
 
 // Standard input in a temporary file, to be read like a document file.
 class StandardInputCopy {
@@ -139,7 +144,8 @@ private:
 
 class BatchRun {
 public:
-    BatchRun(const std::vector<Job> &jobs, const BatchOptions &options) : jobs_(jobs), options_(options) {}
+    BatchRun(const std::vector<Job> &jobs, const BatchOptions &options)
+        : jobs_(jobs), options_(options), graphicStems_(graphicStems(jobs)) {}
 
     int run() {
         auto started = std::chrono::steady_clock::now();
@@ -199,12 +205,22 @@ private:
             }
             Outcome outcome;
             try {
-                outcome = convertJob(jobs_[index]);
+                outcome = convertJob(index);
             } catch (const std::exception &e) {
                 outcome = failed(std::string("internal error: ") + e.what());
             }
             finishJob(index, std::move(outcome));
         }
+    }
+
+    // The documents' graphics share one directory: two documents of the
+    // same stem (a/report.aw, b/report.aw) must not write the same files.
+    static std::vector<std::string> graphicStems(const std::vector<Job> &jobs) {
+        std::vector<std::string> stems;
+        for (const Job &job : jobs) {
+            stems.push_back(job.refused ? "" : job.input == "-" ? kStandardInputStem : fileInput(job.input).stem);
+        }
+        return distinctGraphicStems(stems);
     }
 
     std::string nameOf(const Job &job) const { return job.input == "-" ? "standard input" : job.input; }
@@ -225,27 +241,30 @@ private:
         }
         bytesDone_ += outcome.bytes;
         bar_->fileDone(outcome.bytes);
-        pending_[index] = std::move(outcome.standardOutput);
+        pending_[index] = PendingOutput{std::move(outcome.standardOutput), std::move(outcome.graphics)};
         done_[index] = true;
         // Standard output receives the documents in the order they were named.
         while (nextToEmit_ < pending_.size() && done_[nextToEmit_]) {
-            if (std::unique_ptr<Spool> &text = pending_[nextToEmit_]; text && !stdoutBroken_) {
+            if (PendingOutput &pending = pending_[nextToEmit_]; pending.text && !stdoutBroken_) {
                 try {
                     DescriptorSink out(STDOUT_FILENO, "standard output");
-                    text->moveTo(out);
+                    pending.text->moveTo(out);
+                    pending.graphics.keep();
                 } catch (const WriteFailure &failure) {
                     stdoutBroken_ = true;
                     ++failures_;
                     bar_->message(std::string("awconvert: ") + failure.what());
                 }
             }
-            pending_[nextToEmit_].reset();
+            // An output that did not get out takes its graphics with it.
+            pending_[nextToEmit_] = PendingOutput{};
             ++nextToEmit_;
         }
         emitted_.notify_all();
     }
 
-    Outcome convertJob(const Job &job) {
+    Outcome convertJob(size_t index) {
+        const Job &job = jobs_[index];
         if (job.refused) {
             return failed(*job.refused);
         }
@@ -255,7 +274,8 @@ private:
                 return failed(standardInput_.error());
             }
             std::error_code ignored;
-            input = InputDocument{standardInput_.path(), "standard input", "stdin", fs::current_path(ignored).string()};
+            input = InputDocument{standardInput_.path(), "standard input", kStandardInputStem,
+                                  fs::current_path(ignored).string()};
         } else {
             input = fileInput(job.input);
         }
@@ -265,6 +285,7 @@ private:
         request.render.date = options_.date;
         request.render.version = options_.version;
         request.extractDirectory = options_.extractDirectory;
+        request.graphicStem = graphicStems_[index];
         std::error_code ignored;
         request.pageDirectory = job.output.empty() ? fs::current_path(ignored).string()
                                                    : fs::absolute(fs::path(job.output), ignored).parent_path().string();
@@ -277,6 +298,7 @@ private:
             if (!result.ok()) {
                 return failed(result.error);
             }
+            outcome.graphics = std::move(result.extracted);
         } else {
             OutputFile file(job.output);
             result = convertDocument(input, request, file);
@@ -284,10 +306,10 @@ private:
                 return failed(result.error);
             }
             if (std::string problem = file.commit(); !problem.empty()) {
-                removeAll(result.extracted);
                 return failed(problem);
             }
         }
+        result.extracted.keep();
         outcome.bytes = result.inputBytes;
         outcome.warnings = std::move(result.warnings);
         outcome.ok = true;
@@ -296,13 +318,14 @@ private:
 
     const std::vector<Job> &jobs_;
     const BatchOptions &options_;
+    std::vector<std::string> graphicStems_; // by job
     StandardInputCopy standardInput_;
     size_t workers_ = 1;
     std::atomic<size_t> next_{0};
     std::mutex mutex_;
     std::condition_variable emitted_;
     ProgressBar *bar_ = nullptr;
-    std::vector<std::unique_ptr<Spool>> pending_;
+    std::vector<PendingOutput> pending_;
     std::vector<bool> done_;
     size_t nextToEmit_ = 0;
     bool stdoutBroken_ = false;

@@ -21,6 +21,7 @@
 #include "byte_sink.h"
 #include "document_format.h"
 #include "document_lookups.h"
+#include "graphic_extraction.h"
 #include "render_options.h"
 
 namespace awconvert {
@@ -42,12 +43,15 @@ struct ConversionRequest {
     RenderOptions render;
     std::optional<std::string> extractDirectory; // write each embedded graphic there
     std::string pageDirectory;                   // where the output goes: extracted graphics are linked from there
+    // Begins the names of the graphics extracted, in place of the document's
+    // stem: another document of the run has the same one.
+    std::string graphicStem;
 };
 
 struct ConversionResult {
     std::string error; // one line: why the document could not be converted; empty when it was
     std::vector<std::string> warnings;
-    std::vector<std::string> extracted; // the graphics written
+    ExtractedFiles extracted; // the graphics written: removed unless kept
     int64_t inputBytes = 0;
     bool ok() const { return error.empty(); }
 };
