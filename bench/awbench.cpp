@@ -142,7 +142,6 @@ void moduleFromMemory(benchmark::State &state, Shape shape, uint64_t size) {
         return;
     }
     awhost::MemoryStream stream(doc.bytes);
-    stream.keepReadLog(false);
     std::vector<uint8_t> buffer(AW_MAX_FILL_BYTES);
     awbench::ReadSummary read;
     for (auto _ : state) {
@@ -223,7 +222,6 @@ void oneByteReads(benchmark::State &state, bool fromFile) {
         return;
     }
     awhost::MemoryStream memory(doc.bytes);
-    memory.keepReadLog(false);
     awhost::FileStream file;
     if (fromFile && !file.open(doc.path)) {
         state.SkipWithError(file.error().c_str());

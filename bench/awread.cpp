@@ -49,7 +49,6 @@ int main(int argc, char **argv) {
             continue;
         }
         awhost::MemoryStream stream(bytes);
-        stream.keepReadLog(false);
         double best = 0;
         awbench::ReadSummary read;
         for (int r = 0; r < runs; ++r) {
