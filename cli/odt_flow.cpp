@@ -12,6 +12,13 @@ namespace awconvert {
 
 namespace {
 
+// A box standing for a picture that cannot be shown: a grey frame with
+// a thin rule, filled as a frame is filled, not as a drawing is.
+constexpr std::string_view kPlaceholderFrame =
+    R"(<style:graphic-properties draw:stroke="solid" svg:stroke-color="#999999" draw:fill="solid" )"
+    R"(draw:fill-color="#f4f4f4" fo:background-color="#f4f4f4" fo:border="0.5pt solid #999999" fo:padding="2pt" )"
+    R"(style:vertical-pos="bottom" style:vertical-rel="baseline"/>)";
+
 constexpr std::string_view kPngMagic = "\x89PNG\r\n\x1a\n";
 
 bool sameLook(const CharFormat &a, const CharFormat &b) {
@@ -365,9 +372,7 @@ void OdtFlowWriter::picture(const CharFormat &f, const PicturePiece &p) {
         return;
     }
     // What cannot be shown is a box of its size that says what it is.
-    std::string style = styles_.name(StyleFamily::Graphic, {},
-                                     "<style:graphic-properties fo:border=\"0.5pt solid #999999\" "
-                                     "fo:background-color=\"#f4f4f4\" fo:padding=\"2pt\"/>");
+    std::string style = styles_.name(StyleFamily::Graphic, {}, kPlaceholderFrame);
     std::string label = escapeHtml((p.embedded ? "embedded graphic " : "picture ") + name);
     std::optional<std::string> extracted = p.embedded ? context_.lookups.graphicLink(p.name) : std::nullopt;
     paragraph_ += frame + " draw:style-name=\"" + style + "\"><draw:text-box><text:p>";

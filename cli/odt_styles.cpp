@@ -273,7 +273,9 @@ std::string cellProperties(const std::array<int32_t, 4> &margins, const BorderDe
 }
 
 std::string tableProperties(int64_t widthTwips, std::string_view breakBefore) {
-    std::string out = "<style:table-properties";
+    // A little room above and below, so that the text around a table
+    // does not touch its rules.
+    std::string out = "<style:table-properties fo:margin-top=\"3pt\" fo:margin-bottom=\"3pt\"";
     if (widthTwips > 0) {
         out += " style:width=\"" + twipsToInches(widthTwips) + "\" table:align=\"left\"";
     }
