@@ -102,20 +102,18 @@ std::string odtHref(const LinkTargets &link, Encoding encoding, const std::strin
 
 void OdtFlowWriter::startMasterPage() {
     master_ = Master::Pending;
-    masterName_.clear();
     deferred_.reset();
 }
 
-void OdtFlowWriter::settleMasterPage(const std::string &name) {
+void OdtFlowWriter::settleMasterPage() {
     if (deferred_) {
-        styles_.define(deferred_->family, deferred_->name, " style:master-page-name=\"" + name + "\"",
+        styles_.define(deferred_->family, deferred_->name, " style:master-page-name=\"" + masterPageName() + "\"",
                        deferred_->properties);
         deferred_.reset();
         return;
     }
     if (master_ == Master::Pending) {
         master_ = Master::Known;
-        masterName_ = name;
     }
 }
 
@@ -129,7 +127,7 @@ std::string OdtFlowWriter::blockStyle(StyleFamily family, const std::string &pro
     }
     std::string attributes;
     if (master == Master::Known) {
-        attributes = " style:master-page-name=\"" + masterName_ + "\"";
+        attributes = " style:master-page-name=\"" + masterPageName() + "\"";
     }
     return styles_.name(family, attributes, properties);
 }
@@ -477,7 +475,7 @@ void OdtFlowWriter::columnsStart(const ColumnsStart &c) {
 }
 
 void OdtFlowWriter::columnBreak() {
-    if (columnsOpen_) {
+    if (columnsOpen_ || layoutColumns_) {
         breakBefore_ = "column";
     }
 }

@@ -99,7 +99,12 @@ protected:
     void setOutput(NoteSink &out) { out_ = &out; }
     // A section starts: its first block names its master page, once known.
     void startMasterPage();
-    void settleMasterPage(const std::string &name);
+    void settleMasterPage();
+    // The master page of the section being written, asked for when its
+    // first block's style is made.
+    virtual std::string masterPageName() { return {}; }
+    // Columns that the page layout makes: column breaks are honoured.
+    void setLayoutColumns(bool on) { layoutColumns_ = on; }
     // Called before a block (paragraph or table) outside a table starts.
     virtual void beforeBlock() {}
 
@@ -122,7 +127,6 @@ private:
 
     std::string breakBefore_; // for the next block
     enum class Master : uint8_t { None, Pending, Known } master_ = Master::None;
-    std::string masterName_;
     struct Deferred {
         StyleFamily family;
         std::string name, properties;
@@ -158,6 +162,7 @@ private:
     size_t cells_ = 0, mostCells_ = 0;
 
     bool columnsOpen_ = false;
+    bool layoutColumns_ = false;
 };
 
 } // namespace awconvert

@@ -68,11 +68,11 @@ void copyFile(const std::string &path, ByteSink &out) {
 
 } // namespace
 
-const std::string &OdtMasters::master(const Section &section) {
+const std::string &OdtMasters::master(const Section &section, const ColumnsStart &columns) {
     auto pairKey = [](const std::optional<HeaderFooterPair> &pair) {
         return pair ? PairKey{pair->header, pair->footer} : PairKey{-2, -2};
     };
-    MasterKey key{layout(section.page), pairKey(section.first), pairKey(section.odd), pairKey(section.even)};
+    MasterKey key{layout(section.page, columns), pairKey(section.first), pairKey(section.odd), pairKey(section.even)};
     if (auto found = masters_.find(key); found != masters_.end()) {
         return found->second;
     }
@@ -98,8 +98,10 @@ void OdtMasters::writeMasters(ByteSink &out) {
     masterPages_.moveTo(out);
 }
 
-std::string OdtMasters::layout(const PageSetup &p) {
-    PageKey key{p.width, p.height, p.leftMargin, p.topMargin, p.rightMargin, p.bottomMargin};
+std::string OdtMasters::layout(const PageSetup &p, const ColumnsStart &columns) {
+    int32_t count = std::max(columns.count, 1);
+    int32_t spacing = count > 1 ? columns.spacing : 0;
+    PageKey key{p.width, p.height, p.leftMargin, p.topMargin, p.rightMargin, p.bottomMargin, count, spacing};
     if (auto found = layouts_.find(key); found != layouts_.end()) {
         return found->second;
     }
@@ -109,7 +111,14 @@ std::string OdtMasters::layout(const PageSetup &p) {
     std::string name = "pm" + std::to_string(++layoutCount_);
     // Headers and footers stand inside the page's margins, a little apart
     // from the body.
-    layoutDefinitions_.write("<style:page-layout style:name=\"" + name + "\">" + pageLayoutProperties(p) +
+    std::string properties = pageLayoutProperties(p);
+    if (count > 1) {
+        properties.replace(properties.size() - 2, 2,
+                           "><style:columns fo:column-count=\"" + std::to_string(std::min(count, 99)) +
+                               "\" fo:column-gap=\"" + twipsToInches(std::max(spacing, 0)) +
+                               "\"/></style:page-layout-properties>");
+    }
+    layoutDefinitions_.write("<style:page-layout style:name=\"" + name + "\">" + properties +
                              "<style:header-style><style:header-footer-properties fo:min-height=\"0in\" "
                              "fo:margin-bottom=\"0.1in\"/></style:header-style><style:footer-style>"
                              "<style:header-footer-properties fo:min-height=\"0in\" fo:margin-top=\"0.1in\"/>"
@@ -153,16 +162,44 @@ OdtPackage::OdtPackage(const DocumentName &documentName, DocumentLookups &lookup
     : OdtPackageParts(documentName, lookups, renderOptions, blocks),
       OdtFlowWriter(OdtPackageParts::body, contentStyles, context) {}
 
-void OdtPackage::beginSection(const Section &) {
+void OdtPackage::beginSection(const Section &section) {
     close();
+    setLayoutColumns(false);
+    inSection_ = true;
+    sectionHasBlock_ = false;
+    section_ = section;
+    columns_ = ColumnsStart{};
     startMasterPage();
 }
 
-void OdtPackage::sectionSettled(const Section &section) { settleMasterPage(masters.master(section)); }
+void OdtPackage::sectionSettled(const Section &section) {
+    section_ = section;
+    settleMasterPage();
+}
+
+std::string OdtPackage::masterPageName() { return masters.master(section_, columns_); }
+
+// Columns that a section starts with are its pages' columns: a reader of
+// the package that knows no column sections still has their text.  Those
+// that start later stand in a section of their own.
+void OdtPackage::columnsStart(const ColumnsStart &columns) {
+    if (inSection_ && !sectionHasBlock_ && !inFootnotes_) {
+        columns_ = columns;
+        setLayoutColumns(columns.count > 1);
+        return;
+    }
+    OdtFlowWriter::columnsStart(columns);
+}
+
+void OdtPackage::columnsEnd() {
+    setLayoutColumns(false);
+    OdtFlowWriter::columnsEnd();
+}
 
 void OdtPackage::beginFootnotes() {
     close();
     inFootnotes_ = true;
+    inSection_ = false;
 }
 
 void OdtPackage::beginNote(int32_t number) {
@@ -186,8 +223,9 @@ void OdtPackage::endNote() {
 }
 
 // Footnotes the reader does not pair come after the body, set off by a
-// rule, as a section of their own.
+// rule.
 void OdtPackage::beforeBlock() {
+    sectionHasBlock_ = true;
     if (!inFootnotes_ || inNote_ || appendixOpen_) {
         return;
     }
@@ -196,7 +234,7 @@ void OdtPackage::beforeBlock() {
         StyleFamily::Paragraph, {},
         R"(<style:paragraph-properties fo:margin-top="12pt" fo:margin-bottom="6pt" fo:margin-right="4.5in" )"
         R"(fo:border-bottom="0.5pt solid #000000"/>)");
-    body.write("<text:section text:name=\"Notes\"><text:p text:style-name=\"" + rule + "\"/>");
+    body.write("<text:p text:style-name=\"" + rule + "\"/>");
 }
 
 std::unique_ptr<BlockWriter> OdtPackage::blockWriter(ByteSink &out) {
@@ -208,10 +246,6 @@ void OdtPackage::write(ByteSink &out) {
     close();
     if (inNote_) {
         endNote();
-    }
-    if (appendixOpen_) {
-        body.write("</text:section>");
-        appendixOpen_ = false;
     }
     ZipPackage package;
     package.add("mimetype", ZipPackage::Compression::Store, kMediaType);

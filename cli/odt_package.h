@@ -31,18 +31,19 @@ public:
 
     explicit OdtMasters(HeaderFooterCache &blocks) : blocks_(blocks) {}
 
-    // The master page of the section's layout.
-    const std::string &master(const Section &section);
+    // The master page of the section's layout, columns (count, spacing)
+    // those its pages are set in.
+    const std::string &master(const Section &section, const ColumnsStart &columns);
 
     void writeLayouts(ByteSink &out);
     void writeMasters(ByteSink &out);
 
 private:
-    using PageKey = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
+    using PageKey = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
     using PairKey = std::pair<int32_t, int32_t>;
     using MasterKey = std::tuple<std::string, PairKey, PairKey, PairKey>;
 
-    std::string layout(const PageSetup &page);
+    std::string layout(const PageSetup &page, const ColumnsStart &columns);
     const RenderedBlock *shown(int32_t number);
     void writeKind(const Section &section, bool headers);
 
@@ -79,8 +80,13 @@ public:
 
     void beginSection(const Section &) override;
     void sectionSettled(const Section &section) override;
-    void endSection(const Section &) override { close(); }
+    void endSection(const Section &) override {
+        close();
+        inSection_ = false;
+    }
     void beginFootnotes() override;
+    void columnsStart(const ColumnsStart &columns) override;
+    void columnsEnd() override;
     void beginNote(int32_t number) override;
     void endNote() override;
 
@@ -91,6 +97,7 @@ public:
 
 protected:
     void beforeBlock() override;
+    std::string masterPageName() override;
 
 private:
     static constexpr size_t kMostNotes = 1 << 20;
@@ -102,6 +109,9 @@ private:
     std::string manifest() const;
 
     bool inFootnotes_ = false, inNote_ = false, appendixOpen_ = false;
+    bool inSection_ = false, sectionHasBlock_ = false;
+    Section section_;      // the one being written, as settled
+    ColumnsStart columns_; // the columns its page layout has
     int32_t noteNumber_ = 0;
     uint64_t noteStart_ = 0;
     std::map<int32_t, std::pair<uint64_t, uint64_t>> noteSpans_; // offset and length in notes

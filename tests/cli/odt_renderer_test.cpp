@@ -338,7 +338,8 @@ TEST(OdtNotes, EachNoteStandsAtItsMark) {
         // A note whose text never came is still a note, an empty one.
         EXPECT_EQ(c.values("//text:p[starts-with(.,'Lost')]/text:note/text:note-body/text:p"),
                   (std::vector<std::string>{""}));
-        EXPECT_EQ(c.count("//text:section[@text:name='Notes']"), 0u);
+        // No rule sets off notes that stand at their marks.
+        EXPECT_EQ(c.count("//office:text/text:p[.='']"), 0u);
         if (filler != 0) {
             EXPECT_EQ(c.first("//office:text/text:p[1]").size(), filler);
         }
@@ -353,9 +354,8 @@ TEST(OdtNotes, NotesThatAreNotPairedFollowTheBody) {
     run.flow().beginFootnotes();
     run.paragraph("1 The note.");
     Parts parts(run.archive());
-    EXPECT_EQ(parts.content.values("//text:section[@text:name='Notes']/text:p"),
-              (std::vector<std::string>{"", "1 The note."}));
-    EXPECT_EQ(parts.content.values("//office:text/text:p"), (std::vector<std::string>{"Body1"}));
+    EXPECT_EQ(parts.content.values("//office:text/text:p"), (std::vector<std::string>{"Body1", "", "1 The note."}));
+    EXPECT_EQ(parts.content.first(paragraphProperty("", "@fo:border-bottom")), "0.5pt solid #000000");
 }
 
 TEST(OdtSections, EachLayoutIsAMasterPageThatItsFirstBlockNames) {
@@ -385,8 +385,9 @@ TEST(OdtSections, EachLayoutIsAMasterPageThatItsFirstBlockNames) {
     run.flow().endParagraph();
     run.paragraph("two more");
     run.flow().endSection(letter);
-    // Settled only once its first table has ended.
+    // Settled only once its first table has ended; set in columns.
     run.flow().beginSection(wide);
+    run.flow().columnsStart(ColumnsStart{2, 720});
     run.flow().beginRow(RowStart{{1440}, {}});
     run.flow().beginCell(CellStart{});
     run.paragraph("three");
@@ -394,6 +395,9 @@ TEST(OdtSections, EachLayoutIsAMasterPageThatItsFirstBlockNames) {
     run.flow().endRow();
     run.flow().endTable();
     run.flow().sectionSettled(wide);
+    run.flow().columnBreak();
+    run.paragraph("next column");
+    run.flow().columnsEnd();
     run.flow().endSection(wide);
     Parts parts(run.archive());
     const OdfXml &c = parts.content;
@@ -420,12 +424,17 @@ TEST(OdtSections, EachLayoutIsAMasterPageThatItsFirstBlockNames) {
     EXPECT_EQ(s.count("//style:master-page[@style:name='" + third + "']/style:header"), 0u);
     auto layout = [&](const std::string &masterName, const std::string &property) {
         return s.first("//style:page-layout[@style:name=//style:master-page[@style:name='" + masterName +
-                       "']/@style:page-layout-name]/style:page-layout-properties/@" + property);
+                       "']/@style:page-layout-name]/style:page-layout-properties/" + property);
     };
-    EXPECT_EQ(layout(first, "fo:page-width"), "8.5000in");
-    EXPECT_EQ(layout(first, "fo:margin-top"), "0.7500in");
-    EXPECT_EQ(layout(third, "fo:page-width"), "11.0000in");
-    EXPECT_EQ(layout(third, "style:print-orientation"), "landscape");
+    EXPECT_EQ(layout(first, "@fo:page-width"), "8.5000in");
+    EXPECT_EQ(layout(first, "@fo:margin-top"), "0.7500in");
+    EXPECT_EQ(layout(third, "@fo:page-width"), "11.0000in");
+    EXPECT_EQ(layout(third, "@style:print-orientation"), "landscape");
+    EXPECT_EQ(layout(first, "style:columns/@fo:column-count"), "");
+    EXPECT_EQ(layout(third, "style:columns/@fo:column-count"), "2");
+    EXPECT_EQ(layout(third, "style:columns/@fo:column-gap"), "0.5000in");
+    EXPECT_EQ(c.count("//text:section"), 0u);
+    EXPECT_EQ(c.first(paragraphProperty("next column", "@fo:break-before")), "column");
     // A header's styles are the styles part's own.
     EXPECT_EQ(s.count("//office:automatic-styles/style:style[@style:name=//style:header/text:p/@text:style-name]"), 1u);
     EXPECT_EQ(c.count("//office:automatic-styles/style:style[@style:name=//text:p[.='odd head']/@text:style-name]"),
