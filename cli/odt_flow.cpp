@@ -16,8 +16,7 @@ namespace {
 // a thin rule, filled as a frame is filled, not as a drawing is.
 constexpr std::string_view kPlaceholderFrame =
     R"(<style:graphic-properties draw:stroke="solid" svg:stroke-color="#999999" draw:fill="solid" )"
-    R"(draw:fill-color="#f4f4f4" fo:background-color="#f4f4f4" fo:border="0.5pt solid #999999" fo:padding="2pt" )"
-    R"(style:vertical-pos="bottom" style:vertical-rel="baseline"/>)";
+    R"(draw:fill-color="#f4f4f4" fo:background-color="#f4f4f4" fo:border="0.5pt solid #999999" fo:padding="2pt"/>)";
 
 constexpr std::string_view kPngMagic = "\x89PNG\r\n\x1a\n";
 
@@ -149,19 +148,36 @@ void OdtFlowWriter::beginParagraph(const ParaFormat &format) {
 
 void OdtFlowWriter::writeParagraphHead() {
     const ParaFormat &f = *format_;
-    ParagraphLook look;
-    look.format = &f;
-    look.border = f.border != -1 ? context_.lookups.border(f.border) : nullptr;
-    look.shading = f.shading != 0 ? context_.lookups.shading(f.shading) : nullptr;
-    look.leaders = &leaders_;
-    std::string name;
-    if (inTable_) {
-        name = styles_.name(StyleFamily::Paragraph, {}, paragraphProperties(look));
-    } else {
-        std::string pending = breakBefore_;
-        look.breakBefore = pending;
-        name = blockStyle(StyleFamily::Paragraph, paragraphProperties(look));
+    // Neighbouring paragraphs mostly look alike: the last one's style is
+    // taken again without making its properties.
+    bool plain = inTable_ || (breakBefore_.empty() && master_ == Master::None);
+    if (!plain || !lastParagraph_ || lastParagraph_->inTable != inTable_ || !(lastParagraph_->format == f) ||
+        lastParagraph_->leaders != leaders_) {
+        ParagraphLook look;
+        look.format = &f;
+        look.border = f.border != -1 ? context_.lookups.border(f.border) : nullptr;
+        look.shading = f.shading != 0 ? context_.lookups.shading(f.shading) : nullptr;
+        look.leaders = &leaders_;
+        std::string name;
+        if (inTable_) {
+            name = styles_.name(StyleFamily::Paragraph, {}, paragraphProperties(look));
+        } else {
+            std::string pending = breakBefore_;
+            look.breakBefore = pending;
+            name = blockStyle(StyleFamily::Paragraph, paragraphProperties(look));
+        }
+        if (plain) {
+            lastParagraph_ = LastParagraph{f, leaders_, inTable_, name};
+        } else {
+            lastParagraph_.reset();
+        }
+        writeParagraphStart(name);
+        return;
     }
+    writeParagraphStart(lastParagraph_->name);
+}
+
+void OdtFlowWriter::writeParagraphStart(const std::string &name) {
     NoteSink &out = target();
     out.write("<text:p text:style-name=\"");
     out.write(name);
@@ -198,10 +214,23 @@ void OdtFlowWriter::endParagraph() {
 
 // Runs of spaces, tabs and line ends in the text keep their look: a
 // reader of the markup folds white space, so all but a lone space between
-// words are written as elements.
+// words are written as elements.  Most text has nothing of the kind: it is
+// escaped straight into the paragraph and only looked over.
 void OdtFlowWriter::appendText(std::string_view bytes) {
-    scratch_.clear();
-    appendHtmlText(scratch_, bytes, context_.options.encoding);
+    size_t start = paragraph_.size();
+    appendHtmlText(paragraph_, bytes, context_.options.encoding);
+    std::string_view added = std::string_view(paragraph_).substr(start);
+    bool plain = !added.empty() && !(lastSpace_ && added.front() == ' ');
+    for (size_t i = 0; plain && i < added.size(); ++i) {
+        char c = added[i];
+        plain = c != '\t' && c != '\n' && !(c == ' ' && i + 1 < added.size() && added[i + 1] == ' ');
+    }
+    if (plain) {
+        lastSpace_ = added.back() == ' ';
+        return;
+    }
+    scratch_.assign(added);
+    paragraph_.resize(start);
     size_t spaces = 0;
     auto flushSpaces = [&] {
         if (spaces == 0) {
@@ -428,10 +457,16 @@ void OdtFlowWriter::beginRow(const RowStart &row) {
 void OdtFlowWriter::beginCell(const CellStart &cell) {
     ++cells_;
     mostCells_ = std::max(mostCells_, cells_);
-    const BorderDescription *border = cell.border != -1 ? context_.lookups.border(cell.border) : nullptr;
-    const ShadingDescription *shading = cell.shading != 0 ? context_.lookups.shading(cell.shading) : nullptr;
-    const std::string &name = styles_.name(StyleFamily::Cell, {}, cellProperties(row_.margins, border, shading));
-    table_.write("<table:table-cell table:style-name=\"" + name + "\" office:value-type=\"string\">");
+    if (!lastCell_ || lastCell_->margins != row_.margins || lastCell_->border != cell.border ||
+        lastCell_->shading != cell.shading) {
+        const BorderDescription *border = cell.border != -1 ? context_.lookups.border(cell.border) : nullptr;
+        const ShadingDescription *shading = cell.shading != 0 ? context_.lookups.shading(cell.shading) : nullptr;
+        lastCell_ = LastCell{row_.margins, cell.border, cell.shading,
+                             styles_.name(StyleFamily::Cell, {}, cellProperties(row_.margins, border, shading))};
+    }
+    table_.write("<table:table-cell table:style-name=\"");
+    table_.write(lastCell_->name);
+    table_.write("\">");
 }
 
 void OdtFlowWriter::endCell() { table_.write("</table:table-cell>"); }

@@ -113,6 +113,7 @@ private:
     // The style of the block starting now, with the pending break and master page.
     std::string blockStyle(StyleFamily family, const std::string &properties);
     void writeParagraphHead();
+    void writeParagraphStart(const std::string &name);
     void flushParagraph();
     void appendText(std::string_view bytes);
     void enter(const CharFormat &format);
@@ -163,6 +164,21 @@ private:
 
     bool columnsOpen_ = false;
     bool layoutColumns_ = false;
+
+    // The styles given last, to be given again without a look-up.
+    struct LastParagraph {
+        ParaFormat format;
+        std::vector<bool> leaders;
+        bool inTable;
+        std::string name;
+    };
+    std::optional<LastParagraph> lastParagraph_;
+    struct LastCell {
+        std::array<int32_t, 4> margins;
+        int32_t border, shading;
+        std::string name;
+    };
+    std::optional<LastCell> lastCell_;
 };
 
 } // namespace awconvert

@@ -230,10 +230,10 @@ void OdtPackage::beforeBlock() {
         return;
     }
     appendixOpen_ = true;
-    const std::string &rule = contentStyles.name(
-        StyleFamily::Paragraph, {},
-        R"(<style:paragraph-properties fo:margin-top="12pt" fo:margin-bottom="6pt" fo:margin-right="4.5in" )"
-        R"(fo:border-bottom="0.5pt solid #000000"/>)");
+    const std::string &rule =
+        contentStyles.name(StyleFamily::Paragraph, {},
+                           R"(<style:paragraph-properties fo:margin-top="12pt" fo:margin-bottom="6pt" )"
+                           R"(fo:border-bottom="0.5pt solid #000000"/>)");
     body.write("<text:p text:style-name=\"" + rule + "\"/>");
 }
 
