@@ -115,14 +115,19 @@ std::vector<std::string> expectedWords(const Converted &c, const PackageFacts &f
 }
 
 // Every example and one document of each generated shape, converted once
-// per format for all the tests of that format.
+// per format for all the tests of that format that one process runs.
 const std::vector<Converted> &converted(const PackageFormat &format) {
     static std::map<std::string, std::vector<Converted>> byFormat;
     auto found = byFormat.find(format.name);
     if (found != byFormat.end()) {
         return found->second;
     }
-    fs::path dir = fs::path(AW_CLI_WORK) / ("packages-" + format.name);
+    // A folder of the first test that asks: the tests may run at the same
+    // time, each in a process of its own.
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string owner = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(owner.begin(), owner.end(), '/', '_');
+    fs::path dir = fs::path(AW_CLI_WORK) / (owner + "-documents");
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::vector<std::string> documents;
