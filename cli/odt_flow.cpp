@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 
 #include "css_values.h"
@@ -220,11 +221,9 @@ void OdtFlowWriter::appendText(std::string_view bytes) {
     size_t start = paragraph_.size();
     appendHtmlText(paragraph_, bytes, context_.options.encoding);
     std::string_view added = std::string_view(paragraph_).substr(start);
-    bool plain = !added.empty() && !(lastSpace_ && added.front() == ' ');
-    for (size_t i = 0; plain && i < added.size(); ++i) {
-        char c = added[i];
-        plain = c != '\t' && c != '\n' && !(c == ' ' && i + 1 < added.size() && added[i + 1] == ' ');
-    }
+    bool plain = !added.empty() && !(lastSpace_ && added.front() == ' ') &&
+                 std::memchr(added.data(), '\t', added.size()) == nullptr &&
+                 std::memchr(added.data(), '\n', added.size()) == nullptr && added.find("  ") == std::string_view::npos;
     if (plain) {
         lastSpace_ = added.back() == ' ';
         return;

@@ -39,7 +39,7 @@ private:
 // temporary file (made only when needed), with the note places in it.
 class MarkedSpool : public NoteSink {
 public:
-    static constexpr size_t kBufferBytes = 64 * 1024;
+    static constexpr size_t kBufferBytes = 512 * 1024;
 
     MarkedSpool() = default;
     ~MarkedSpool() override;
