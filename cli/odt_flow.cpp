@@ -403,8 +403,13 @@ void OdtFlowWriter::picture(const CharFormat &f, const PicturePiece &p) {
     std::optional<std::string> extracted = p.embedded ? context_.lookups.graphicLink(p.name) : std::nullopt;
     paragraph_ += frame + " draw:style-name=\"" + style + "\"><draw:text-box><text:p>";
     if (extracted) {
-        paragraph_ += "<text:a xlink:type=\"simple\" xlink:href=\"" + escapeHtml(percentEncode(*extracted, true)) +
-                      "\">" + label + "</text:a>";
+        // A relative reference in a package starts inside the package: the
+        // extracted file beside the output is one level up from there.
+        std::string href = percentEncode(*extracted, true);
+        if (!extracted->starts_with("/")) {
+            href = "../" + href;
+        }
+        paragraph_ += "<text:a xlink:type=\"simple\" xlink:href=\"" + escapeHtml(href) + "\">" + label + "</text:a>";
     } else {
         paragraph_ += label;
     }
@@ -429,6 +434,7 @@ void OdtFlowWriter::endNoteMark() {
     }
     inMark_ = false;
     closeSpan();
+    closeLink();
     paragraph_ += "<text:note text:id=\"note" + std::to_string(++notes_) +
                   "\" text:note-class=\"footnote\"><text:note-citation>" + markText_ +
                   "</text:note-citation><text:note-body>";

@@ -164,6 +164,8 @@ OdtPackage::OdtPackage(const DocumentName &documentName, DocumentLookups &lookup
 
 void OdtPackage::beginSection(const Section &section) {
     close();
+    // A section that never settled still gives its first block a master page.
+    settleMasterPage();
     setLayoutColumns(false);
     inSection_ = true;
     sectionHasBlock_ = false;
@@ -244,6 +246,7 @@ std::unique_ptr<BlockWriter> OdtPackage::blockWriter(ByteSink &out) {
 void OdtPackage::write(ByteSink &out) {
     // What is open closes first: every style the body names is defined then.
     close();
+    settleMasterPage();
     if (inNote_) {
         endNote();
     }

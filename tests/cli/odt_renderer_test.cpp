@@ -441,6 +441,27 @@ TEST(OdtSections, EachLayoutIsAMasterPageThatItsFirstBlockNames) {
               0u);
 }
 
+// A section whose pairs never settle (the document ends, or the next
+// section begins, first) still defines the style its first block names.
+TEST(OdtSections, ASectionThatNeverSettlesStillNamesItsMasterPage) {
+    OdtRun run;
+    Section section;
+    section.page = {12240, 15840, 1440, 1440, 1440, 1440};
+    run.flow().beginSection(section);
+    run.paragraph("unsettled");
+    run.flow().endSection(section);
+    run.flow().beginSection(section);
+    run.paragraph("last");
+    Parts parts(run.archive());
+    for (const char *text : {"unsettled", "last"}) {
+        std::string style = parts.content.first("//text:p[.='" + std::string(text) + "']/@text:style-name");
+        std::string master = parts.content.first("//office:automatic-styles/style:style[@style:name='" + style +
+                                                 "']/@style:master-page-name");
+        EXPECT_FALSE(master.empty()) << text;
+        EXPECT_EQ(parts.styles.count("//style:master-page[@style:name='" + master + "']"), 1u) << text;
+    }
+}
+
 TEST(OdtBreaks, PageAndColumnBreaksGoOnTheNextBlock) {
     OdtRun run;
     run.paragraph("before");
@@ -724,7 +745,7 @@ TEST(OdtPictures, ImageFilesAreEmbeddedAndTheOthersAreFramesNamingThem) {
     std::string embedded = "//text:p[starts-with(.,'embedded: ')]/draw:frame";
     EXPECT_EQ(c.first(embedded + "[1]/@svg:width"), "1.0000in");
     EXPECT_EQ(c.first(embedded + "[1]/@svg:height"), "0.5000in");
-    EXPECT_EQ(c.first(embedded + "[1]/draw:text-box/text:p/text:a/@xlink:href"), "graphics/letter-graphic-7.wmf");
+    EXPECT_EQ(c.first(embedded + "[1]/draw:text-box/text:p/text:a/@xlink:href"), "../graphics/letter-graphic-7.wmf");
     EXPECT_EQ(c.first(embedded + "[1]/draw:text-box/text:p/text:a"), "embedded graphic 7");
     EXPECT_EQ(c.count(embedded + "[2]/draw:text-box/text:p/text:a"), 0u);
     std::vector<std::string> frameNames = c.values("//draw:frame/@draw:name");
@@ -776,6 +797,11 @@ TEST(OdtPackage, AFullDocumentValidates) {
     run.flow().picture({}, PicturePiece{"0", 1000, 1000, true});
     run.flow().beginNoteMark(1);
     run.flow().text({}, "1");
+    run.flow().endNoteMark();
+    run.flow().text(look, " the link goes on ");
+    run.flow().picture(look, PicturePiece{"boats.png", 500, 500, false});
+    run.flow().beginNoteMark(2);
+    run.flow().text(look, "2");
     run.flow().endNoteMark();
     run.flow().endParagraph();
     run.flow().columnsStart(ColumnsStart{3, 200});
