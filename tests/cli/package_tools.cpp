@@ -162,6 +162,11 @@ ToolRun libreOfficeText(const fs::path &document, const fs::path &scratch) {
     fs::path text = scratch / document.filename().replace_extension(".txt");
     if (fs::exists(text)) {
         run.out = slurp(text);
+        // The export starts with a byte order mark, which would otherwise
+        // stick to the first word.
+        if (run.out.starts_with("\xEF\xBB\xBF")) {
+            run.out.erase(0, 3);
+        }
     } else if (run.status == 0) {
         run.status = 1;
         run.err += "\nno text file was written";
