@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,10 +40,13 @@ struct ConversionRequest {
     RenderOptions render;
     std::optional<std::string> extractDirectory; // write each embedded graphic there
     std::string pageDirectory;                   // where the output goes: extracted graphics are linked from there
+    bool strict = false;                         // a damaged document fails instead of being converted in part
+    std::function<void(int64_t)> progress;       // told the bytes of the document read so far, as they grow
 };
 
 struct ConversionResult {
-    std::string error; // one line: why the document could not be converted; empty when it was
+    std::string error;  // one line: why the document could not be converted; empty when it was
+    std::string damage; // one line: what of a damaged document was lost; empty when it was whole
     std::vector<std::string> warnings;
     std::vector<std::string> extracted; // the graphics written
     int64_t inputBytes = 0;
@@ -50,7 +54,10 @@ struct ConversionResult {
 };
 
 // Writes the document's output into output.  On failure what was written
-// there is to be dropped, and the graphics it extracted are removed.
+// there is to be dropped, and the graphics it extracted are removed.  A
+// damaged document (cut off, or unreadable from some point on) is
+// converted as far as the reader can read it, and the result says what
+// was lost; with request.strict it fails instead.
 ConversionResult convertDocument(const InputDocument &input, const ConversionRequest &request, ByteSink &output);
 
 // How many fill calls a document of this size may take before we give up

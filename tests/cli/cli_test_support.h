@@ -21,6 +21,11 @@ struct RunResult {
 RunResult runAwconvert(const std::vector<std::string> &arguments, const std::string &standardInput = {},
                        const std::filesystem::path &workingDirectory = {});
 
+// The same with standard error on a pseudo-terminal of the width given and
+// TERM set as given; err is everything the terminal received.
+RunResult runAwconvertOnTerminal(const std::vector<std::string> &arguments, unsigned short columns,
+                                 const std::string &term);
+
 std::filesystem::path fixture(const std::string &name);
 std::filesystem::path golden(const std::string &name);
 // An empty directory of the running test's own.
