@@ -16,6 +16,7 @@
 #include <new>
 #include <sched.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -188,8 +189,12 @@ public:
 
         workers_ = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(options_.jobs, 1)), jobs_.size()));
         std::vector<std::thread> threads;
-        for (size_t i = 1; i < workers_; ++i) {
-            threads.emplace_back([this] { work(); });
+        try {
+            for (size_t i = 1; i < workers_; ++i) {
+                threads.emplace_back([this] { work(); });
+            }
+        } catch (const std::system_error &) {
+            // Fewer threads than asked for: those there are do the work.
         }
         work();
         for (std::thread &t : threads) {

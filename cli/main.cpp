@@ -9,11 +9,14 @@
 // them.  Exit status: 0 success, 1 a document failed, 2 a usage error, 3
 // every document converted but some only in part (damaged).
 #include <csignal>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -177,15 +180,46 @@ int planJobs(const CommandLine &cl, OutputFormat format, std::vector<Job> &jobs)
     return 0;
 }
 
+// What ends the process when nothing else could: a message in place of
+// the runtime's own, and status 1.
+[[noreturn]] void endOnUncaughtException() {
+    std::string message = "awconvert: internal error\n";
+    try {
+        if (std::exception_ptr current = std::current_exception()) {
+            std::rethrow_exception(current);
+        }
+    } catch (const std::bad_alloc &) {
+        message = "awconvert: out of memory\n";
+    } catch (const std::exception &e) {
+        message = std::string("awconvert: internal error: ") + e.what() + "\n";
+    } catch (...) {
+    }
+    endWithMessage(message);
+}
+
+int run(int argc, char **argv);
+
 } // namespace
 
 int main(int argc, char **argv) {
     // A closed pipe shows as a failed write: standard output then ends the
     // process quietly (output_file.h), any other output reports it.
     std::signal(SIGPIPE, SIG_IGN);
+    std::set_terminate(endOnUncaughtException);
     rememberCreationMask();
     removeTemporariesOnInterrupt();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        endWithMessage("awconvert: out of memory\n");
+    } catch (const std::system_error &e) {
+        endWithMessage(std::string("awconvert: ") + e.what() + "\n");
+    }
+}
 
+namespace {
+
+int run(int argc, char **argv) {
     CLI::App app{"awconvert converts Applix Words 4.x documents into text, HTML, JSON Lines or a readable listing "
                  "of the reader's output records.",
                  "awconvert"};
@@ -247,3 +281,5 @@ int main(int argc, char **argv) {
     }
     return runBatch(jobs, options);
 }
+
+} // namespace

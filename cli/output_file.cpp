@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -168,14 +169,31 @@ void removeTemporariesOnInterrupt() {
     if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) {
         return;
     }
-    std::thread([signals] {
-        int signal = 0;
-        if (sigwait(&signals, &signal) != 0) {
-            return;
+    try {
+        std::thread([signals] {
+            int signal = 0;
+            if (sigwait(&signals, &signal) != 0) {
+                return;
+            }
+            std::lock_guard lock(temporariesMutex);
+            endBySignal(signal);
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: the signals end the process as they would.
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    }
+}
+
+void endWithMessage(const std::string &message) {
+    // The lock may be held by the thread that failed: then the names stay.
+    if (temporariesMutex.try_lock()) {
+        for (const std::string &path : temporaries) {
+            ::unlink(path.c_str());
         }
-        std::lock_guard lock(temporariesMutex);
-        endBySignal(signal);
-    }).detach();
+    }
+    eraseProgressBarBeforeExit();
+    writeAll(STDERR_FILENO, message);
+    std::_Exit(1);
 }
 
 void endOnClosedStandardOutput() {

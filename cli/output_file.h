@@ -39,6 +39,10 @@ void removeTemporariesOnInterrupt();
 // has gone away (awconvert file | head).
 [[noreturn]] void endOnClosedStandardOutput();
 
+// Ends the process at once with status 1 and the message on standard
+// error, the temporary files removed: for what cannot go on (no memory).
+[[noreturn]] void endWithMessage(const std::string &message);
+
 // Whether the path names what standard output already is (/dev/stdout, or
 // the very file or device standard output was opened on).
 bool isStandardOutput(const std::string &path);

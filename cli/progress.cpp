@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/ioctl.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "output_file.h"
@@ -64,10 +65,20 @@ size_t standardErrorColumns() {
 
 ProgressBar::ProgressBar(BarTerminal terminal, size_t totalFiles, int64_t totalBytes)
     : terminal_(terminal), totalFiles_(totalFiles), totalBytes_(totalBytes), start_(std::chrono::steady_clock::now()) {
-    if (terminal_ != BarTerminal::None) {
-        barOnScreen.store(this);
-        ticker_ = std::thread([this] { tick(); });
+    if (terminal_ == BarTerminal::None) {
+        return;
     }
+    try {
+        ticker_ = std::thread([this] { tick(); });
+    } catch (const std::system_error &) {
+        terminal_ = BarTerminal::None; // no thread to redraw it: no bar
+        return;
+    }
+    // Drawn at once, not at the ticker's first turn: a batch that ends
+    // before the ticker runs still shows where it stood.
+    std::lock_guard lock(mutex_);
+    draw();
+    barOnScreen.store(this);
 }
 
 ProgressBar::~ProgressBar() { finish(); }
@@ -123,8 +134,10 @@ void ProgressBar::clear() {
 void ProgressBar::tick() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        draw();
         wake_.wait_for(lock, kRefresh);
+        if (!stopping_) {
+            draw();
+        }
     }
 }
 

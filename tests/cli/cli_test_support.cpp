@@ -30,9 +30,9 @@ Scratch scratchFiles() {
 }
 
 // In the child: awconvert with the arguments, standard input from the file
-// (or /dev/null), standard output into out, standard error onto errFd.
+// (or /dev/null), standard output onto outFd, standard error onto errFd.
 [[noreturn]] void runInChild(const std::vector<std::string> &arguments, const std::string &standardInput,
-                             const fs::path &workingDirectory, const std::string &out, int errFd) {
+                             const fs::path &workingDirectory, int outFd, int errFd) {
     std::vector<std::string> argv{AW_CLI_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char *> args;
@@ -41,7 +41,6 @@ Scratch scratchFiles() {
     }
     args.push_back(nullptr);
     int in = ::open(standardInput.empty() ? "/dev/null" : standardInput.c_str(), O_RDONLY);
-    int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || outFd < 0 || errFd < 0 || ::dup2(in, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) {
         ::_exit(126);
     }
@@ -67,7 +66,8 @@ RunResult runAwconvert(const std::vector<std::string> &arguments, const std::str
     Scratch scratch = scratchFiles();
     pid_t child = ::fork();
     if (child == 0) {
-        runInChild(arguments, standardInput, workingDirectory, scratch.out,
+        runInChild(arguments, standardInput, workingDirectory,
+                   ::open(scratch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
                    ::open(scratch.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
     }
     RunResult result;
@@ -98,7 +98,7 @@ RunResult runAwconvertOnTerminal(const std::vector<std::string> &arguments, unsi
     if (child == 0) {
         ::close(master);
         ::setenv("TERM", term.c_str(), 1);
-        runInChild(arguments, {}, {}, scratch.out, slave);
+        runInChild(arguments, {}, {}, ::open(scratch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), slave);
     }
     ::close(slave);
     char buffer[4096];
@@ -117,6 +117,44 @@ RunResult runAwconvertOnTerminal(const std::vector<std::string> &arguments, unsi
     result.out = readFile(scratch.out);
     fs::remove(scratch.out);
     return result;
+}
+
+PipedRun startAwconvertIntoPipe(const std::vector<std::string> &arguments) {
+    PipedRun run;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return run;
+    }
+    run.errPath = scratchFiles().err;
+    run.pid = ::fork();
+    if (run.pid == 0) {
+        runInChild(arguments, {}, {}, ends[1], ::open(run.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    }
+    ::close(ends[1]);
+    run.out = ends[0];
+    return run;
+}
+
+RunResult finishPipedRun(PipedRun &run) {
+    if (run.out >= 0) {
+        ::close(run.out);
+        run.out = -1;
+    }
+    RunResult result;
+    result.status = waitFor(run.pid);
+    result.err = readFile(run.errPath);
+    fs::remove(run.errPath);
+    return result;
+}
+
+std::string longDocument(int paragraphs) {
+    std::string text = "*BEGIN WORDS VERSION=430/320 ENCODING=7BIT\n<start_styles>\n<style \"Normal\" size:12 >\n"
+                       "<end_styles>\n<start_flow>\n<WP400>\n";
+    for (int i = 0; i < paragraphs; ++i) {
+        text += "<T \"Paragraph " + std::to_string(i) + " of a long document, with words enough to fill a line.\">\n";
+        text += "<P \"Normal\">\n";
+    }
+    return text + "<section pagewidth:8500 pageheight:11000 >\n<end_flow>\n*END WORDS\n";
 }
 
 fs::path fixture(const std::string &name) { return fs::path(AW_CLI_FIXTURES) / name; }

@@ -25,16 +25,17 @@ TEST(ProgressBar, LineFitsTheWidthShrinkingTheBarThenDroppingDetails) {
         size_t columns;
         const char *line;
     };
+    // 1.5 KiB of 10.0 KiB is 15 %: 3 of 24 marks, 2 of 16, none of 6.
     const Case cases[] = {
         {some, 80, "[###.....................] 3/10 files, 1.5 KiB of 10.0 KiB, 768 B/s"},
-        {some, 60, "[###..............] 3/10 files, 1.5 KiB of 10.0 KiB, 768 B/s"},
-        {some, 50, "[#.....] 3/10 files, 1.5 KiB of 10.0 KiB, 768 B/s"},
-        {some, 40, "[#......] 3/10 files, 1.5 KiB of 10.0 KiB"},
-        {some, 30, "[###.......] 3/10 files, 1.5 KiB"},
+        {some, 60, "[##..............] 3/10 files, 1.5 KiB of 10.0 KiB, 768 B/s"},
+        {some, 50, "[......] 3/10 files, 1.5 KiB of 10.0 KiB, 768 B/s"},
+        {some, 40, "[.....] 3/10 files, 1.5 KiB of 10.0 KiB"},
+        {some, 30, "[#......] 3/10 files, 1.5 KiB"},
         {some, 20, "3/10 files, 1.5 KiB"},
         {some, 10, "3/10 file"},
         // No total: the bar counts files; no rate in the first moments.
-        {{1, 4, 100, 0, 0.0}, 40, "[######..................] 1/4 files, 100 B"},
+        {{1, 4, 100, 0, 0.0}, 40, "[#####...............] 1/4 files, 100 B"},
         {{4, 4, 3 << 20, 3 << 20, 1.0}, 80, "[########################] 4/4 files, 3.0 MiB of 3.0 MiB, 3.0 MiB/s"},
     };
     for (const Case &c : cases) {
@@ -42,17 +43,6 @@ TEST(ProgressBar, LineFitsTheWidthShrinkingTheBarThenDroppingDetails) {
         EXPECT_EQ(line, c.line) << c.columns;
         EXPECT_LT(line.size(), c.columns) << line;
     }
-}
-
-// A document long enough for many fill calls, written here.
-std::string longDocument(int paragraphs) {
-    std::string text = "*BEGIN WORDS VERSION=430/320 ENCODING=7BIT\n<start_styles>\n<style \"Normal\" size:12 >\n"
-                       "<end_styles>\n<start_flow>\n<WP400>\n";
-    for (int i = 0; i < paragraphs; ++i) {
-        text += "<T \"Paragraph " + std::to_string(i) + " of a long document, with words enough to fill a line.\">\n";
-        text += "<P \"Normal\">\n";
-    }
-    return text + "<section pagewidth:8500 pageheight:11000 >\n<end_flow>\n*END WORDS\n";
 }
 
 TEST(ProgressBar, TheReadersProgressThroughOneDocumentIsReported) {
