@@ -14,16 +14,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "byte_sink.h"
+#include "document_format.h"
+#include "document_lookups.h"
 #include "render_options.h"
 
 namespace awconvert {
 
-enum class OutputFormat { Text, Html, Json, Records };
+enum class OutputFormat { Text, Html, Json, Records, Odt, Docx, Markdown };
 
 struct InputDocument {
     std::string path;        // the file the document is read from
@@ -52,6 +55,11 @@ struct ConversionResult {
     int64_t inputBytes = 0;
     bool ok() const { return error.empty(); }
 };
+
+// The output format's writer of one document, looking up fonts, borders,
+// links and graphics through lookups.
+std::unique_ptr<DocumentFormat> makeFormat(OutputFormat format, ByteSink &out, const DocumentName &name,
+                                           DocumentLookups &lookups, const RenderOptions &options);
 
 // Writes the document's output into output.  On failure what was written
 // there is to be dropped, and the graphics it extracted are removed.  A
