@@ -207,20 +207,22 @@ int planJobs(const CommandLine &cl, OutputFormat format, std::vector<Job> &jobs)
 }
 
 // What ends the process when nothing else could: a message in place of
-// the runtime's own, and status 1.
+// the runtime's own, and status 1.  Nothing here allocates, as the reason
+// may well be that there is no memory left.
 [[noreturn]] void endOnUncaughtException() {
-    std::string message = "awconvert: internal error\n";
     try {
         if (std::exception_ptr current = std::current_exception()) {
             std::rethrow_exception(current);
         }
     } catch (const std::bad_alloc &) {
-        message = "awconvert: out of memory\n";
+        endWithMessage("awconvert: out of memory\n");
+    } catch (const std::system_error &e) {
+        endWithMessage("awconvert: ", e.what());
     } catch (const std::exception &e) {
-        message = std::string("awconvert: internal error: ") + e.what() + "\n";
+        endWithMessage("awconvert: internal error: ", e.what());
     } catch (...) {
     }
-    endWithMessage(message);
+    endWithMessage("awconvert: internal error\n");
 }
 
 int run(int argc, char **argv);
@@ -239,7 +241,7 @@ int main(int argc, char **argv) {
     } catch (const std::bad_alloc &) {
         endWithMessage("awconvert: out of memory\n");
     } catch (const std::system_error &e) {
-        endWithMessage(std::string("awconvert: ") + e.what() + "\n");
+        endWithMessage("awconvert: ", e.what());
     }
 }
 

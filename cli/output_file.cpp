@@ -184,7 +184,7 @@ void removeTemporariesOnInterrupt() {
     }
 }
 
-void endWithMessage(const std::string &message) {
+void endWithMessage(std::string_view message, std::string_view reason) {
     // The lock may be held by the thread that failed: then the names stay.
     if (temporariesMutex.try_lock()) {
         for (const std::string &path : temporaries) {
@@ -193,6 +193,10 @@ void endWithMessage(const std::string &message) {
     }
     eraseProgressBarBeforeExit();
     writeAll(STDERR_FILENO, message);
+    if (!reason.empty()) {
+        writeAll(STDERR_FILENO, reason);
+        writeAll(STDERR_FILENO, "\n");
+    }
     std::_Exit(1);
 }
 

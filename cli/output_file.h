@@ -39,9 +39,11 @@ void removeTemporariesOnInterrupt();
 // has gone away (awconvert file | head).
 [[noreturn]] void endOnClosedStandardOutput();
 
-// Ends the process at once with status 1 and the message on standard
-// error, the temporary files removed: for what cannot go on (no memory).
-[[noreturn]] void endWithMessage(const std::string &message);
+// Ends the process at once with status 1 and the message (its parts one
+// after the other, a line end after a reason) on standard error, the
+// temporary files removed: for what cannot go on (no memory).  Allocates
+// nothing.
+[[noreturn]] void endWithMessage(std::string_view message, std::string_view reason = {});
 
 // Whether the path names what standard output already is (/dev/stdout, or
 // the very file or device standard output was opened on).

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <pty.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -68,6 +69,26 @@ RunResult runAwconvert(const std::vector<std::string> &arguments, const std::str
     if (child == 0) {
         runInChild(arguments, standardInput, workingDirectory,
                    ::open(scratch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                   ::open(scratch.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    }
+    RunResult result;
+    result.status = waitFor(child);
+    result.out = readFile(scratch.out);
+    result.err = readFile(scratch.err);
+    fs::remove(scratch.out);
+    fs::remove(scratch.err);
+    return result;
+}
+
+RunResult runAwconvertWithin(size_t addressSpace, const std::vector<std::string> &arguments) {
+    Scratch scratch = scratchFiles();
+    pid_t child = ::fork();
+    if (child == 0) {
+        rlimit limit{addressSpace, addressSpace};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            ::_exit(126);
+        }
+        runInChild(arguments, {}, {}, ::open(scratch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
                    ::open(scratch.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
     }
     RunResult result;

@@ -21,6 +21,10 @@ struct RunResult {
 RunResult runAwconvert(const std::vector<std::string> &arguments, const std::string &standardInput = {},
                        const std::filesystem::path &workingDirectory = {});
 
+// The same with no standard input and the process's address space
+// limited to that many bytes.
+RunResult runAwconvertWithin(size_t addressSpace, const std::vector<std::string> &arguments);
+
 // The same with standard error on a pseudo-terminal of the width given and
 // TERM set as given; err is everything the terminal received.
 RunResult runAwconvertOnTerminal(const std::vector<std::string> &arguments, unsigned short columns,

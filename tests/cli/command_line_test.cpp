@@ -360,3 +360,47 @@ TEST(CommandLine, MessagesSayWhatIsWrongInTheDocumentsTerms) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace clitest;
+namespace fs = std::filesystem;
+
+// However little memory the process is given (from the least it starts in),
+// awconvert ends with status 0 or 1 and its own messages: never the
+// runtime's "terminate called" and an abort.  The limits cover running out
+// while starting the workers, while converting and while writing.
+TEST(CommandLine, RunningOutOfMemoryEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
+#endif
+    fs::path dir = workDirectory();
+    std::string words;
+    for (int i = 0; i < 400000; ++i) {
+        words += "word ";
+    }
+    writeFile(dir / "big.aw", "*BEGIN WORDS VERSION=430/320 ENCODING=7BIT\n<start_flow>\n<WP400>\n<T \"" + words +
+                                  "\">\n<P>\n<section pagewidth:8500 pageheight:11000 >\n<end_flow>\n*END WORDS\n");
+    constexpr size_t kStep = 128 * 1024;
+    size_t least = 0; // below it the runtime itself cannot load
+    for (size_t limit = 4 << 20; limit < (size_t{256} << 20) && least == 0; limit += kStep) {
+        if (runAwconvertWithin(limit, {"--version"}).status == 0) {
+            least = limit;
+        }
+    }
+    ASSERT_NE(least, 0u);
+    int outOfMemory = 0;
+    for (size_t limit = least; limit < least + (size_t{6} << 20); limit += kStep) {
+        RunResult r = runAwconvertWithin(limit, {"-j", "4", "--to", "json", "-o", (dir / "out").string() + "/",
+                                                 (dir / "big.aw").string(), fixture("letter.aw").string()});
+        EXPECT_TRUE(r.status == 0 || r.status == 1) << limit << ": " << r.status << " " << r.err;
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.starts_with("awconvert: ")) << limit << ": " << line;
+        }
+        outOfMemory += r.err.find("memory") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit tried ran out of memory";
+}
+
+} // namespace
