@@ -6,6 +6,7 @@
 #include <fstream>
 #include <pty.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -166,6 +167,18 @@ RunResult finishPipedRun(PipedRun &run) {
     result.err = readFile(run.errPath);
     fs::remove(run.errPath);
     return result;
+}
+
+bool waitUntilPipeFull(int fd) {
+    int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+    for (int tries = 0; tries < 6000; ++tries) {
+        int held = 0;
+        if (::ioctl(fd, FIONREAD, &held) == 0 && held > capacity - 4096) {
+            return true;
+        }
+        ::usleep(5000);
+    }
+    return false;
 }
 
 std::string longDocument(int paragraphs) {

@@ -41,6 +41,9 @@ PipedRun startAwconvertIntoPipe(const std::vector<std::string> &arguments);
 // Closes the reading end (if still open) and waits: the status, and
 // standard error in err.
 RunResult finishPipedRun(PipedRun &run);
+// Waits (a while at most) until the pipe holds as much as it can, its last
+// page perhaps partly filled: its writer is then held up in write().
+bool waitUntilPipeFull(int fd);
 
 // A document of that many paragraphs of one line each, long enough for
 // many fill calls and output larger than any buffer on the way.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <sched.h>
 #include <sstream>
 
 #include "cli_test_support.h"
@@ -401,6 +403,69 @@ TEST(CommandLine, RunningOutOfMemoryEndsWithAMessage) {
         outOfMemory += r.err.find("memory") != std::string::npos ? 1 : 0;
     }
     EXPECT_GT(outOfMemory, 0) << "no limit tried ran out of memory";
+}
+
+} // namespace
+
+namespace {
+
+using namespace clitest;
+namespace fs = std::filesystem;
+
+// How many threads awconvert runs with on these arguments, counted while
+// it waits on a standard output that nobody reads (every worker started).
+int threadsOf(const std::vector<std::string> &arguments) {
+    PipedRun run = startAwconvertIntoPipe(arguments);
+    int threads = -1;
+    if (run.pid > 0 && waitUntilPipeFull(run.out)) {
+        std::istringstream status(readFile("/proc/" + std::to_string(run.pid) + "/status"));
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("Threads:")) {
+                threads = std::stoi(line.substr(8));
+            }
+        }
+    }
+    ::kill(run.pid, SIGTERM);
+    finishPipedRun(run);
+    return threads;
+}
+
+// -j 0 starts as many workers as the processors this process may run on,
+// not as the machine has: with one or two allowed, as -j 1 or -j 2.
+TEST(CommandLine, JobsZeroUsesTheProcessorsTheProcessMayRunOn) {
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    if (CPU_COUNT(&allowed) < 3) {
+        GTEST_SKIP() << "fewer than three processors to choose from";
+    }
+    fs::path path = workDirectory() / "long.aw";
+    writeFile(path, longDocument(20000));
+    std::vector<std::string> documents(8, path.string());
+    auto threads = [&](const char *jobs) {
+        std::vector<std::string> args{"-q", "-j", jobs};
+        args.insert(args.end(), documents.begin(), documents.end());
+        return threadsOf(args);
+    };
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            cpus.push_back(cpu);
+        }
+    }
+    const int one = threads("1"), two = threads("2");
+    ASSERT_GT(one, 0);
+    ASSERT_EQ(two, one + 1);
+    for (size_t count : {1u, 2u}) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (size_t i = 0; i < count; ++i) {
+            CPU_SET(cpus[i], &some);
+        }
+        ASSERT_EQ(::sched_setaffinity(0, sizeof some, &some), 0); // the child inherits it
+        int zero = threads("0");
+        ::sched_setaffinity(0, sizeof allowed, &allowed);
+        EXPECT_EQ(zero, count == 1 ? one : two) << count << " processors allowed";
+    }
 }
 
 } // namespace

@@ -5,8 +5,6 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "cli_test_support.h"
@@ -32,20 +30,6 @@ long long readOffset(int pid, const fs::path &path) {
     return -1;
 }
 
-// Waits until the pipe holds as much as it can (its last page may be
-// partly filled): the writer is then held up in write().
-bool waitUntilFull(int fd) {
-    int capacity = ::fcntl(fd, F_GETPIPE_SZ);
-    for (int tries = 0; tries < 6000; ++tries) {
-        int held = 0;
-        if (::ioctl(fd, FIONREAD, &held) == 0 && held > capacity - 4096) {
-            return true;
-        }
-        ::usleep(5000);
-    }
-    return false;
-}
-
 TEST(StandardOutput, TextAndHtmlStartBeforeTheDocumentIsRead) {
     fs::path path = fs::canonical(workDirectory()) / "long.aw";
     writeFile(path, longDocument(60000));
@@ -55,7 +39,7 @@ TEST(StandardOutput, TextAndHtmlStartBeforeTheDocumentIsRead) {
         ASSERT_GE(run.pid, 0);
         // Nothing reads the pipe: once it is full awconvert waits, and it
         // has read only part of the document if it wrote as it went.
-        ASSERT_TRUE(waitUntilFull(run.out)) << format;
+        ASSERT_TRUE(waitUntilPipeFull(run.out)) << format;
         long long offset = readOffset(run.pid, path);
         EXPECT_GT(offset, 0) << format << ": the document is not open any more";
         EXPECT_LT(offset, size / 2) << format;
