@@ -121,6 +121,24 @@ TEST(OutputFile, StandardOutputByNameIsWrittenWhereItStands) {
     EXPECT_EQ(listDirectory(dir), std::vector<std::string>{"log.txt"});
 }
 
+// Run as root, awconvert replacing another user's file leaves it theirs.
+TEST(OutputFile, AReplacedFileKeepsItsOwner) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can hand a file to another user";
+    }
+    fs::path target = workDirectory() / "theirs.txt";
+    writeFile(target, "earlier\n");
+    ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(commitContent(target, "new content\n"), "");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(readFile(target), "new content\n");
+}
+
 // Until commit() the directory shows nothing new, and a file never
 // committed leaves the target as it was.
 TEST(OutputFile, NothingIsNamedUntilTheFileIsComplete) {

@@ -30,11 +30,11 @@ long long readOffset(int pid, const fs::path &path) {
     return -1;
 }
 
-TEST(StandardOutput, TextAndHtmlStartBeforeTheDocumentIsRead) {
+TEST(StandardOutput, TextHtmlAndMarkdownStartBeforeTheDocumentIsRead) {
     fs::path path = fs::canonical(workDirectory()) / "long.aw";
     writeFile(path, longDocument(60000));
     const long long size = static_cast<long long>(fs::file_size(path));
-    for (const char *format : {"text", "html"}) {
+    for (const char *format : {"text", "html", "markdown"}) {
         PipedRun run = startAwconvertIntoPipe({"-q", "--to", format, path.string()});
         ASSERT_GE(run.pid, 0);
         // Nothing reads the pipe: once it is full awconvert waits, and it
