@@ -451,10 +451,25 @@ std::unique_ptr<Spool> StandardOutputTurn::finish() {
 int runBatch(const std::vector<Job> &jobs, const BatchOptions &options) { return BatchRun(jobs, options).run(); }
 
 int usableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-        return std::max(1, CPU_COUNT(&set));
+    // The set grows until it holds every processor the kernel knows of
+    // (EINVAL: too small), so a machine past 1024 processors is counted too.
+    for (size_t capacity = CPU_SETSIZE; capacity <= (size_t{1} << 20); capacity *= 2) {
+        cpu_set_t *set = CPU_ALLOC(capacity);
+        if (set == nullptr) {
+            break;
+        }
+        size_t size = CPU_ALLOC_SIZE(capacity);
+        CPU_ZERO_S(size, set);
+        int got = ::sched_getaffinity(0, size, set);
+        int count = got == 0 ? CPU_COUNT_S(size, set) : 0;
+        bool tooSmall = got != 0 && errno == EINVAL;
+        CPU_FREE(set);
+        if (got == 0) {
+            return std::max(1, count);
+        }
+        if (!tooSmall) {
+            break;
+        }
     }
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
