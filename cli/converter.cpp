@@ -471,7 +471,7 @@ private:
         damage_.cutOff = !end.endLine;
         damage_.textEnded = end.textEnd;
         damage_.defaultLayout = defaultLayout_;
-        name_ = DocumentName{input_.displayName, input_.stem, file.size()};
+        name_ = DocumentName{input_.displayName, input_.stem, file.size(), input_.folder};
         format_ = makeFormat(request_.format, output_, name_, *this, request_.render);
 
         std::optional<DefaultLayoutStream> withLayout;

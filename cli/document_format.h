@@ -40,6 +40,9 @@ public:
     // Whether faults in the reader's records are listed (the record
     // listing) rather than failing the conversion.
     virtual bool listsFaults() const { return false; }
+    // The reader's opt-in records this format reads (AW_OPEN_* bits); 0: the
+    // default stream.
+    virtual uint32_t openFlags() const { return 0; }
     // For a format that models the main flow: the paragraph formatting in
     // force after the records handed over so far.
     virtual const ParaFormat *paragraphState() const { return nullptr; }

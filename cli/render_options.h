@@ -20,6 +20,7 @@ struct DocumentName {
     std::string displayName; // the path as given, or "standard input"
     std::string stem;        // the file name without directory and extension
     int64_t bytes = 0;
+    std::string folder; // the document's own folder, absolute: what its relative paths are relative to
 };
 
 } // namespace awconvert

@@ -61,7 +61,7 @@ HeldDocument sampleDocument() {
     records.insert(records.end(), {text("A note."), paragraphEnd()});
 
     HeldDocument d;
-    d.name = {"sample.aw", "sample", 1234};
+    d.name = {"sample.aw", "sample", 1234, {}};
     d.main = stream(records);
     d.blocks[0] = stream({text("Head"), paragraphEnd()});
     d.blocks[1] = stream({text("Foot"), paragraphEnd()});
