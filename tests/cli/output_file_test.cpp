@@ -10,7 +10,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -89,11 +91,27 @@ TEST(OutputFile, WritesWhereThePathLeadsKeepingWhatStoodThere) {
     }
 }
 
+// The character device is a terminal of the test's own rather than
+// /dev/null: were the device replaced by a file, the machine would not
+// lose its /dev/null (a terminal's directory takes no new names), and
+// what the terminal receives shows the bytes went into it.
 TEST(OutputFile, DevicesAndFifosAreWrittenStraightInto) {
-    ASSERT_EQ(commitContent("/dev/null", "into the void\n"), "");
-    struct stat null {};
-    ASSERT_EQ(::stat("/dev/null", &null), 0);
-    EXPECT_TRUE(S_ISCHR(null.st_mode));
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    const std::string device = ::ttyname(slave);
+    EXPECT_EQ(commitContent(device, "into the terminal\n"), "");
+    struct stat deviceInfo {};
+    ASSERT_EQ(::stat(device.c_str(), &deviceInfo), 0);
+    EXPECT_TRUE(S_ISCHR(deviceInfo.st_mode)) << device;
+    char got[64] = {};
+    ssize_t n = ::read(master, got, sizeof got);
+    EXPECT_EQ(std::string(got, n > 0 ? static_cast<size_t>(n) : 0), "into the terminal\n");
+    ::close(slave);
+    ::close(master);
 
     fs::path fifo = workDirectory() / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
