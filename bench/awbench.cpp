@@ -8,7 +8,7 @@
 //   LineScan/SHAPE/SIZE        memchr for every line feed of the bytes in memory
 //   Module/memory/SHAPE/SIZE   open and every fill call, through awhost::MemoryStream
 //   Module/file/SHAPE/SIZE     the same through awhost::FileStream
-//   Awconvert/text|html/SHAPE/SIZE   the converter as a whole process on the file
+//   Awconvert/text|html|json/SHAPE/SIZE   the converter as a whole process on the file
 //   Stream/memory|file/one-byte      one-byte reads of the host kit's streams
 // Module/memory and Awconvert/text also run on the large size, for the
 // growth of time and memory.  The target table at the end sets them side
@@ -192,7 +192,7 @@ void awconvert(benchmark::State &state, Shape shape, uint64_t size, const std::s
         state.SkipWithError(doc.error.c_str());
         return;
     }
-    std::string output = awbench::dataFolder() + "/awbench-output." + (format == "html" ? "html" : "txt");
+    std::string output = awbench::dataFolder() + "/awbench-output." + format;
     int64_t peak = 0;
     for (auto _ : state) {
         // A new file each time: replacing a file makes the file system write
@@ -301,7 +301,7 @@ void registerAll() {
         benchmark::RegisterBenchmark(name("Module/file", shape, s.small).c_str(), moduleFromFile, shape, s.small)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
-        for (const char *format : {"text", "html"}) {
+        for (const char *format : {"text", "html", "json"}) {
             benchmark::RegisterBenchmark(name((std::string("Awconvert/") + format).c_str(), shape, s.small).c_str(),
                                          awconvert, shape, s.small, std::string(format))
                 ->UseManualTime()

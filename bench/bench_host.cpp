@@ -111,7 +111,7 @@ ReadSummary readMainStream(InputStream *stream, int32_t documentSize, std::vecto
             ++summary.fillCalls;
             if (size > 0) {
                 summary.recordBytes += static_cast<uint64_t>(size);
-                summary.checksum += buffer[0] + buffer[static_cast<size_t>(size) - 1];
+                summary.checksum += static_cast<uint64_t>(buffer[0]) + buffer[static_cast<size_t>(size) - 1];
             }
             if (summary.lastResult != AW_OK || size <= 0) {
                 break;

@@ -58,6 +58,23 @@ double counter(const Measured *m, const char *name) {
     return at == m->counters.end() ? -1 : at->second;
 }
 
+// One line per shape: awconvert's time to FORMAT over the reader's own
+// time on the file, at most limit.
+void converterTimes(Tally &tally, const CollectingReporter &results, const TargetSettings &s, const std::string &format,
+                    double limit) {
+    char text[96];
+    char target[96];
+    std::snprintf(target, sizeof target, "awconvert %s time / reader time <= %g", format.c_str(), limit);
+    for (const std::string &shape : s.shapes) {
+        const Measured *convert = results.find("Awconvert/" + format + "/" + shape + "/" + s.small);
+        const Measured *module = results.find("Module/file/" + shape + "/" + s.small);
+        bool known = convert != nullptr && module != nullptr && module->seconds > 0;
+        double ratio = known ? convert->seconds / module->seconds : 0;
+        std::snprintf(text, sizeof text, "%.2f", ratio);
+        line(tally, target, shape, known ? text : "-", known, ratio <= limit);
+    }
+}
+
 } // namespace
 
 int reportTargets(const CollectingReporter &results, const TargetSettings &s) {
@@ -85,15 +102,11 @@ int reportTargets(const CollectingReporter &results, const TargetSettings &s) {
         }
     }
 
-    // 2. awconvert to text within 1.5 times the reader's own time on the file.
-    for (const std::string &shape : s.shapes) {
-        const Measured *convert = results.find("Awconvert/text/" + shape + "/" + s.small);
-        const Measured *module = results.find("Module/file/" + shape + "/" + s.small);
-        bool known = convert != nullptr && module != nullptr && module->seconds > 0;
-        double ratio = known ? convert->seconds / module->seconds : 0;
-        std::snprintf(text, sizeof text, "%.2f", ratio);
-        line(tally, "awconvert text time / reader time <= 1.5", shape, known ? text : "-", known, ratio <= 1.5);
-    }
+    // 2. awconvert to text within 1.5 times the reader's own time on the
+    //    file, and to JSON Lines within three times (it writes every
+    //    record, so it has more to write than the text).
+    converterTimes(tally, results, s, "text", 1.5);
+    converterTimes(tally, results, s, "json", 3.0);
 
     // 3. awconvert's peak memory on the large document: under 16 MB, and no
     //    more than on the small one (1 MB of slack for the allocator).

@@ -63,7 +63,15 @@ struct Outcome {
     std::string damage; // what of it was lost, when it was converted only in part
     std::vector<std::string> warnings;
     std::unique_ptr<Spool> standardOutput; // what waits for its turn on standard output
+    ExtractedFiles graphics;               // with standardOutput: kept once it is out
     int64_t bytes = 0;
+};
+
+// A document's output on its way to standard output, with the graphics it
+// extracted: they stay only if the output gets there.
+struct PendingOutput {
+    std::unique_ptr<Spool> text;
+    ExtractedFiles graphics;
 };
 
 Outcome failed(std::string reason) {
@@ -80,11 +88,8 @@ int64_t inputSize(const std::string &path) {
     return info.st_size;
 }
 
-void removeAll(const std::vector<std::string> &paths) {
-    for (const std::string &path : paths) {
-        ::unlink(path.c_str());
-    }
-}
+// What standard input is named by where a file's name would name it.
+constexpr const char *kStandardInputStem = "stdin";
 
 // Standard input in a temporary file, to be read like a document file.
 class StandardInputCopy {
@@ -175,7 +180,8 @@ private:
 
 class BatchRun {
 public:
-    BatchRun(const std::vector<Job> &jobs, const BatchOptions &options) : jobs_(jobs), options_(options) {}
+    BatchRun(const std::vector<Job> &jobs, const BatchOptions &options)
+        : jobs_(jobs), options_(options), graphicStems_(graphicStems(jobs)) {}
 
     int run() {
         auto started = std::chrono::steady_clock::now();
@@ -262,6 +268,16 @@ private:
         }
     }
 
+    // The documents' graphics share one directory: two documents of the
+    // same stem (a/report.aw, b/report.aw) must not write the same files.
+    static std::vector<std::string> graphicStems(const std::vector<Job> &jobs) {
+        std::vector<std::string> stems;
+        for (const Job &job : jobs) {
+            stems.push_back(job.refused ? "" : job.input == "-" ? kStandardInputStem : fileInput(job.input).stem);
+        }
+        return distinctGraphicStems(stems);
+    }
+
     std::string nameOf(const Job &job) const { return job.input == "-" ? "standard input" : job.input; }
 
     void finishJob(size_t index, Outcome outcome) {
@@ -284,28 +300,35 @@ private:
         }
         bytesDone_ += outcome.bytes;
         bar_->fileDone();
-        pending_[index] = std::move(outcome.standardOutput);
+        pending_[index] = PendingOutput{std::move(outcome.standardOutput), std::move(outcome.graphics)};
         done_[index] = true;
         // Standard output receives the documents in the order they were named.
         while (nextToEmit_.load() < pending_.size() && done_[nextToEmit_.load()]) {
             size_t at = nextToEmit_.load();
-            if (std::unique_ptr<Spool> &text = pending_[at]; text && !stdoutBroken_.load()) {
+            // A document whose output went straight out has no text left
+            // waiting, and its graphics are kept all the same.
+            if (PendingOutput &pending = pending_[at]; !stdoutBroken_.load()) {
                 try {
-                    DescriptorSink out(STDOUT_FILENO, "standard output");
-                    text->moveTo(out);
+                    if (pending.text) {
+                        DescriptorSink out(STDOUT_FILENO, "standard output");
+                        pending.text->moveTo(out);
+                    }
+                    pending.graphics.keep();
                 } catch (const WriteFailure &failure) {
                     stdoutBroken_.store(true);
                     ++failures_;
                     bar_->message(std::string("awconvert: ") + failure.what());
                 }
             }
-            pending_[at].reset();
+            // An output that did not get out takes its graphics with it.
+            pending_[at] = PendingOutput{};
             nextToEmit_.store(at + 1, std::memory_order_release);
         }
         emitted_.notify_all();
     }
 
-    ConversionRequest requestFor(const Job &job) const {
+    ConversionRequest requestFor(size_t index) const {
+        const Job &job = jobs_[index];
         ConversionRequest request;
         request.format = options_.format;
         request.render.encoding = options_.encoding;
@@ -313,6 +336,7 @@ private:
         request.render.version = options_.version;
         request.extractDirectory = options_.extractDirectory;
         request.strict = options_.strict;
+        request.graphicStem = graphicStems_[index];
         std::error_code ignored;
         request.pageDirectory = job.output.empty() ? fs::current_path(ignored).string()
                                                    : fs::absolute(fs::path(job.output), ignored).parent_path().string();
@@ -330,11 +354,12 @@ private:
                 return failed(standardInput_.error());
             }
             std::error_code ignored;
-            input = InputDocument{standardInput_.path(), "standard input", "stdin", fs::current_path(ignored).string()};
+            input = InputDocument{standardInput_.path(), "standard input", kStandardInputStem,
+                                  fs::current_path(ignored).string()};
         } else {
             input = fileInput(job.input);
         }
-        ConversionRequest request = requestFor(job);
+        ConversionRequest request = requestFor(index);
         // The bar moves with the reader's progress through the document.
         int64_t reported = 0;
         request.progress = [this, &reported](int64_t bytesRead) {
@@ -354,6 +379,7 @@ private:
                 return failed(result.error);
             }
             outcome.standardOutput = output.finish();
+            outcome.graphics = std::move(result.extracted);
         } else {
             OutputFile file(job.output);
             result = convertDocument(input, request, file);
@@ -362,9 +388,9 @@ private:
                 return failed(result.error);
             }
             if (std::string problem = file.commit(); !problem.empty()) {
-                removeAll(result.extracted);
                 return failed(problem);
             }
+            result.extracted.keep();
         }
         bar_->advance(result.inputBytes - reported);
         outcome.bytes = result.inputBytes;
@@ -376,13 +402,14 @@ private:
 
     const std::vector<Job> &jobs_;
     const BatchOptions &options_;
+    std::vector<std::string> graphicStems_; // by job
     StandardInputCopy standardInput_;
     size_t workers_ = 1;
     std::atomic<size_t> next_{0};
     std::mutex mutex_;
     std::condition_variable emitted_;
     ProgressBar *bar_ = nullptr;
-    std::vector<std::unique_ptr<Spool>> pending_;
+    std::vector<PendingOutput> pending_;
     std::vector<bool> done_;
     std::atomic<size_t> nextToEmit_{0};
     std::atomic<bool> stdoutBroken_{false};

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -41,15 +42,6 @@ constexpr size_t kTailBytes = 512;
 std::string stemOf(const std::string &path) {
     std::string stem = fs::path(path).stem().string();
     return stem.empty() ? "document" : stem;
-}
-
-std::string safeFileName(std::string_view name) {
-    std::string out;
-    for (char c : name) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-        out += plain ? c : '_';
-    }
-    return out.empty() ? "graphic" : out;
 }
 
 // ---- Checks made before the reader sees the document ------------------------
@@ -393,14 +385,13 @@ public:
         }
         result.inputBytes = name_.bytes;
         if (!result.ok()) {
-            for (const std::string &path : extracted_) {
-                std::error_code ignored;
-                fs::remove(path, ignored);
-            }
+            extracted_.removeAll();
             return result;
         }
         result.warnings = warnings();
-        result.extracted = extracted_;
+        std::vector<std::string> own = format_->formatWarnings();
+        result.warnings.insert(result.warnings.end(), own.begin(), own.end());
+        result.extracted = std::move(extracted_);
         result.damage = damageReport_;
         return result;
     }
@@ -426,7 +417,7 @@ public:
             fs::path relative = fs::relative(directory, request_.pageDirectory, error);
             linkDirectory_ = error || relative.empty() ? fs::path(*request_.extractDirectory) : relative;
         }
-        fs::path file = graphicFileName(name);
+        fs::path file = graphicFileName(graphicStem(), name);
         return (*linkDirectory_ == "." ? file : *linkDirectory_ / file).generic_string();
     }
 
@@ -499,6 +490,11 @@ private:
         }
         if (blockFault_) {
             return "internal error: the reader's output is malformed (" + awhost::toString(blockFault_->second) + ")";
+        }
+        if (!extracted_.empty() && graphicStem() != input_.stem) {
+            warn(kGraphicWarnings, std::numeric_limits<int64_t>::max(),
+                 "its graphics are named " + safeFileName(graphicStem()) +
+                     "-graphic-*.graphics: another document of this run is also named " + input_.stem);
         }
         format_->finish(warnings());
         return {};
@@ -710,9 +706,7 @@ private:
 
     // ---- Embedded graphics -----------------------------------------------------
 
-    fs::path graphicFileName(std::string_view name) const {
-        return safeFileName(input_.stem) + "-graphic-" + safeFileName(name) + ".graphics";
-    }
+    const std::string &graphicStem() const { return request_.graphicStem.empty() ? input_.stem : request_.graphicStem; }
 
     // Each embedded graphic's document goes into the extraction directory
     // as STEM-graphic-NAME.graphics, once.
@@ -734,13 +728,13 @@ private:
         if (made) {
             throw WriteFailure("cannot create the directory " + directory.string() + ": " + made.message());
         }
-        std::string path = (directory / graphicFileName(name)).string();
+        std::string path = (directory / graphicFileName(graphicStem(), name)).string();
         OutputFile file(path);
         content.moveTo(file);
         if (std::string problem = file.commit(); !problem.empty()) {
             throw WriteFailure(problem);
         }
-        extracted_.push_back(path);
+        extracted_.add(path);
         graphics_.set(name, kSaved);
         format_->graphic(GraphicInfo{name, true, read.bytes, path});
     }
@@ -785,7 +779,7 @@ private:
     std::string damageReport_;
     NameMarks graphics_;
     mutable std::optional<fs::path> linkDirectory_;
-    std::vector<std::string> extracted_;
+    ExtractedFiles extracted_;
     std::vector<Warning> warnings_;
 };
 

@@ -22,6 +22,7 @@
 #include "byte_sink.h"
 #include "document_format.h"
 #include "document_lookups.h"
+#include "graphic_extraction.h"
 #include "render_options.h"
 
 namespace awconvert {
@@ -45,13 +46,16 @@ struct ConversionRequest {
     std::string pageDirectory;                   // where the output goes: extracted graphics are linked from there
     bool strict = false;                         // a damaged document fails instead of being converted in part
     std::function<void(int64_t)> progress;       // told the bytes of the document read so far, as they grow
+    // Begins the names of the graphics extracted, in place of the document's
+    // stem: another document of the run has the same one.
+    std::string graphicStem;
 };
 
 struct ConversionResult {
     std::string error;  // one line: why the document could not be converted; empty when it was
     std::string damage; // one line: what of a damaged document was lost; empty when it was whole
     std::vector<std::string> warnings;
-    std::vector<std::string> extracted; // the graphics written
+    ExtractedFiles extracted; // the graphics written: removed unless kept
     int64_t inputBytes = 0;
     bool ok() const { return error.empty(); }
 };

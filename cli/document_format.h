@@ -70,6 +70,9 @@ public:
 
     // Everything has been read; warnings: what went wrong on the way.
     virtual void finish(const std::vector<std::string> &warnings) = 0;
+    // What the format itself has to warn of once it has finished (said
+    // after the conversion's warnings).
+    virtual std::vector<std::string> formatWarnings() const { return {}; }
 };
 
 } // namespace awconvert

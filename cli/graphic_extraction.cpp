@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <set>
+#include <unistd.h>
 #include <vector>
 
 namespace awconvert {
@@ -143,6 +146,78 @@ GraphicRead readGraphic(const HostRequests &requests, ReaderContext *context, co
     read.readable = ended;
     read.bytes = ended ? written : raw;
     return read;
+}
+
+// ---- Where the graphics go -----------------------------------------------------
+
+std::string safeFileName(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        out += plain ? c : '_';
+    }
+    return out.empty() ? "graphic" : out;
+}
+
+std::string graphicFileName(std::string_view stem, std::string_view name) {
+    return safeFileName(stem) + "-graphic-" + safeFileName(name) + ".graphics";
+}
+
+namespace {
+
+// Two stems whose graphics' files would be one on some file system.
+std::string clashKey(std::string_view stem) {
+    std::string key = safeFileName(stem);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    return key;
+}
+
+} // namespace
+
+std::vector<std::string> distinctGraphicStems(const std::vector<std::string> &stems) {
+    // Every document's own stem is reserved first, so that a renamed one
+    // never takes the stem a later document has of its own.
+    std::set<std::string> own;
+    for (const std::string &stem : stems) {
+        if (!stem.empty()) {
+            own.insert(clashKey(stem));
+        }
+    }
+    std::set<std::string> taken;
+    std::map<std::string, int> tried; // by a stem's key, the last number it was offered
+    std::vector<std::string> distinct;
+    distinct.reserve(stems.size());
+    for (const std::string &stem : stems) {
+        std::string chosen = stem;
+        if (!stem.empty() && taken.contains(clashKey(stem))) {
+            int &n = tried.try_emplace(clashKey(stem), 1).first->second;
+            do {
+                chosen = stem + "-" + std::to_string(++n);
+            } while (taken.contains(clashKey(chosen)) || own.contains(clashKey(chosen)));
+        }
+        if (!chosen.empty()) {
+            taken.insert(clashKey(chosen));
+        }
+        distinct.push_back(std::move(chosen));
+    }
+    return distinct;
+}
+
+ExtractedFiles &ExtractedFiles::operator=(ExtractedFiles &&other) noexcept {
+    if (this != &other) {
+        removeAll();
+        paths_ = std::move(other.paths_);
+        other.paths_.clear();
+    }
+    return *this;
+}
+
+void ExtractedFiles::removeAll() {
+    for (const std::string &path : paths_) {
+        ::unlink(path.c_str());
+    }
+    paths_.clear();
 }
 
 } // namespace awconvert

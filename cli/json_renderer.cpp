@@ -1,11 +1,13 @@
 #include "json_renderer.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
+#include <array>
+#include <optional>
 
 #include "css_values.h"
 #include "flow_builder.h"
 #include "html_renderer.h"
+#include "json_writer.h"
 #include "record_fields.h"
 #include "spool.h"
 
@@ -16,8 +18,8 @@ namespace {
 // Links are asked for by number up to the highest any record carries; a
 // number beyond this is taken for a fault, not for a million links.
 constexpr int32_t kLinkLimit = 1 << 20;
-
-using Json = nlohmann::ordered_json;
+// Lines are made in memory and handed to their spool in pieces this large.
+constexpr size_t kHandOverBytes = 64 * 1024;
 
 const char *alignmentName(uint8_t a) {
     static constexpr const char *names[] = {"left", "right", "centred", "justified"};
@@ -31,148 +33,249 @@ const char *tabKindName(uint8_t k) {
 
 const char *scopeName(uint8_t s) { return s == 0 ? "paragraph" : s == 1 ? "cell" : "unknown"; }
 
-Json attributeJson(int32_t code) {
-    Json j;
-    j["code"] = code;
-    if (std::string_view name = awhost::charAttributeName(code); !name.empty()) {
-        j["attribute"] = std::string(name);
-        j["on"] = (code & 0x8000) != 0;
-    }
-    return j;
+void writeMargins(JsonWriter &json, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    json.key("margins");
+    json.beginObject();
+    json.field("left", left);
+    json.field("top", top);
+    json.field("right", right);
+    json.field("bottom", bottom);
+    json.endObject();
 }
 
-Json marginsJson(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    return Json{{"left", left}, {"top", top}, {"right", right}, {"bottom", bottom}};
+void writePage(JsonWriter &json, int32_t width, int32_t height) {
+    json.key("page");
+    json.beginObject();
+    json.field("width", width);
+    json.field("height", height);
+    json.endObject();
 }
 
-class RecordJson {
+void writeColour(JsonWriter &json, std::string_view name, uint32_t colour) {
+    json.stringField(name, cssColour(colour));
+}
+
+// The fields of each kind of record, by name, after its type and offset.
+class RecordFieldWriter {
 public:
-    RecordJson(const DocumentLookups &lookups, Encoding encoding) : lookups_(lookups), encoding_(encoding) {}
+    RecordFieldWriter(JsonWriter &json, const DocumentLookups &lookups, Encoding encoding)
+        : json_(json), lookups_(lookups), encoding_(encoding) {}
 
-    Json operator()(const awhost::Record &record) const {
-        Json j;
-        j["type"] = std::string(awhost::opcodeName(record.opcode));
-        j["offset"] = record.offset;
-        j.update(std::visit(*this, record.data));
-        return j;
+    void operator()(const TextView &r) const {
+        json_.key("text");
+        json_.documentString(r.text, encoding_);
+        json_.field("bytes", r.text.size());
     }
-
-    Json operator()(const awhost::TextRun &r) const {
-        return Json{{"text", toUtf8(r.text, encoding_)}, {"bytes", r.text.size()}};
+    void operator()(const awhost::ParagraphIndents &r) const {
+        json_.field("left", r.left);
+        json_.field("right", r.right);
+        json_.field("first", r.first);
+        json_.stringField("alignment", alignmentName(r.alignment));
     }
-    Json operator()(const awhost::ParagraphIndents &r) const {
-        return Json{
-            {"left", r.left}, {"right", r.right}, {"first", r.first}, {"alignment", alignmentName(r.alignment)}};
-    }
-    Json operator()(const awhost::TabStops &r) const {
-        Json stops = Json::array();
+    void operator()(const TabStopsView &r) const {
+        json_.key("stops");
+        json_.beginArray();
         for (const awhost::TabStop &s : r.stops) {
-            stops.push_back(Json{{"kind", tabKindName(s.kind)}, {"position", s.position}});
+            json_.beginObject();
+            json_.stringField("kind", tabKindName(s.kind));
+            json_.field("position", s.position);
+            json_.endObject();
         }
-        return Json{{"stops", stops}};
+        json_.endArray();
     }
-    Json operator()(const awhost::Tab &r) const { return Json{{"leader", r.leader != 0}}; }
-    Json operator()(const awhost::CharAttribute &r) const { return attributeJson(r.code); }
-    Json operator()(const awhost::ParagraphSpacing &r) const { return Json{{"before", r.before}, {"after", r.after}}; }
-    Json operator()(const awhost::TableRow &r) const {
+    void operator()(const awhost::Tab &r) const { json_.field("leader", r.leader != 0); }
+    void operator()(const awhost::CharAttribute &r) const {
+        json_.field("code", r.code);
+        if (std::string_view name = awhost::charAttributeName(r.code); !name.empty()) {
+            json_.stringField("attribute", name);
+            json_.field("on", (r.code & 0x8000) != 0);
+        }
+    }
+    void operator()(const awhost::ParagraphSpacing &r) const {
+        json_.field("before", r.before);
+        json_.field("after", r.after);
+    }
+    void operator()(const TableRowView &r) const {
+        json_.field("end", r.isTableEnd);
         if (r.isTableEnd) {
-            return Json{{"end", true}};
+            return;
         }
-        return Json{{"end", false},
-                    {"widths", r.widths},
-                    {"margins", marginsJson(r.leftMargin, r.topMargin, r.rightMargin, r.bottomMargin)}};
+        json_.key("widths");
+        json_.beginArray();
+        for (int32_t width : r.widths) {
+            json_.number(width);
+        }
+        json_.endArray();
+        writeMargins(json_, r.leftMargin, r.topMargin, r.rightMargin, r.bottomMargin);
     }
-    Json operator()(const awhost::Columns &r) const {
+    void operator()(const awhost::Columns &r) const {
         if (r.isChange) {
-            const char *change = r.value == -1 ? "next-column" : r.value == 0 ? "single-column" : "other";
-            return Json{{"change", change}, {"value", r.value}};
+            json_.stringField("change", r.value == -1 ? "next-column" : r.value == 0 ? "single-column" : "other");
+            json_.field("value", r.value);
+            return;
         }
-        return Json{{"count", r.count}, {"flag", r.flag}, {"spacing", r.spacing}};
+        json_.field("count", r.count);
+        json_.field("flag", r.flag);
+        json_.field("spacing", r.spacing);
     }
-    Json operator()(const awhost::CellEnd &) const { return Json::object(); }
-    Json operator()(const awhost::Field &r) const {
-        const char *kind = r.kind == 3 ? "page-number" : r.kind == 5 ? "date" : "other";
-        return Json{{"kind", kind}, {"kindCode", r.kind}, {"format", r.format}};
+    void operator()(const awhost::CellEnd &) const {}
+    void operator()(const awhost::Field &r) const {
+        json_.stringField("kind", r.kind == 3 ? "page-number" : r.kind == 5 ? "date" : "other");
+        json_.field("kindCode", r.kind);
+        json_.field("format", r.format);
     }
-    Json operator()(const awhost::Filler &r) const { return Json{{"count", r.count}}; }
-    Json operator()(const awhost::PageBreak &) const { return Json::object(); }
-    Json operator()(const awhost::ParagraphEnd &) const { return Json::object(); }
-    Json operator()(const awhost::Font &r) const {
-        Json j{{"handle", r.handle}, {"size", r.size}};
+    void operator()(const awhost::Filler &r) const { json_.field("count", r.count); }
+    void operator()(const awhost::PageBreak &) const {}
+    void operator()(const awhost::ParagraphEnd &) const {}
+    void operator()(const awhost::Font &r) const {
+        json_.field("handle", r.handle);
+        json_.field("size", r.size);
         if (const std::string *name = lookups_.fontName(r.handle)) {
-            j["name"] = toUtf8(*name, encoding_);
+            json_.key("name");
+            json_.documentString(*name, encoding_);
         }
-        return j;
     }
-    Json operator()(const awhost::HeaderFooter &r) const {
-        return Json{{"mode", r.mode},
-                    {"page", Json{{"width", r.pageWidth}, {"height", r.pageHeight}}},
-                    {"margins", marginsJson(r.leftMargin, r.topMargin, r.rightMargin, r.bottomMargin)},
-                    {"header", r.headerBlock},
-                    {"footer", r.footerBlock}};
+    void operator()(const awhost::HeaderFooter &r) const {
+        json_.field("mode", r.mode);
+        writePage(json_, r.pageWidth, r.pageHeight);
+        writeMargins(json_, r.leftMargin, r.topMargin, r.rightMargin, r.bottomMargin);
+        json_.field("header", r.headerBlock);
+        json_.field("footer", r.footerBlock);
     }
-    Json operator()(const awhost::Hyperlink &r) const {
+    void operator()(const awhost::Hyperlink &r) const {
+        json_.field("start", r.isStart);
         if (!r.isStart) {
-            return Json{{"start", false}};
+            return;
         }
-        return Json{{"start", true}, {"number", r.number}, {"colour", cssColour(r.colour)}, {"style", r.style}};
+        json_.field("number", r.number);
+        writeColour(json_, "colour", r.colour);
+        json_.field("style", r.style);
     }
-    Json operator()(const awhost::LineSpacing &r) const { return Json{{"class", r.lineClass}}; }
-    Json operator()(const awhost::TextColour &r) const {
-        if (r.isDefault) {
-            return Json{{"default", true}};
+    void operator()(const awhost::LineSpacing &r) const { json_.field("class", r.lineClass); }
+    void operator()(const awhost::TextColour &r) const {
+        json_.field("default", r.isDefault);
+        if (!r.isDefault) {
+            writeColour(json_, "colour", r.colour);
         }
-        return Json{{"default", false}, {"colour", cssColour(r.colour)}};
     }
-    Json operator()(const awhost::Picture &r) const {
-        return Json{{"name", toUtf8(r.name, encoding_)},
-                    {"width", r.width},
-                    {"height", r.height},
-                    {"flag", r.flag},
-                    {"embedded", r.flag == 2}};
+    void operator()(const PictureView &r) const {
+        json_.key("name");
+        json_.documentString(r.name, encoding_);
+        json_.field("width", r.width);
+        json_.field("height", r.height);
+        json_.field("flag", r.flag);
+        json_.field("embedded", r.flag == 2);
     }
-    Json operator()(const awhost::Shading &r) const {
-        return Json{{"scope", scopeName(r.scope)}, {"handle", r.handle}};
+    void operator()(const awhost::Shading &r) const {
+        json_.stringField("scope", scopeName(r.scope));
+        json_.field("handle", r.handle);
     }
-    Json operator()(const awhost::Border &r) const { return Json{{"scope", scopeName(r.scope)}, {"handle", r.handle}}; }
-    Json operator()(const awhost::CharacterSet &r) const { return Json{{"code", r.code}}; }
+    void operator()(const awhost::Border &r) const {
+        json_.stringField("scope", scopeName(r.scope));
+        json_.field("handle", r.handle);
+    }
+    void operator()(const awhost::CharacterSet &r) const { json_.field("code", r.code); }
 
 private:
+    JsonWriter &json_;
     const DocumentLookups &lookups_;
     Encoding encoding_;
 };
 
-Json pairJson(const std::optional<HeaderFooterPair> &pair) {
+void writePair(JsonWriter &json, std::string_view name, const std::optional<HeaderFooterPair> &pair) {
+    json.key(name);
     if (!pair) {
-        return nullptr;
+        json.null();
+        return;
     }
-    return Json{{"header", pair->header}, {"footer", pair->footer}};
+    json.beginObject();
+    json.field("header", pair->header);
+    json.field("footer", pair->footer);
+    json.endObject();
 }
 
-Json borderSideJson(const BorderSide &side) {
-    return Json{{"colour", cssColour(side.colour)}, {"lineStyle", side.lineStyle}};
+void writeBorderSide(JsonWriter &json, std::string_view name, const BorderSide &side) {
+    json.key(name);
+    json.beginObject();
+    writeColour(json, "colour", side.colour);
+    json.field("lineStyle", side.lineStyle);
+    json.endObject();
 }
+
+// What stands first on a record's line: its stream (for a header or footer
+// block, with the block's number), its type and the name of its offset.
+void writeLineStart(JsonWriter &json, std::string_view stream, std::optional<int32_t> block, uint8_t opcode) {
+    json.beginObject();
+    json.stringField("stream", stream);
+    if (block) {
+        json.field("block", *block);
+    }
+    json.stringField("type", awhost::opcodeName(opcode));
+    json.key("offset");
+}
+
+// The same for the main flow, made once for each part and opcode: it
+// begins hundreds of thousands of lines.
+class MainLineStarts {
+public:
+    static const MainLineStarts &get() {
+        static const MainLineStarts starts;
+        return starts;
+    }
+    std::string_view of(FlowPart part, uint8_t opcode) const {
+        return (part == FlowPart::Body ? body_ : footnotes_)[opcode].view();
+    }
+
+private:
+    MainLineStarts() {
+        for (size_t opcode = 0; opcode < body_.size(); ++opcode) {
+            JsonWriter body(body_[opcode]);
+            writeLineStart(body, "main", std::nullopt, static_cast<uint8_t>(opcode));
+            JsonWriter footnotes(footnotes_[opcode]);
+            writeLineStart(footnotes, "footnotes", std::nullopt, static_cast<uint8_t>(opcode));
+        }
+    }
+    std::array<TextBuffer, 256> body_, footnotes_;
+};
+
+// JSON text made in memory on its way to a sink: handed over in large
+// pieces, and whenever the sink must have everything.
+class JsonText {
+public:
+    JsonWriter json{text_};
+
+    void handOverWhenFull(ByteSink &to) {
+        if (text_.size() >= kHandOverBytes) {
+            handOver(to);
+        }
+    }
+    void handOver(ByteSink &to) {
+        to.write(text_.view());
+        text_.clear();
+    }
+
+private:
+    TextBuffer text_;
+};
 
 // The items of a JSON array, kept until the array is written.
 class ArraySpool {
 public:
-    void add(const Json &item) {
-        if (any_) {
-            items_.write(",");
-        }
-        items_.write(item.dump());
-        any_ = true;
-    }
+    // Writes one item; the comma between items is the writer's.
+    JsonWriter &item() { return text_.json; }
+    void itemDone() { text_.handOverWhenFull(items_); }
+
     void writeTo(ByteSink &out) {
         out.write("[");
         items_.moveTo(out);
+        text_.handOver(out);
         out.write("]");
-        any_ = false;
     }
+    size_t replacements() const { return text_.json.replacements(); }
 
 private:
+    JsonText text_;
     Spool items_;
-    bool any_ = false;
 };
 
 // The sections as the model builder tells them apart, each once it is over.
@@ -181,43 +284,80 @@ public:
     explicit SectionList(ArraySpool &out) : out_(out) {}
     void endSection(const Section &s) override {
         const PageSetup &p = s.page;
-        out_.add(Json{{"page", Json{{"width", p.width}, {"height", p.height}}},
-                      {"margins", marginsJson(p.leftMargin, p.topMargin, p.rightMargin, p.bottomMargin)},
-                      {"first", pairJson(s.first)},
-                      {"odd", pairJson(s.odd)},
-                      {"even", pairJson(s.even)}});
+        JsonWriter &json = out_.item();
+        json.beginObject();
+        writePage(json, p.width, p.height);
+        writeMargins(json, p.leftMargin, p.topMargin, p.rightMargin, p.bottomMargin);
+        writePair(json, "first", s.first);
+        writePair(json, "odd", s.odd);
+        writePair(json, "even", s.even);
+        json.endObject();
+        out_.itemDone();
     }
 
 private:
     ArraySpool &out_;
 };
 
-void writeLine(ByteSink &out, const Json &j) {
-    out.write(j.dump());
-    out.write("\n");
-}
+// What the description had to write with U+FFFD for bytes that are not
+// UTF-8, for its one warning.
+struct Replaced {
+    bool name = false;
+    bool graphics = false;
+    bool warnings = false;
+
+    std::string warning() const {
+        std::vector<std::string_view> what;
+        if (name) {
+            what.emplace_back("the file name");
+        }
+        if (graphics) {
+            what.emplace_back("the extracted graphics' paths");
+        }
+        if (warnings) {
+            what.emplace_back("the warnings");
+        }
+        if (what.empty()) {
+            return {};
+        }
+        std::string text = "the JSON shows U+FFFD in place of the bytes that are not UTF-8 in ";
+        for (size_t i = 0; i < what.size(); ++i) {
+            text += i == 0 ? "" : i + 1 == what.size() ? " and " : ", ";
+            text += what[i];
+        }
+        return text;
+    }
+};
 
 class JsonFormat : public DocumentFormat {
 public:
     JsonFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
-        : out_(out), name_(name), lookups_(lookups), options_(options), recordJson_(lookups, options.encoding),
-          sectionList_(sections_), flow_(sectionList_) {}
+        : out_(out), name_(name), lookups_(lookups), options_(options),
+          fields_(records_.json, lookups, options.encoding), sectionList_(sections_), flow_(sectionList_) {}
 
     bool readsBlocksInFlow() const override { return false; }
 
     void mainRecord(const RecordView &record, FlowPart part) override {
-        ++mainRecords_;
-        noteLink(record);
-        footnotes_ = footnotes_ || part != FlowPart::Body;
-        Json j{{"stream", part == FlowPart::Body ? "main" : "footnotes"}};
-        j.update(recordJson_(toRecord(record)));
-        writeLine(lines_, j);
-        flow_.record(record, part);
+        writeMainRecord(record, part);
+        passToFlow(record, part);
     }
 
-    void endOfMainFlow() override { flow_.finish(); }
+    // A fill call's records in one loop, where the one record at a time
+    // costs a virtual call each.
+    void mainRecords(std::span<const RecordView> records, FlowPart part) override {
+        for (const RecordView &record : records) {
+            writeMainRecord(record, part);
+            passToFlow(record, part);
+        }
+    }
+
+    void endOfMainFlow() override {
+        flow_.finish();
+        records_.handOver(lines_);
+    }
 
     void beginBlock(int32_t number, const ParaFormat &) override {
+        records_.handOver(lines_);
         blockLines_.clear();
         blockRecords_ = 0;
         block_ = number;
@@ -226,99 +366,71 @@ public:
     void blockRecord(const RecordView &record) override {
         ++blockRecords_;
         noteLink(record);
-        Json j{{"stream", "headerFooter"}, {"block", block_}};
-        j.update(recordJson_(toRecord(record)));
-        writeLine(blockLines_, j);
+        writeLineStart(records_.json, "headerFooter", block_, record.opcode);
+        writeRecord(record);
+        records_.handOverWhenFull(blockLines_);
     }
 
     void endBlock(int32_t number, bool read) override {
+        records_.handOver(blockLines_);
         if (!read) {
             blockLines_.clear();
             return;
         }
         blockLines_.moveTo(lines_);
-        blocks_.add(Json{{"block", number}, {"records", blockRecords_}});
+        JsonWriter &json = blocks_.item();
+        json.beginObject();
+        json.field("block", number);
+        json.field("records", blockRecords_);
+        json.endObject();
+        blocks_.itemDone();
     }
 
     void graphic(const GraphicInfo &g) override {
-        Json graphic{{"name", toUtf8(g.name, options_.encoding)}, {"readable", g.readable}, {"bytes", g.bytes}};
-        graphic["savedAs"] = g.savedAs.empty() ? Json(nullptr) : Json(g.savedAs);
-        graphics_.add(graphic);
+        JsonWriter &json = graphics_.item();
+        json.beginObject();
+        json.key("name");
+        json.documentString(g.name, options_.encoding);
+        json.field("readable", g.readable);
+        json.field("bytes", g.bytes);
+        json.key("savedAs");
+        json.utf8StringOrNull(g.savedAs);
+        json.endObject();
+        graphics_.itemDone();
     }
 
     // The first line describes the document; what it says is known only
     // now, so the record lines waited in a spool.
     void finish(const std::vector<std::string> &warnings) override {
-        auto key = [&](const char *name) { out_.write(std::string(",\"") + name + "\":"); };
-        out_.write("{\"document\":{\"name\":" + Json(name_.displayName).dump());
-        key("bytes");
-        out_.write(Json(name_.bytes).dump());
-        key("encoding");
-        out_.write(Json(std::string(encodingName(options_.encoding))).dump());
-        key("records");
-        out_.write(Json(mainRecords_).dump());
-        key("sections");
-        sections_.writeTo(out_);
-
-        key("fonts");
-        Json fonts = Json::array();
-        for (size_t h = 0; h < lookups_.fonts().size(); ++h) {
-            fonts.push_back(Json{{"handle", h}, {"name", toUtf8(lookups_.fonts()[h], options_.encoding)}});
-        }
-        out_.write(fonts.dump());
-
-        key("borders");
-        out_.write("[");
-        for (size_t i = 0; i < lookups_.borderCount(); ++i) {
-            int32_t handle = DocumentLookups::kBorderHandleBase + static_cast<int32_t>(i);
-            const BorderDescription &b = *lookups_.border(handle);
-            out_.write(std::string(i > 0 ? "," : "") + Json{{"handle", handle},
-                                                            {"left", borderSideJson(b.left)},
-                                                            {"top", borderSideJson(b.top)},
-                                                            {"right", borderSideJson(b.right)},
-                                                            {"bottom", borderSideJson(b.bottom)}}
-                                                           .dump());
-        }
-        out_.write("]");
-
-        key("shadings");
-        out_.write("[");
-        for (size_t i = 0; i < lookups_.shadingCount(); ++i) {
-            int32_t handle = DocumentLookups::kShadingHandleBase + static_cast<int32_t>(i);
-            const ShadingDescription &s = *lookups_.shading(handle);
-            out_.write(std::string(i > 0 ? "," : "") + Json{{"handle", handle},
-                                                            {"pattern", s.pattern},
-                                                            {"density", s.density},
-                                                            {"foreground", cssColour(s.foreground)},
-                                                            {"background", cssColour(s.background)}}
-                                                           .dump());
-        }
-        out_.write("]");
-
-        key("links");
-        out_.write("[");
-        for (int32_t number = 1; number <= std::min(highestLink_, kLinkLimit); ++number) {
-            LinkTargets l = lookups_.link(number);
-            Json link{{"number", number}};
-            link["jump"] = l.jump.empty() ? Json(nullptr) : Json(toUtf8(l.jump, options_.encoding));
-            link["file"] = l.file.empty() ? Json(nullptr) : Json(toUtf8(l.file, options_.encoding));
-            link["fileMissing"] = l.fileMissing;
-            std::string href = linkHref(l, options_.encoding);
-            link["href"] = href.empty() ? Json(nullptr) : Json(href);
-            out_.write(std::string(number > 1 ? "," : "") + link.dump());
-        }
-        out_.write("]");
-
-        key("headerFooterBlocks");
-        blocks_.writeTo(out_);
-        key("footnotes");
-        out_.write(footnotes_ ? "true" : "false");
-        key("graphics");
-        graphics_.writeTo(out_);
-        key("warnings");
-        out_.write(Json(warnings).dump());
-        out_.write("}}\n");
+        JsonWriter &json = head_.json;
+        json.beginObject();
+        json.key("document");
+        json.beginObject();
+        json.stringField("name", name_.displayName);
+        replaced_.name = json.replacements() > 0;
+        json.field("bytes", name_.bytes);
+        json.stringField("encoding", encodingName(options_.encoding));
+        json.field("records", mainRecords_);
+        splice("sections", sections_);
+        writeFonts();
+        writeBorders();
+        writeShadings();
+        writeLinks();
+        splice("headerFooterBlocks", blocks_);
+        json.field("footnotes", footnotes_);
+        splice("graphics", graphics_);
+        replaced_.graphics = graphics_.replacements() > 0;
+        writeWarnings(warnings);
+        json.endObject();
+        json.endObject();
+        json.endLine();
+        head_.handOver(out_);
         lines_.moveTo(out_);
+    }
+
+    std::vector<std::string> formatWarnings() const override {
+        std::string warning = replaced_.warning();
+        return warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{warning};
     }
 
 private:
@@ -328,14 +440,161 @@ private:
         }
     }
 
+    // The model is built here for its sections alone, and where they begin
+    // and end depends on whether a paragraph is open, never on what it
+    // holds.  A text run or tab right after another adds to the paragraph
+    // the first one opened, so the model is spared it: these are most of a
+    // document's records, and building their text cost more than writing
+    // their lines.
+    void passToFlow(const RecordView &record, FlowPart part) {
+        bool inlinePiece = record.opcode == AW_RECORD_TEXT_RUN || record.opcode == AW_RECORD_TAB;
+        bool adds = inlinePiece && pieceOpen_ && part == flowPart_;
+        pieceOpen_ = inlinePiece && part != FlowPart::Separator;
+        flowPart_ = part;
+        if (!adds) {
+            flow_.record(record, part);
+        }
+    }
+
+    void writeMainRecord(const RecordView &record, FlowPart part) {
+        ++mainRecords_;
+        noteLink(record);
+        footnotes_ = footnotes_ || part != FlowPart::Body;
+        records_.json.textBeforeValue(lineStarts_.of(part, record.opcode));
+        writeRecord(record);
+        records_.handOverWhenFull(lines_);
+    }
+
+    // The rest of a record's line, from its offset's value on.
+    void writeRecord(const RecordView &record) {
+        JsonWriter &json = records_.json;
+        json.number(record.offset);
+        std::visit(fields_, record.data);
+        json.endObject();
+        json.endLine();
+    }
+
+    // An array kept apart goes out in the middle of the description.
+    void splice(std::string_view name, ArraySpool &array) {
+        head_.json.key(name);
+        head_.handOver(out_);
+        array.writeTo(out_);
+        head_.json.valueWrittenElsewhere();
+    }
+
+    void writeFonts() {
+        JsonWriter &json = head_.json;
+        json.key("fonts");
+        json.beginArray();
+        const std::vector<std::string> &fonts = lookups_.fonts();
+        for (size_t h = 0; h < fonts.size(); ++h) {
+            json.beginObject();
+            json.field("handle", h);
+            json.key("name");
+            json.documentString(fonts[h], options_.encoding);
+            json.endObject();
+            head_.handOverWhenFull(out_);
+        }
+        json.endArray();
+    }
+
+    void writeBorders() {
+        JsonWriter &json = head_.json;
+        json.key("borders");
+        json.beginArray();
+        for (size_t i = 0; i < lookups_.borderCount(); ++i) {
+            int32_t handle = DocumentLookups::kBorderHandleBase + static_cast<int32_t>(i);
+            const BorderDescription &b = *lookups_.border(handle);
+            json.beginObject();
+            json.field("handle", handle);
+            writeBorderSide(json, "left", b.left);
+            writeBorderSide(json, "top", b.top);
+            writeBorderSide(json, "right", b.right);
+            writeBorderSide(json, "bottom", b.bottom);
+            json.endObject();
+            head_.handOverWhenFull(out_);
+        }
+        json.endArray();
+    }
+
+    void writeShadings() {
+        JsonWriter &json = head_.json;
+        json.key("shadings");
+        json.beginArray();
+        for (size_t i = 0; i < lookups_.shadingCount(); ++i) {
+            int32_t handle = DocumentLookups::kShadingHandleBase + static_cast<int32_t>(i);
+            const ShadingDescription &s = *lookups_.shading(handle);
+            json.beginObject();
+            json.field("handle", handle);
+            json.field("pattern", s.pattern);
+            json.field("density", s.density);
+            writeColour(json, "foreground", s.foreground);
+            writeColour(json, "background", s.background);
+            json.endObject();
+            head_.handOverWhenFull(out_);
+        }
+        json.endArray();
+    }
+
+    void writeDocumentStringOrNull(std::string_view name, const std::string &bytes) {
+        JsonWriter &json = head_.json;
+        json.key(name);
+        if (bytes.empty()) {
+            json.null();
+        } else {
+            json.documentString(bytes, options_.encoding);
+        }
+    }
+
+    void writeLinks() {
+        JsonWriter &json = head_.json;
+        json.key("links");
+        json.beginArray();
+        for (int32_t number = 1; number <= std::min(highestLink_, kLinkLimit); ++number) {
+            LinkTargets l = lookups_.link(number);
+            json.beginObject();
+            json.field("number", number);
+            writeDocumentStringOrNull("jump", l.jump);
+            writeDocumentStringOrNull("file", l.file);
+            json.field("fileMissing", l.fileMissing);
+            json.key("href");
+            json.utf8StringOrNull(linkHref(l, options_.encoding));
+            json.endObject();
+            head_.handOverWhenFull(out_);
+        }
+        json.endArray();
+    }
+
+    // The conversion's warnings, and last this format's own, once it knows
+    // whether any of what it wrote had to be repaired.
+    void writeWarnings(const std::vector<std::string> &warnings) {
+        JsonWriter &json = head_.json;
+        json.key("warnings");
+        json.beginArray();
+        size_t before = json.replacements();
+        for (const std::string &warning : warnings) {
+            json.utf8String(warning);
+        }
+        replaced_.warnings = json.replacements() > before;
+        if (std::string own = replaced_.warning(); !own.empty()) {
+            json.utf8String(own);
+        }
+        json.endArray();
+    }
+
     ByteSink &out_;
     const DocumentName &name_;
     DocumentLookups &lookups_;
     const RenderOptions &options_;
-    RecordJson recordJson_;
+    const MainLineStarts &lineStarts_ = MainLineStarts::get();
+    JsonText records_; // record lines on their way to lines_ or blockLines_
+    JsonText head_;    // the description line on its way to out_
+    RecordFieldWriter fields_;
     ArraySpool sections_;
     SectionList sectionList_;
     DocumentFlow flow_;
+    bool pieceOpen_ = false; // the last record the flow had was a text run or tab
+    FlowPart flowPart_ = FlowPart::Body;
     Spool lines_{1024 * 1024};
     Spool blockLines_;
     size_t mainRecords_ = 0;
@@ -345,6 +604,7 @@ private:
     bool footnotes_ = false;
     ArraySpool blocks_;
     ArraySpool graphics_;
+    Replaced replaced_;
 };
 
 } // namespace

@@ -40,46 +40,6 @@ DocgenOptions inRange(const DocgenOptions &options) {
     return o;
 }
 
-class StringOutput final : public detail::Output {
-public:
-    explicit StringOutput(std::string &text) : text_(text) {}
-
-protected:
-    void deliver(std::string_view bytes) override { text_.append(bytes); }
-
-private:
-    std::string &text_;
-};
-
-class FileOutput final : public detail::Output {
-public:
-    explicit FileOutput(std::FILE *file) : file_(file) {}
-    bool ok() const { return ok_; }
-
-protected:
-    void deliver(std::string_view bytes) override {
-        if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-            ok_ = false;
-    }
-
-private:
-    std::FILE *file_;
-    bool ok_ = true;
-};
-
-class StreamOutput final : public detail::Output {
-public:
-    explicit StreamOutput(std::ostream &stream) : stream_(stream) {}
-
-protected:
-    void deliver(std::string_view bytes) override {
-        stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-
-private:
-    std::ostream &stream_;
-};
-
 } // namespace
 
 std::span<const Shape> allShapes() { return kShapes; }
@@ -116,19 +76,19 @@ std::string generateDocument(const DocgenOptions &options) {
     const DocgenOptions o = inRange(options);
     std::string text;
     text.reserve(o.targetBytes + o.targetBytes / 50 + 4096);
-    StringOutput out(text);
+    detail::StringOutput out(text);
     detail::buildDocument(o, out);
     return text;
 }
 
 bool writeDocument(const DocgenOptions &options, std::FILE *file) {
-    FileOutput out(file);
+    detail::FileOutput out(file);
     detail::buildDocument(inRange(options), out);
     return out.ok() && std::fflush(file) == 0;
 }
 
 void writeDocument(const DocgenOptions &options, std::ostream &stream) {
-    StreamOutput out(stream);
+    detail::StreamOutput out(stream);
     detail::buildDocument(inRange(options), out);
     stream.flush();
 }

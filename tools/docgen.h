@@ -101,6 +101,27 @@ std::string encodeText(std::string_view text);
 void appendTextTag(std::string &out, std::string_view keyword, std::string_view text, std::string_view attributes,
                    int width);
 
+// The same text tag written piece by piece, for strings too long to hold
+// at once: the pieces given to add, joined, come out as appendTextTag
+// writes their whole.  Every call appends to out; the caller may take the
+// bytes out of it (and clear it) between calls.
+class TextTagWriter {
+public:
+    // Appends the tag's start: "<", the keyword, a blank and the opening quote.
+    TextTagWriter(std::string &out, std::string_view keyword, int width);
+    void add(std::string_view text);
+    // The closing quote, the attributes (may be empty) and ">" with the line feed.
+    void finish(std::string_view attributes);
+
+private:
+    std::string &out_;
+    std::size_t limit_;
+    // Bytes on the current line so far.  A continuation line starts with
+    // the blank that the reader drops after a backslash and line feed.
+    std::size_t lineLength_;
+    std::string unit_;
+};
+
 } // namespace awdocgen
 
 #endif

@@ -44,43 +44,51 @@ std::string encodeText(std::string_view text) {
     return out;
 }
 
-void appendTextTag(std::string &out, std::string_view keyword, std::string_view text, std::string_view attributes,
-                   int width) {
-    out += '<';
-    out += keyword;
-    out += " \"";
-    // Bytes on the current line so far.  A continuation line starts with the
-    // blank that the reader drops after a backslash and line feed.
-    std::size_t lineLength = keyword.size() + 3;
-    const std::size_t limit = static_cast<std::size_t>(width);
-    std::string unit;
+TextTagWriter::TextTagWriter(std::string &out, std::string_view keyword, int width)
+    : out_(out), limit_(static_cast<std::size_t>(width)), lineLength_(keyword.size() + 3) {
+    out_ += '<';
+    out_ += keyword;
+    out_ += " \"";
+}
+
+void TextTagWriter::add(std::string_view text) {
     for (char c : text) {
-        unit.clear();
-        if (appendUnit(unit, static_cast<unsigned char>(c)) == 0)
+        unit_.clear();
+        if (appendUnit(unit_, static_cast<unsigned char>(c)) == 0)
             continue;
         // Room for the unit and the backslash that would end this line.
-        if (lineLength + unit.size() + 1 > limit && lineLength > 1) {
-            out += "\\\n ";
-            lineLength = 1;
+        if (lineLength_ + unit_.size() + 1 > limit_ && lineLength_ > 1) {
+            out_ += "\\\n ";
+            lineLength_ = 1;
         }
-        out += unit;
-        lineLength += unit.size();
+        out_ += unit_;
+        lineLength_ += unit_.size();
     }
+}
+
+void TextTagWriter::finish(std::string_view attributes) {
     std::size_t tail = 2; // the closing quote and ">"
     if (!attributes.empty())
         tail += attributes.size() + 2;
-    if (lineLength + tail > limit && lineLength > 1) {
-        out += "\\\n ";
+    if (lineLength_ + tail > limit_ && lineLength_ > 1) {
+        out_ += "\\\n ";
     }
-    out += '"';
+    out_ += '"';
     if (!attributes.empty()) {
         // Items are read up to a blank; the blank before ">" keeps the last item
         // whole (an item that runs into ">" loses a character or overruns it).
-        out += ' ';
-        out += attributes;
-        out += ' ';
+        out_ += ' ';
+        out_ += attributes;
+        out_ += ' ';
     }
-    out += ">\n";
+    out_ += ">\n";
+}
+
+void appendTextTag(std::string &out, std::string_view keyword, std::string_view text, std::string_view attributes,
+                   int width) {
+    TextTagWriter tag(out, keyword, width);
+    tag.add(text);
+    tag.finish(attributes);
 }
 
 } // namespace awdocgen

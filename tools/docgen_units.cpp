@@ -36,18 +36,6 @@ constexpr std::string_view kMonths[] = {"January", "February", "March",     "Apr
 constexpr std::string_view kScales[] = {"0.25", "0.5", "0.75", "1", "1.5", "2"};
 constexpr int kSizes[] = {8, 9, 10, 12, 14, 16, 20};
 
-void appendParagraphTag(std::string &out, std::string_view style, std::string_view attributes = {}) {
-    out += "<P \"";
-    out += style;
-    out += '"';
-    if (!attributes.empty()) {
-        out += ' ';
-        out += attributes;
-        out += ' ';
-    }
-    out += ">\n";
-}
-
 void addItem(std::string &list, std::string_view item) {
     if (!list.empty())
         list += ' ';
@@ -448,6 +436,18 @@ std::span<const int> unitWeights(Shape shape) {
     case Shape::Mixed: break;
     }
     return kMixedWeights;
+}
+
+void appendParagraphTag(std::string &out, std::string_view style, std::string_view attributes) {
+    out += "<P \"";
+    out += style;
+    out += '"';
+    if (!attributes.empty()) {
+        out += ' ';
+        out += attributes;
+        out += ' ';
+    }
+    out += ">\n";
 }
 
 std::string colourArgument(std::string_view name) {

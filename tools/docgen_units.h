@@ -69,6 +69,10 @@ void appendUnit(std::string &out, UnitKind kind, UnitContext &context, std::uint
 // The document's title paragraph.
 void appendTitle(std::string &out, UnitContext &context);
 
+// A paragraph tag naming the style, with the paragraph's own attributes
+// (may be empty).
+void appendParagraphTag(std::string &out, std::string_view style, std::string_view attributes = {});
+
 // One plain paragraph of text (7-bit, no escapes) in the style "Normal".
 void appendPlainParagraph(std::string &out, std::string_view text, int width);
 

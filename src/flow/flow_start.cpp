@@ -174,6 +174,7 @@ int32_t readFlowStart(ReaderContext *ctx) {
         fine = collectBlocks(ctx, resume, readOk);
     }
     forgetObjectIndex(ctx); // the list is made anew
+    forgetSectionNameIndex(ctx);
 
     // Back to where the header pass stood, on to the line after "start_flow".
     ctx->parseState = kRunning;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "reader/host_calls.h"
+#include "reader/name_index.h"
 #include "reader/output.h"
 #include "scanner/window.h"
 
@@ -19,36 +20,71 @@ bool sameName(const char *reference, const char *name) {
     return reference[0] != 0 && std::strncmp(reference, name, kValueCapacity) == 0;
 }
 
+// A section's six references, in the order the index numbers them.
+constexpr int32_t kReferencesPerSection = 6;
+
+const char *referenceName(const SectionRecord &s, int32_t which) {
+    const char *const names[kReferencesPerSection] = {s.firstHeaderName, s.oddHeaderName, s.evenHeaderName,
+                                                      s.firstFooterName, s.oddFooterName, s.evenFooterName};
+    return names[which];
+}
+
+std::string_view fieldText(const char *name) { return {name, strnlen(name, kValueCapacity)}; }
+
+// Names compare exactly, letter case included.
+constexpr bool kReferenceCaseFolds = false;
+
+// The first section with a reference of that name, or -1.  Every section is
+// collected before the first block is bound, and a document may hold
+// thousands of each: the references are indexed once, when the first block
+// comes, rather than searched again for every block.
+int32_t firstSectionNaming(ReaderContext *ctx, const char *name) {
+    if (ctx->sections == nullptr || ctx->sectionCount <= 0 || ctx->sectionCount > INT32_MAX / kReferencesPerSection) {
+        return -1;
+    }
+    const int32_t count = ctx->sectionCount * kReferencesPerSection;
+    auto nameOf = [ctx](int32_t e) {
+        return fieldText(referenceName(ctx->sections[e / kReferencesPerSection], e % kReferencesPerSection));
+    };
+    NameIndex &index = ctx->sectionNameIndex;
+    if (ctx->sectionCount > kIndexedListLength && index.entries != count) {
+        // A refused block leaves no index but notes the count, so that the
+        // references are searched in order from now on.
+        releaseNameIndex(ctx, index);
+        buildNameIndex(ctx, index, count, nameOf, kReferenceCaseFolds);
+        index.entries = count;
+    }
+    // An empty reference names no block, though the index holds one.
+    int32_t found = findNamed(index, count, fieldText(name), nameOf, kReferenceCaseFolds);
+    return found < 0 ? -1 : found / kReferencesPerSection;
+}
+
 // Binds the block to the first section that names it: its first-page
 // header, and the first of its other references that carries the name.
 void bindToFirstSection(ReaderContext *ctx, const char *name, int32_t number, int32_t offset) {
-    for (int32_t i = 0; i < ctx->sectionCount; ++i) {
-        SectionRecord &s = ctx->sections[i];
-        struct Pair {
-            int32_t *block;
-            const char *name;
-        };
-        const Pair others[] = {
-            {&s.oddHeaderBlock, s.oddHeaderName},     {&s.evenHeaderBlock, s.evenHeaderName},
-            {&s.firstFooterBlock, s.firstFooterName}, {&s.oddFooterBlock, s.oddFooterName},
-            {&s.evenFooterBlock, s.evenFooterName},
-        };
-        bool bound = false;
-        if (sameName(s.firstHeaderName, name)) {
+    const int32_t first = firstSectionNaming(ctx, name);
+    if (first < 0) {
+        return;
+    }
+    SectionRecord &s = ctx->sections[first];
+    struct Pair {
+        int32_t *block;
+        const char *name;
+    };
+    const Pair others[] = {
+        {&s.oddHeaderBlock, s.oddHeaderName},     {&s.evenHeaderBlock, s.evenHeaderName},
+        {&s.firstFooterBlock, s.firstFooterName}, {&s.oddFooterBlock, s.oddFooterName},
+        {&s.evenFooterBlock, s.evenFooterName},
+    };
+    if (sameName(s.firstHeaderName, name)) {
+        ctx->hdrFtrBlocks[number] = offset;
+        s.firstHeaderBlock = number;
+    }
+    for (const Pair &pair : others) {
+        if (sameName(pair.name, name)) {
             ctx->hdrFtrBlocks[number] = offset;
-            s.firstHeaderBlock = number;
-            bound = true;
-        }
-        for (const Pair &pair : others) {
-            if (sameName(pair.name, name)) {
-                ctx->hdrFtrBlocks[number] = offset;
-                *pair.block = number;
-                bound = true;
-                break;
-            }
-        }
-        if (bound) {
-            return;
+            *pair.block = number;
+            break;
         }
     }
 }
@@ -70,6 +106,8 @@ int32_t registerHdrFtrBlock(ReaderContext *ctx, const char *name, int32_t number
     }
     return 1;
 }
+
+void forgetSectionNameIndex(ReaderContext *ctx) { releaseNameIndex(ctx, ctx->sectionNameIndex); }
 
 void announceHeaderFooter(ReaderContext *ctx, int32_t mode) {
     const SectionRecord &s = ctx->currentSection;

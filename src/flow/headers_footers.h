@@ -15,6 +15,10 @@ namespace aw {
 // position.
 int32_t registerHdrFtrBlock(ReaderContext *ctx, const char *name, int32_t number);
 
+// Releases the index of the sections' references that binding made; the
+// next flow start makes it anew from its own section list.
+void forgetSectionNameIndex(ReaderContext *ctx);
+
 // Writes the HeaderFooter record of the current section for mode 0 (the
 // first fill call: the first-page pair when the section has one), 1 (a new
 // section: the odd pair, marked as such when the section has even pages),

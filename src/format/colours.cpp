@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "reader/host_calls.h"
+#include "reader/name_index.h"
 #include "reader/output.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
@@ -65,20 +66,12 @@ namespace {
 
 constexpr int32_t kColourNameLength = static_cast<int32_t>(sizeof(ColourEntry::name)) - 1;
 
-// A stored name equals the wanted one as the entry would store it: names
-// longer than the field are kept cut to its length, and a look-up with the
-// full name must still find them.
-bool storedNameIs(const char *stored, const char *wanted) {
-    for (int32_t i = 0; i < kColourNameLength; ++i) {
-        if (stored[i] != wanted[i]) {
-            return false;
-        }
-        if (stored[i] == 0) {
-            return true;
-        }
-    }
-    return true;
-}
+// A name as an entry would store it: names longer than the field are kept
+// cut to its length, and a look-up with the full name must still find them.
+std::string_view asStored(const char *name) { return {name, strnlen(name, static_cast<size_t>(kColourNameLength))}; }
+
+// Names compare exactly, letter case included.
+constexpr bool kColourCaseFolds = false;
 
 // Makes sure the rest of readPos's line, line feed included, is in the
 // window.  Returns the position of that line feed, or dataEnd when the input
@@ -214,6 +207,9 @@ int32_t readColourDefinition(ReaderContext *ctx) {
     entry->green = component(cmyk[3], cmyk[1]);
     entry->blue = component(cmyk[3], cmyk[2]);
     ctx->colourCount += 1;
+    noteNewEntry(
+        ctx, ctx->colourIndex, ctx->colourCount, [ctx](int32_t i) { return asStored(ctx->colours[i].name); },
+        kColourCaseFolds);
     return 1;
 }
 
@@ -225,12 +221,12 @@ const ColourEntry *findColour(const ReaderContext *ctx, const char *name) {
     const bool own = ctx->colours != nullptr && ctx->colourCount != 0;
     const ColourEntry *list = own ? ctx->colours : kNamedColours;
     const int32_t count = own ? ctx->colourCount : static_cast<int32_t>(std::size(kNamedColours));
-    for (int32_t i = 0; i < count; ++i) {
-        if (storedNameIs(list[i].name, name)) {
-            return &list[i];
-        }
-    }
-    return nullptr;
+    // The built-in list has no index and is short enough to search in order.
+    const NameIndex noIndex{nullptr, 0, 0};
+    const int32_t found = findNamed(
+        own ? ctx->colourIndex : noIndex, count, asStored(name), [list](int32_t i) { return asStored(list[i].name); },
+        kColourCaseFolds);
+    return found < 0 ? nullptr : &list[found];
 }
 
 void emitTextColour(ReaderContext *ctx, const char *name) {

@@ -4,6 +4,7 @@
 
 #include "format/colours.h"
 #include "reader/host_calls.h"
+#include "reader/name_index.h"
 #include "scanner/keywords.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
@@ -50,19 +51,15 @@ void appendWithBlank(char *name, const char *text) {
     name[n] = 0;
 }
 
-// A style's name equals the wanted one as the sheet would store it: names
-// longer than the field are kept cut, and the paragraphs that use them give
-// the full name.
-bool styleNameIs(const char *stored, const char *wanted) {
-    for (int32_t i = 0; i < kStyleNameLength; ++i) {
-        if (stored[i] != wanted[i]) {
-            return false;
-        }
-        if (stored[i] == 0) {
-            return true;
-        }
-    }
-    return true;
+// A name as the sheet would store it: names longer than the field are kept
+// cut, and the paragraphs that use them give the full name.
+std::string_view asStored(const char *name) { return {name, strnlen(name, static_cast<size_t>(kStyleNameLength))}; }
+
+// Style names compare exactly, letter case included.
+constexpr bool kStyleCaseFolds = false;
+
+auto storedStyleName(const ReaderContext *ctx) {
+    return [ctx](int32_t i) { return asStored(ctx->styles[i].name); };
 }
 
 bool onTagEnd(const ReaderContext *ctx) {
@@ -305,6 +302,7 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     def.style->borderHandle = def.borderFlag == 1 ? hostRequest(ctx, AW_REQUEST_BORDER, &def.border) : -1;
     def.style->fontHandle = sub32(answer, 1);
     ctx->styleCount += 1;
+    noteNewEntry(ctx, ctx->styleIndex, ctx->styleCount, storedStyleName(ctx), kStyleCaseFolds);
 
     return def.ok == 1 && skipToTagLine(ctx) == 1 ? 1 : 0;
 }
@@ -313,29 +311,28 @@ int32_t copyNamedStyle(ReaderContext *ctx, const char *name, int32_t target) {
     if (name == nullptr || ctx->styles == nullptr) {
         return 0;
     }
-    for (int32_t i = 0; i < ctx->styleCount; ++i) {
-        const StyleRecord &found = ctx->styles[i];
-        if (!styleNameIs(found.name, name)) {
-            continue;
-        }
-        if (target == kCopyToDefinition) {
-            if (ctx->styleCount >= ctx->styleCapacity) {
-                return 0;
-            }
-            StyleRecord &defined = ctx->styles[ctx->styleCount];
-            char ownName[sizeof defined.name];
-            std::memcpy(ownName, defined.name, sizeof ownName);
-            defined = found;
-            std::memcpy(defined.name, ownName, sizeof ownName);
-        } else {
-            if (ctx->currentStyle == nullptr) {
-                return 0;
-            }
-            *ctx->currentStyle = found;
-        }
-        return 1;
+    const int32_t i =
+        findNamed(ctx->styleIndex, ctx->styleCount, asStored(name), storedStyleName(ctx), kStyleCaseFolds);
+    if (i < 0) {
+        return 0;
     }
-    return 0;
+    const StyleRecord &found = ctx->styles[i];
+    if (target == kCopyToDefinition) {
+        if (ctx->styleCount >= ctx->styleCapacity) {
+            return 0;
+        }
+        StyleRecord &defined = ctx->styles[ctx->styleCount];
+        char ownName[sizeof defined.name];
+        std::memcpy(ownName, defined.name, sizeof ownName);
+        defined = found;
+        std::memcpy(defined.name, ownName, sizeof ownName);
+    } else {
+        if (ctx->currentStyle == nullptr) {
+            return 0;
+        }
+        *ctx->currentStyle = found;
+    }
+    return 1;
 }
 
 int32_t registerShading(ReaderContext *ctx, int32_t pattern, const char *foreground, const char *background) {

@@ -309,6 +309,7 @@ struct ReaderContext {
     int32_t sectionCount;
     int32_t sectionCapacity;
     int32_t nextSection;
+    aw::NameIndex sectionNameIndex; // the sections' header and footer names, while blocks are bound
 
     // current section
     aw::SectionRecord currentSection;
@@ -335,6 +336,7 @@ struct ReaderContext {
     aw::StyleRecord *styles;
     int32_t styleCount;
     int32_t styleCapacity;
+    aw::NameIndex styleIndex; // grows with the sheet: parents and paragraphs name styles
 
     // previous paragraph style
     aw::StyleRecord previousStyle;
@@ -346,6 +348,7 @@ struct ReaderContext {
     aw::ColourEntry *colours;
     int32_t colourCapacity;
     int32_t colourCount;
+    aw::NameIndex colourIndex; // grows with the table: styles and text runs name colours
 
     // look-ahead position
     int32_t lookAheadPos;

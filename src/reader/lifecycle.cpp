@@ -16,6 +16,7 @@ int32_t initialiseContext(ReaderContext *ctx) {
     ctx->sectionCount = 0;
     ctx->sectionCapacity = 0;
     ctx->nextSection = 0;
+    ctx->sectionNameIndex = NameIndex{nullptr, 0, 0};
 
     ctx->hdrFtrBlocks = nullptr;
     ctx->hdrFtrCapacity = 0;
@@ -26,6 +27,7 @@ int32_t initialiseContext(ReaderContext *ctx) {
     ctx->styles = nullptr;
     ctx->styleCount = 0;
     ctx->styleCapacity = 0;
+    ctx->styleIndex = NameIndex{nullptr, 0, 0};
 
     std::memset(&ctx->previousStyle, 0, sizeof ctx->previousStyle);
     ctx->previousStyle.borderHandle = -1;
@@ -88,6 +90,9 @@ void releaseContextBlocks(ReaderContext *ctx) {
     releaseAndClear(ctx, ctx->footnotes);
     // A header or footer block still open when the context goes.
     releaseAndClear(ctx, ctx->savedFlow);
+    releaseAndClear(ctx, ctx->styleIndex.slots);
+    releaseAndClear(ctx, ctx->colourIndex.slots);
+    releaseAndClear(ctx, ctx->sectionNameIndex.slots);
 }
 
 } // namespace aw

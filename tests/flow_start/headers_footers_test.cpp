@@ -254,4 +254,40 @@ TEST(HeadersFooters, ASectionWithoutReferencesAnnouncesNone) {
     }
 }
 
+// Thousands of sections, the blocks after the flow in the opposite order:
+// each block is bound to the first section that names it, letter case
+// counting, however far down the list that section stands.
+TEST(HeadersFooters, BlocksOfThousandsOfSectionsFindTheFirstSectionNamingThem) {
+    const int32_t count = 2000;
+    const int32_t footers = 300; // shared: section i names footer i % footers
+    std::string flow;
+    for (int32_t i = 0; i < count; ++i) {
+        flow += section("oddheader:Normal \"H" + std::to_string(i) + "\" oddfooter:Normal \"F" +
+                        std::to_string(i % footers) + "\"") +
+                "<P>\n";
+    }
+    std::string blocks;
+    for (int32_t i = count - 1; i >= 0; --i) {
+        blocks += hdrftrBlock("H" + std::to_string(i), "h" + std::to_string(i));
+    }
+    for (int32_t j = 0; j < footers; ++j) {
+        blocks += hdrftrBlock("F" + std::to_string(j), "f" + std::to_string(j));
+    }
+    blocks += hdrftrBlock("h7", "nobody");
+    const std::string doc = document(flow, blocks);
+    Session s(doc);
+    ASSERT_EQ(s.open(), AW_OK);
+    ASSERT_NE(s.ctx->hdrFtrBlocks, nullptr);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t header = count - 1 - i;
+        ASSERT_EQ(s.ctx->sections[i].oddHeaderBlock, header) << i;
+        ASSERT_EQ(s.ctx->hdrFtrBlocks[header], offsetOf(doc, "<T \"h" + std::to_string(i) + "\">")) << i;
+    }
+    for (int32_t j = 0; j < footers; ++j) {
+        ASSERT_EQ(s.ctx->sections[j].oddFooterBlock, count + j) << j;
+        ASSERT_EQ(s.ctx->hdrFtrBlocks[count + j], offsetOf(doc, "<T \"f" + std::to_string(j) + "\">")) << j;
+    }
+    EXPECT_EQ(s.ctx->hdrFtrBlocks[count + footers], 0); // "h7" names no section's block
+}
+
 } // namespace

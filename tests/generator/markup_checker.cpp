@@ -260,7 +260,7 @@ private:
     // ---- the line loop ------------------------------------------------------
 
     std::size_t handleLine(std::size_t i) {
-        const std::string_view line = lines_[i];
+        std::string_view line = lines_[i];
         const int number = static_cast<int>(i) + 1;
         if (region_ == Region::ObjectData) {
             if (line == "<end_data>") {
@@ -310,16 +310,36 @@ private:
         count(keyword);
         if (keyword == "T" || keyword == "text")
             return textTag(i, keyword);
+        std::size_t last = i;
+        const std::string whole = continued(std::string(line), last);
+        line = whole;
         if (line.back() != '>') {
             problem(number, "a tag that does not end with \">\" on its line");
             return i + 1;
         }
         const std::string_view inside = line.substr(keywordEnd, line.size() - 1 - keywordEnd);
         tag(number, keyword, line, inside);
-        return i + 1;
+        return last + 1;
     }
 
     void count(const std::string &keyword) { ++result_.summary.tags[keyword]; }
+
+    // A tag's attributes may go on over continuation lines: a line that ends
+    // with a blank and a backslash, and the next that begins with a blank.
+    // The reader drops the backslash, the line feed and that blank; so does
+    // this, joining the lines after lines_[last] onto text for as long as it
+    // ends so.  last becomes the tag's last line.
+    std::string continued(std::string text, std::size_t &last) {
+        while (text.ends_with(" \\") && last + 1 < lines_.size()) {
+            text.pop_back();
+            const std::string_view next = lines_[++last];
+            if (next.empty() || next[0] != ' ') {
+                problem(static_cast<int>(last) + 1, "a continuation line that does not begin with a blank");
+            }
+            text += next.substr(next.empty() ? 0 : 1);
+        }
+        return text;
+    }
 
     // ---- text tags ----------------------------------------------------------
 
@@ -333,16 +353,19 @@ private:
         DecodedString s = decodeString(doc_, quote + 2);
         for (const std::string &p : s.problems)
             problem(number, p);
-        const std::size_t last = lineOf(s.end == 0 ? quote : s.end - 1);
+        std::size_t last = lineOf(s.end == 0 ? quote : s.end - 1);
         const std::size_t lineEnd = starts_[last] + lines_[last].size();
-        const std::string_view tail = doc_.substr(s.end, lineEnd > s.end ? lineEnd - s.end : 0);
         const bool multiLine = last != i;
+        const std::string attributeText =
+            continued(std::string(doc_.substr(s.end, lineEnd > s.end ? lineEnd - s.end : 0)), last);
+        const std::string_view tail = attributeText;
         if (tail != ">" && !(tail.size() >= 3 && tail.front() == ' ' && tail.substr(tail.size() - 2) == " >")) {
             problem(number,
                     "a text tag that does not end with \">\" or with attributes and \" >\": " + std::string(tail));
         }
         std::vector<std::string> items =
             tail.size() > 1 ? splitItems(tail.substr(0, tail.size() - 1)) : std::vector<std::string>{};
+        result_.summary.mostRunAttributes = std::max(result_.summary.mostRunAttributes, items.size());
         result_.summary.escapes += s.escapes;
         textString(number, s.text, items, multiLine, std::string_view(doc_).substr(starts_[i], lineEnd - starts_[i]));
         return last + 1;
@@ -655,6 +678,11 @@ private:
         std::vector<std::string> items = attributes(number, keyword, name->second);
         if (std::find(items.begin(), items.end(), "localtabs") != items.end())
             ++result_.summary.localTabStops;
+        for (const std::string &item : items) {
+            const std::string stop = lower(item.substr(0, 3));
+            if (stop == "lt:" || stop == "rt:" || stop == "ct:" || stop == "dt:")
+                ++result_.summary.tabStopItems;
+        }
         formatItems(number, items);
         paragraphOpen_ = false;
         paragraphTabs_ = 0;

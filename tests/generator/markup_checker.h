@@ -2,8 +2,9 @@
 // are meant to be written and reports every place that breaks the rules
 // the reader depends on: 7-bit lines of bounded length, strings that close,
 // escapes and caret forms that decode, tags that end with the blank before
-// ">" that keeps their last item whole, paragraphs closed by their tag
-// before any structure, fields in order, tables that end with a last cell,
+// ">" that keeps their last item whole (their attributes on continuation
+// lines if need be), paragraphs closed by their tag before any structure,
+// fields in order, tables that end with a last cell,
 // header/footer blocks in the order their references name them, a body for
 // every footnote and an object for every embedded picture.
 //
@@ -39,6 +40,7 @@ struct DocumentSummary {
     int longStrings = 0;                          // strings of 5 KB and more
     int maxTabsInParagraph = 0;
     std::size_t maxLineLength = 0;
+    std::size_t mostRunAttributes = 0; // attributes of one text tag, over its continuation lines
     int paragraphs = 0;
     int styleParents = 0;
     int colourDefinitions = 0;
@@ -47,6 +49,7 @@ struct DocumentSummary {
     int escapes = 0;       // \" \\ ^^ and \n in strings
     int tabs = 0;
     int localTabStops = 0; // paragraph tags with localtabs
+    int tabStopItems = 0;  // the lt, rt, ct and dt items of paragraph tags
     int borders = 0;       // style, paragraph and cell tags with a border item
     int shadings = 0;
     int dateFields = 0;

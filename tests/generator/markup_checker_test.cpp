@@ -37,13 +37,15 @@ constexpr std::string_view kWellFormed =
     "<S_F fieldtype:16 >\n"
     "<T \"macro \\\"WP_HYPERLINK@\\\" -pass \\\"#notes\\\" -pass \\\"notes.aw\\\"\">\n"
     "<FV>\n"
-    "<T \"the notes\" underline >\n"
+    "<T \"the notes\" underline \\\n"
+    " italic >\n"
     "<E_F>\n"
     "<P \"Normal\">\n"
     "<RS>\n"
     "<T \"cell\">\n"
     "<P \"Normal\">\n"
-    "<CE width:2000 lb:10:0:Black >\n"
+    "<CE width:2000 \\\n"
+    " lb:10:0:Black >\n"
     "<T \"last cell\">\n"
     "<P \"Normal\">\n"
     "<CE width:2000 last >\n"
@@ -88,6 +90,8 @@ TEST(MarkupChecker, PassesAWellFormedDocumentAndSummarisesIt) {
     EXPECT_EQ(s.footnoteReferences, std::vector<std::string>{"fn1"});
     EXPECT_EQ(s.headerFooterBlocks, std::vector<std::string>{"Header 1"});
     EXPECT_EQ(s.embeddedPictures, std::vector<std::string>{"obj1"});
+    EXPECT_EQ(s.borders, 1);            // the cell's, on its continuation line
+    EXPECT_EQ(s.mostRunAttributes, 2u); // underline and italic, the second on a continuation line
 }
 
 struct Fault {
@@ -111,6 +115,8 @@ TEST(MarkupChecker, FindsEachFault) {
         {"face:\"Times New Roman\"", "face:\"Times 2\"", "digits"},
         {" the notes\">", " the <notes>\">", "raw \"<\""},
         {"\\\n the notes", "\\\nthe notes", "does not begin with a blank"},
+        {"\\\n italic", "\\\nitalic", "does not begin with a blank"},
+        {"\\\n lb:10", "\\\nlb:10", "does not begin with a blank"},
         {"\"Heading\" parent \"Normal\" bold", "\"Heading\" bold parent \"Normal\"", "\"parent\" after"},
         {"<P \"Heading\">", "<P \"Head\">", "not defined"},
         {"<E_F>\n<T \", see", "<end_field>\n<T \", see", "not written <E_F>"},
