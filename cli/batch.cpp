@@ -13,7 +13,10 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <sched.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -56,9 +59,10 @@ namespace {
 
 struct Outcome {
     bool ok = false;
-    std::string error;
+    std::string error;  // why it failed
+    std::string damage; // what of it was lost, when it was converted only in part
     std::vector<std::string> warnings;
-    std::unique_ptr<Spool> standardOutput; // what goes to standard output, in input order
+    std::unique_ptr<Spool> standardOutput; // what waits for its turn on standard output
     ExtractedFiles graphics;               // with standardOutput: kept once it is out
     int64_t bytes = 0;
 };
@@ -142,6 +146,38 @@ private:
     std::string error_;
 };
 
+class BatchRun;
+
+// A document's output for standard output: straight out, through a
+// buffer, while standard output is at this document; before that, kept in
+// a spool that goes out when its turn comes.
+class StandardOutputTurn : public ByteSink {
+public:
+    StandardOutputTurn(BatchRun &batch, size_t index, bool mayGoStraight)
+        : batch_(batch), index_(index), mayGoStraight_(mayGoStraight), waiting_(std::make_unique<Spool>(kSpoolMemory)) {
+    }
+
+    // What has not gone out yet, once the conversion is over: the bytes
+    // still buffered go out, those still waiting stay for the batch.
+    std::unique_ptr<Spool> finish();
+
+protected:
+    void take(std::string_view bytes) override;
+
+private:
+    static constexpr size_t kSpoolMemory = 1024 * 1024;
+    static constexpr size_t kBuffer = 64 * 1024;
+    bool myTurn() const;
+    void flushBuffer();
+
+    BatchRun &batch_;
+    size_t index_;
+    bool mayGoStraight_;
+    bool straight_ = false;
+    std::unique_ptr<Spool> waiting_;
+    std::unique_ptr<char[]> buffer_;
+};
+
 class BatchRun {
 public:
     BatchRun(const std::vector<Job> &jobs, const BatchOptions &options)
@@ -160,13 +196,17 @@ public:
         }
         pending_.resize(jobs_.size());
         done_.assign(jobs_.size(), false);
-        ProgressBar bar(options_.progress && !options_.quiet, jobs_.size(), totalBytes);
+        ProgressBar bar(options_.quiet ? BarTerminal::None : options_.terminal, jobs_.size(), totalBytes);
         bar_ = &bar;
 
         workers_ = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(options_.jobs, 1)), jobs_.size()));
         std::vector<std::thread> threads;
-        for (size_t i = 1; i < workers_; ++i) {
-            threads.emplace_back([this] { work(); });
+        try {
+            for (size_t i = 1; i < workers_; ++i) {
+                threads.emplace_back([this] { work(); });
+            }
+        } catch (const std::system_error &) {
+            // Fewer threads than asked for: those there are do the work.
         }
         work();
         for (std::thread &t : threads) {
@@ -177,21 +217,34 @@ public:
 
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (jobs_.size() > 1 && !options_.quiet) {
-            char timing[32];
-            std::snprintf(timing, sizeof timing, "%.2f s", seconds);
-            std::string line = "awconvert: " + std::to_string(converted_) + " converted, " + std::to_string(failures_) +
-                               " failed (" + ProgressBar::formatBytes(static_cast<double>(bytesDone_)) + " in " +
-                               timing + ")";
-            writeAll(STDERR_FILENO, line + "\n");
+            writeAll(STDERR_FILENO, summary(seconds) + "\n");
         }
-        return failures_ == 0 ? 0 : 1;
+        return failures_ > 0 ? kSomeFailed : damaged_ > 0 ? kSomeDamaged : kAllConverted;
     }
+
+    // Whether standard output has come to the document of this index.
+    bool isTurnOf(size_t index) const { return nextToEmit_.load(std::memory_order_acquire) == index; }
+    bool standardOutputBroken() const { return stdoutBroken_.load(); }
+    void standardOutputFailed() { stdoutBroken_.store(true); }
 
 private:
     // Outputs for standard output wait for those of the documents named
     // before them; a worker goes no further ahead than this many documents,
     // so that few wait at a time.
     size_t aheadLimit() const { return 4 * workers_; }
+
+    // "awconvert: 3 converted, 1 damaged, 1 failed (1.2 MiB in 0.35 s)";
+    // damaged ones are among the converted.
+    std::string summary(double seconds) const {
+        char timing[32];
+        std::snprintf(timing, sizeof timing, "%.2f s", seconds);
+        std::string counts = std::to_string(converted_) + " converted, ";
+        if (damaged_ > 0) {
+            counts += std::to_string(damaged_) + " damaged, ";
+        }
+        return "awconvert: " + counts + std::to_string(failures_) + " failed (" +
+               ProgressBar::formatBytes(static_cast<double>(bytesDone_)) + " in " + timing + ")";
+    }
 
     void work() {
         for (;;) {
@@ -201,11 +254,13 @@ private:
             }
             if (jobs_[index].output.empty()) {
                 std::unique_lock lock(mutex_);
-                emitted_.wait(lock, [&] { return index < nextToEmit_ + aheadLimit(); });
+                emitted_.wait(lock, [&] { return index < nextToEmit_.load() + aheadLimit(); });
             }
             Outcome outcome;
             try {
                 outcome = convertJob(index);
+            } catch (const std::bad_alloc &) {
+                outcome = failed("not enough memory to convert it");
             } catch (const std::exception &e) {
                 outcome = failed(std::string("internal error: ") + e.what());
             }
@@ -233,34 +288,59 @@ private:
                 bar_->message("awconvert: " + nameOf(job) + ": warning: " + warning);
             }
         }
-        if (outcome.ok) {
-            ++converted_;
-        } else {
+        if (!outcome.ok) {
             ++failures_;
             bar_->message("awconvert: " + nameOf(job) + ": " + outcome.error);
+        } else {
+            ++converted_;
+            if (!outcome.damage.empty()) {
+                ++damaged_;
+                bar_->message("awconvert: " + nameOf(job) + ": " + outcome.damage);
+            }
         }
         bytesDone_ += outcome.bytes;
-        bar_->fileDone(outcome.bytes);
+        bar_->fileDone();
         pending_[index] = PendingOutput{std::move(outcome.standardOutput), std::move(outcome.graphics)};
         done_[index] = true;
         // Standard output receives the documents in the order they were named.
-        while (nextToEmit_ < pending_.size() && done_[nextToEmit_]) {
-            if (PendingOutput &pending = pending_[nextToEmit_]; pending.text && !stdoutBroken_) {
+        while (nextToEmit_.load() < pending_.size() && done_[nextToEmit_.load()]) {
+            size_t at = nextToEmit_.load();
+            // A document whose output went straight out has no text left
+            // waiting, and its graphics are kept all the same.
+            if (PendingOutput &pending = pending_[at]; !stdoutBroken_.load()) {
                 try {
-                    DescriptorSink out(STDOUT_FILENO, "standard output");
-                    pending.text->moveTo(out);
+                    if (pending.text) {
+                        DescriptorSink out(STDOUT_FILENO, "standard output");
+                        pending.text->moveTo(out);
+                    }
                     pending.graphics.keep();
                 } catch (const WriteFailure &failure) {
-                    stdoutBroken_ = true;
+                    stdoutBroken_.store(true);
                     ++failures_;
                     bar_->message(std::string("awconvert: ") + failure.what());
                 }
             }
             // An output that did not get out takes its graphics with it.
-            pending_[nextToEmit_] = PendingOutput{};
-            ++nextToEmit_;
+            pending_[at] = PendingOutput{};
+            nextToEmit_.store(at + 1, std::memory_order_release);
         }
         emitted_.notify_all();
+    }
+
+    ConversionRequest requestFor(size_t index) const {
+        const Job &job = jobs_[index];
+        ConversionRequest request;
+        request.format = options_.format;
+        request.render.encoding = options_.encoding;
+        request.render.date = options_.date;
+        request.render.version = options_.version;
+        request.extractDirectory = options_.extractDirectory;
+        request.strict = options_.strict;
+        request.graphicStem = graphicStems_[index];
+        std::error_code ignored;
+        request.pageDirectory = job.output.empty() ? fs::current_path(ignored).string()
+                                                   : fs::absolute(fs::path(job.output), ignored).parent_path().string();
+        return request;
     }
 
     Outcome convertJob(size_t index) {
@@ -279,39 +359,43 @@ private:
         } else {
             input = fileInput(job.input);
         }
-        ConversionRequest request;
-        request.format = options_.format;
-        request.render.encoding = options_.encoding;
-        request.render.date = options_.date;
-        request.render.version = options_.version;
-        request.extractDirectory = options_.extractDirectory;
-        request.graphicStem = graphicStems_[index];
-        std::error_code ignored;
-        request.pageDirectory = job.output.empty() ? fs::current_path(ignored).string()
-                                                   : fs::absolute(fs::path(job.output), ignored).parent_path().string();
+        ConversionRequest request = requestFor(index);
+        // The bar moves with the reader's progress through the document.
+        int64_t reported = 0;
+        request.progress = [this, &reported](int64_t bytesRead) {
+            bar_->advance(bytesRead - reported);
+            reported = bytesRead;
+        };
 
         Outcome outcome;
         ConversionResult result;
         if (job.output.empty()) {
-            outcome.standardOutput = std::make_unique<Spool>(1024 * 1024);
-            result = convertDocument(input, request, *outcome.standardOutput);
+            // Under --strict nothing goes out before the document is known
+            // to be whole.
+            StandardOutputTurn output(*this, index, !options_.strict);
+            result = convertDocument(input, request, output);
             if (!result.ok()) {
+                bar_->advance(result.inputBytes - reported);
                 return failed(result.error);
             }
+            outcome.standardOutput = output.finish();
             outcome.graphics = std::move(result.extracted);
         } else {
             OutputFile file(job.output);
             result = convertDocument(input, request, file);
             if (!result.ok()) {
+                bar_->advance(result.inputBytes - reported);
                 return failed(result.error);
             }
             if (std::string problem = file.commit(); !problem.empty()) {
                 return failed(problem);
             }
+            result.extracted.keep();
         }
-        result.extracted.keep();
+        bar_->advance(result.inputBytes - reported);
         outcome.bytes = result.inputBytes;
         outcome.warnings = std::move(result.warnings);
+        outcome.damage = std::move(result.damage);
         outcome.ok = true;
         return outcome;
     }
@@ -327,15 +411,94 @@ private:
     ProgressBar *bar_ = nullptr;
     std::vector<PendingOutput> pending_;
     std::vector<bool> done_;
-    size_t nextToEmit_ = 0;
-    bool stdoutBroken_ = false;
+    std::atomic<size_t> nextToEmit_{0};
+    std::atomic<bool> stdoutBroken_{false};
     size_t converted_ = 0;
+    size_t damaged_ = 0;
     size_t failures_ = 0;
     int64_t bytesDone_ = 0;
 };
 
+bool StandardOutputTurn::myTurn() const { return mayGoStraight_ && batch_.isTurnOf(index_); }
+
+void StandardOutputTurn::flushBuffer() {
+    if (!straight_ || room_ == buffer_.get()) {
+        return;
+    }
+    std::string_view bytes(buffer_.get(), static_cast<size_t>(room_ - buffer_.get()));
+    room_ = buffer_.get();
+    if (batch_.standardOutputBroken()) {
+        return;
+    }
+    try {
+        DescriptorSink out(STDOUT_FILENO, "standard output");
+        out.write(bytes);
+    } catch (const WriteFailure &) {
+        batch_.standardOutputFailed();
+        throw;
+    }
+}
+
+void StandardOutputTurn::take(std::string_view bytes) {
+    if (!straight_ && myTurn()) {
+        // Standard output has come here: what waited goes first.
+        straight_ = true;
+        buffer_.reset(new char[kBuffer]);
+        room_ = buffer_.get();
+        roomEnd_ = room_ + kBuffer;
+        if (!batch_.standardOutputBroken()) {
+            DescriptorSink out(STDOUT_FILENO, "standard output");
+            waiting_->moveTo(out);
+        }
+        waiting_.reset();
+    }
+    if (!straight_) {
+        waiting_->write(bytes);
+        return;
+    }
+    flushBuffer();
+    if (bytes.size() >= kBuffer) {
+        DescriptorSink out(STDOUT_FILENO, "standard output");
+        if (!batch_.standardOutputBroken()) {
+            out.write(bytes);
+        }
+        return;
+    }
+    std::memcpy(room_, bytes.data(), bytes.size());
+    room_ += bytes.size();
+}
+
+std::unique_ptr<Spool> StandardOutputTurn::finish() {
+    flushBuffer();
+    return std::move(waiting_);
+}
+
 } // namespace
 
 int runBatch(const std::vector<Job> &jobs, const BatchOptions &options) { return BatchRun(jobs, options).run(); }
+
+int usableProcessors() {
+    // The set grows until it holds every processor the kernel knows of
+    // (EINVAL: too small), so a machine past 1024 processors is counted too.
+    for (size_t capacity = CPU_SETSIZE; capacity <= (size_t{1} << 20); capacity *= 2) {
+        cpu_set_t *set = CPU_ALLOC(capacity);
+        if (set == nullptr) {
+            break;
+        }
+        size_t size = CPU_ALLOC_SIZE(capacity);
+        CPU_ZERO_S(size, set);
+        int got = ::sched_getaffinity(0, size, set);
+        int count = got == 0 ? CPU_COUNT_S(size, set) : 0;
+        bool tooSmall = got != 0 && errno == EINVAL;
+        CPU_FREE(set);
+        if (got == 0) {
+            return std::max(1, count);
+        }
+        if (!tooSmall) {
+            break;
+        }
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 } // namespace awconvert

@@ -23,6 +23,7 @@
 #include "markdown_renderer.h"
 #include "odt_renderer.h"
 #include "output_file.h"
+#include "progress.h"
 #include "records_renderer.h"
 #include "session.h"
 #include "spool.h"
@@ -46,6 +47,10 @@ std::string stemOf(const std::string &path) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// What may follow a document's end line: blanks, NULs, and the end-of-file
+// byte (0x1A) that DOS programs wrote after it.
+bool isTrailer(char c) { return isBlank(c) || c == '\0' || c == '\x1a'; }
+
 // A document begins with its start line.
 std::string checkStartLine(std::string_view head) {
     size_t at = 0;
@@ -60,18 +65,15 @@ std::string checkStartLine(std::string_view head) {
 }
 
 // ... and ends with its "*END" line; a document cut short anywhere lacks it.
-std::string checkEndLine(std::string_view tail) {
+bool endsWithEndLine(std::string_view tail) {
     size_t end = tail.size();
-    while (end > 0 && (isBlank(tail[end - 1]) || tail[end - 1] == '\0')) {
+    while (end > 0 && isTrailer(tail[end - 1])) {
         --end;
     }
     std::string_view body = tail.substr(0, end);
     size_t lineStart = body.rfind('\n');
     std::string_view last = lineStart == std::string_view::npos ? body : body.substr(lineStart + 1);
-    if (last.starts_with("*END")) {
-        return {};
-    }
-    return "truncated: the document does not end with its *END line";
+    return last.starts_with("*END");
 }
 
 // Reads count bytes at offset; fewer at the end of the file.
@@ -92,9 +94,39 @@ std::string readAt(awhost::FileStream &file, int32_t offset, size_t count) {
     return bytes;
 }
 
+// Whether a line of the file begins with word.
+bool hasLineStartingWith(awhost::FileStream &file, std::string_view word) {
+    constexpr size_t kChunk = 64 * 1024;
+    std::string wanted = "\n" + std::string(word);
+    for (int32_t at = 0; at < file.size(); at += static_cast<int32_t>(kChunk)) {
+        // Each chunk starts a little early, so that no line start is missed
+        // where two chunks meet.
+        int32_t from = std::max<int32_t>(0, at - static_cast<int32_t>(wanted.size()));
+        if (readAt(file, from, kChunk + static_cast<size_t>(at - from)).find(wanted) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The reasons the file system gives name the file, which every message
+// names already.
+std::string withoutPath(std::string reason, const std::string &path) {
+    if (size_t at = reason.find(" " + path); at != std::string::npos) {
+        reason.erase(at, path.size() + 1);
+    }
+    return reason;
+}
+
+// What the file shows of its end before the reader reads it.
+struct DocumentEnd {
+    bool endLine = false; // it ends with its *END line
+    bool textEnd = false; // it has the line that ends its text (looked for only without an end line)
+};
+
 // Why the file cannot be converted at all, or nothing; the file is opened
 // and stands at its start when it can.
-std::string openDocument(const std::string &path, awhost::FileStream &file) {
+std::string openDocument(const std::string &path, awhost::FileStream &file, DocumentEnd &end) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         return std::string("cannot open: ") + std::strerror(errno);
@@ -108,8 +140,12 @@ std::string openDocument(const std::string &path, awhost::FileStream &file) {
     if (info.st_size == 0) {
         return "empty";
     }
+    if (info.st_size > INT32_MAX) {
+        return "too large (" + ProgressBar::formatBytes(static_cast<double>(info.st_size)) +
+               "): documents must be smaller than 2 GiB";
+    }
     if (!file.open(path)) {
-        return file.error();
+        return withoutPath(file.error(), path);
     }
     if (file.size() == 0) {
         return "empty";
@@ -117,15 +153,137 @@ std::string openDocument(const std::string &path, awhost::FileStream &file) {
     std::string head = readAt(file, 0, kHeadBytes);
     int32_t tailStart =
         file.size() > static_cast<int32_t>(kTailBytes) ? file.size() - static_cast<int32_t>(kTailBytes) : 0;
-    std::string tail = readAt(file, tailStart, kTailBytes);
+    end.endLine = endsWithEndLine(readAt(file, tailStart, kTailBytes));
+    end.textEnd = !end.endLine && hasLineStartingWith(file, "<end_flow");
     if (head.empty() || file.seek(0, 0) != 0) {
-        return "cannot read: " + file.error();
+        return "cannot read: " + withoutPath(file.error(), path);
     }
-    if (std::string problem = checkStartLine(head); !problem.empty()) {
-        return problem;
-    }
-    return checkEndLine(tail);
+    return checkStartLine(head);
 }
+
+// ---- Damaged documents ---------------------------------------------------------
+
+// What a damaged document lost, as far as can be told: the file holds the
+// document up to where it was cut off, so the size of what is missing is
+// not known, only where the text stopped.
+struct Damage {
+    int64_t size = 0;                 // the bytes the file holds
+    bool cutOff = false;              // its *END line is missing
+    bool textEnded = false;           // the line that ends its text is there
+    bool defaultLayout = false;       // read on a default page: its page layout was cut off
+    std::optional<int32_t> stoppedAt; // the reader stopped at a fault, this far through (percent)
+    bool any() const { return cutOff || stoppedAt.has_value(); }
+};
+
+// One line in the document's terms, e.g. "cut off after 1.2 KiB, in the
+// middle of its text: converted up to the cut".
+std::string describeDamage(const Damage &d, bool nothingRead) {
+    bool stoppedEarly = d.stoppedAt && *d.stoppedAt < 100;
+    std::string at = d.stoppedAt ? std::to_string(*d.stoppedAt) + " %" : std::string();
+    std::string size = ProgressBar::formatBytes(static_cast<double>(d.size));
+    std::string what;
+    if (d.cutOff) {
+        what = d.textEnded   ? std::string("cut off after the end of its text (the *END line is missing)")
+               : nothingRead ? "cut off after " + size + ", before its text begins"
+                             : "cut off after " + size + ", in the middle of its text";
+        if (stoppedEarly) {
+            what += ", and unreadable after " + at + " of what is there";
+        }
+    } else {
+        what = stoppedEarly ? "damaged after " + at + " of the document" : "damaged after the end of its text";
+    }
+    if (nothingRead) {
+        return what + ": nothing of it could be converted";
+    }
+    std::string kept = stoppedEarly ? "converted up to there"
+                       : d.textEnded || !d.cutOff
+                           ? (d.stoppedAt ? "the text is complete, its footnotes are not" : "the text is complete")
+                           : "converted up to the cut";
+    if (d.defaultLayout) {
+        kept += " (on a default page: the document's page layout was cut off)";
+    }
+    return what + ": " + kept;
+}
+
+// A document cut off before its page layout cannot be opened, since every
+// document has one.  This stream gives the reader the file up to the end
+// of its last whole tag (what follows it was cut in the middle, perhaps in
+// a string that would run on into anything added) and then a page layout
+// of the defaults, so that the text before the cut can be read.
+class DefaultLayoutStream {
+public:
+    explicit DefaultLayoutStream(awhost::FileStream &file) : file_(file), kept_(lastWholeTagEnd(file)) {
+        layout_ = kept_ > 0 ? "<section>\n" : "\n<section>\n";
+        if (kept_ == 0) {
+            kept_ = file.size();
+        }
+        handle_.stream.read = readEntry;
+        handle_.stream.seek = seekEntry;
+        handle_.stream.tell = tellEntry;
+        handle_.owner = this;
+    }
+    DefaultLayoutStream(const DefaultLayoutStream &) = delete;
+    DefaultLayoutStream &operator=(const DefaultLayoutStream &) = delete;
+
+    InputStream *stream() { return &handle_.stream; }
+    int32_t size() const { return kept_ + static_cast<int32_t>(layout_.size()); }
+
+private:
+    struct Handle {
+        InputStream stream; // first: the reader's pointer leads back to the handle
+        DefaultLayoutStream *owner;
+    };
+    static DefaultLayoutStream &owner(InputStream *stream) { return *reinterpret_cast<Handle *>(stream)->owner; }
+
+    // Just past the last ">" and line feed (a tag's end) in the file's last
+    // 64 KiB; 0 when there is none.
+    static int32_t lastWholeTagEnd(awhost::FileStream &file) {
+        constexpr int32_t kLook = 64 * 1024;
+        int32_t from = std::max<int32_t>(0, file.size() - kLook);
+        std::string tail = readAt(file, from, static_cast<size_t>(file.size() - from));
+        size_t at = tail.rfind(">\n");
+        file.seek(0, 0);
+        return at == std::string::npos ? 0 : from + static_cast<int32_t>(at) + 2;
+    }
+
+    static int32_t readEntry(InputStream *stream, void *buffer, int32_t count) {
+        DefaultLayoutStream &self = owner(stream);
+        if (count <= 0) {
+            return 0;
+        }
+        int32_t got = 0;
+        if (self.position_ < self.kept_) {
+            got = self.file_.read(buffer, std::min(count, self.kept_ - self.position_));
+        } else {
+            size_t from = std::min(static_cast<size_t>(self.position_ - self.kept_), self.layout_.size());
+            size_t n = std::min(static_cast<size_t>(count), self.layout_.size() - from);
+            std::memcpy(buffer, self.layout_.data() + from, n);
+            got = static_cast<int32_t>(n);
+        }
+        if (got > 0) {
+            self.position_ += got;
+        }
+        return got;
+    }
+    static int32_t seekEntry(InputStream *stream, int32_t offset, int32_t origin) {
+        DefaultLayoutStream &self = owner(stream);
+        if (origin != 0 || offset < 0 || offset > self.size()) {
+            return -1;
+        }
+        if (self.file_.seek(std::min(offset, self.kept_), 0) != 0) {
+            return -1;
+        }
+        self.position_ = offset;
+        return 0;
+    }
+    static int32_t tellEntry(InputStream *stream) { return owner(stream).position_; }
+
+    awhost::FileStream &file_;
+    int32_t kept_;
+    std::string layout_;
+    int32_t position_ = 0;
+    Handle handle_{};
+};
 
 // ---- What is remembered of numbers and names -----------------------------------
 
@@ -208,8 +366,14 @@ private:
 
 class Conversion final : public DocumentLookups {
 public:
-    Conversion(const InputDocument &input, const ConversionRequest &request, ByteSink &output)
-        : input_(input), request_(request), output_(output) {}
+    // defaultLayout: read the document on a default page layout, for one
+    // whose own was cut off.
+    Conversion(const InputDocument &input, const ConversionRequest &request, ByteSink &output, bool defaultLayout)
+        : input_(input), request_(request), output_(output), defaultLayout_(defaultLayout) {}
+
+    // The document could not be opened for want of a page layout it lost
+    // with its end: a conversion on a default one may read it.
+    bool wantsDefaultLayout() const { return wantsDefaultLayout_; }
 
     ConversionResult run() {
         ConversionResult result;
@@ -227,6 +391,7 @@ public:
         std::vector<std::string> own = format_->formatWarnings();
         result.warnings.insert(result.warnings.end(), own.begin(), own.end());
         result.extracted = std::move(extracted_);
+        result.damage = damageReport_;
         return result;
     }
 
@@ -288,36 +453,46 @@ private:
             awhost::Session &session;
             ~Closing() { session.close(); }
         } closing{host_.session};
-        if (std::string problem = openDocument(input_.path, file); !problem.empty()) {
+        DocumentEnd end;
+        if (std::string problem = openDocument(input_.path, file, end); !problem.empty()) {
             return problem;
         }
+        if (!end.endLine && request_.strict) {
+            return "cut off: it does not end with its *END line (--strict converts whole documents only)";
+        }
+        damage_.size = file.size();
+        damage_.cutOff = !end.endLine;
+        damage_.textEnded = end.textEnd;
+        damage_.defaultLayout = defaultLayout_;
         name_ = DocumentName{input_.displayName, input_.stem, file.size(), input_.folder};
         format_ = makeFormat(request_.format, output_, name_, *this, request_.render);
 
         host_.window.setFolderAnswer(input_.folder);
-        int32_t opened = host_.session.open(file.stream(), file.size(), format_->openFlags());
-        if (opened != AW_OK && !file.error().empty()) {
-            return "read failure while opening (awInitDoc result " + std::to_string(opened) + "): " + file.error();
+        std::optional<DefaultLayoutStream> withLayout;
+        if (defaultLayout_) {
+            withLayout.emplace(file);
         }
-        if (opened == AW_FAILED) {
-            return "not a document of this format (awInitDoc result 6)";
-        }
-        if (opened != AW_OK) {
-            return "the input cannot report its position (awInitDoc result " + std::to_string(opened) + ")";
+        int32_t opened = withLayout ? host_.session.open(withLayout->stream(), withLayout->size(), format_->openFlags())
+                                    : host_.session.open(file.stream(), file.size(), format_->openFlags());
+        if (std::string problem = openingProblem(opened, file); !problem.empty()) {
+            return problem;
         }
         limit_ = fillCallLimit(file.size());
 
         if (std::string problem = readMainFlow(file); !problem.empty()) {
             return problem;
         }
+        if (std::string problem = settleDamage(); !problem.empty()) {
+            return problem;
+        }
         if (!format_->readsBlocksInFlow()) {
             announced_.forEach([this](int32_t number, uint8_t mark) { readBlock(number, mark - 1); });
         }
         if (mainFault_) {
-            return "the reader's output is malformed: " + awhost::toString(*mainFault_);
+            return "internal error: the reader's output is malformed (" + awhost::toString(*mainFault_) + ")";
         }
         if (blockFault_) {
-            return "the reader's output is malformed: " + awhost::toString(blockFault_->second);
+            return "internal error: the reader's output is malformed (" + awhost::toString(blockFault_->second) + ")";
         }
         if (!extracted_.empty() && graphicStem() != input_.stem) {
             warn(kGraphicWarnings, std::numeric_limits<int64_t>::max(),
@@ -328,49 +503,103 @@ private:
         return {};
     }
 
+    // Why the document did not open, or nothing.
+    std::string openingProblem(int32_t opened, const awhost::FileStream &file) {
+        if (opened == AW_OK) {
+            return {};
+        }
+        if (!file.error().empty()) {
+            return "cannot read: " + withoutPath(file.error(), input_.path);
+        }
+        if (opened != AW_FAILED) {
+            return "cannot read: the file cannot tell its position";
+        }
+        if (damage_.cutOff && !defaultLayout_) {
+            wantsDefaultLayout_ = true;
+        }
+        return damage_.cutOff ? describeDamage(damage_, true)
+                              : "not a document of this format: its header is damaged or it has no page layout";
+    }
+
+    // A damaged document is converted as far as it was read, and said so;
+    // one of which nothing was read, or any under --strict, fails.
+    std::string settleDamage() {
+        if (!damage_.any()) {
+            return {};
+        }
+        bool nothingRead = mainBytes_ == 0;
+        std::string description = describeDamage(damage_, nothingRead);
+        if (nothingRead) {
+            return description;
+        }
+        if (request_.strict) {
+            return description + " (--strict converts whole documents only)";
+        }
+        damageReport_ = description;
+        return {};
+    }
+
     // ---- The main flow ------------------------------------------------------
 
+    // A fill call that fails at a fault of the document ends the main flow
+    // there: what the reader wrote before it, in that call too, is kept.
     std::string readMainFlow(const awhost::FileStream &file) {
         awhost::FlowRule rule;
         rule.maxCalls = limit_;
         size_t callStart = 0;
-        bool exhausted = false;
+        bool exhausted = false, damaged = false;
         std::string problem;
-        awhost::FlowRead read =
-            host_.session.readFlow(rule, [&](const awhost::FillCall &call, const awhost::RecordDecoder &records) {
-                if (call.streamEnd) {
-                    // What the end completes counts only for a flow read to its end.
-                    if (exhausted) {
-                        takeMainCall(records, awhost::FillCall::kPercentUntouched, callStart);
-                    }
-                    return awhost::Next::Go;
+        host_.session.readFlow(rule, [&](const awhost::FillCall &call, const awhost::RecordDecoder &records) {
+            if (call.streamEnd) {
+                // What the end completes counts only for a flow read to its
+                // end, or to the fault where the document stops making sense.
+                if (exhausted || damaged) {
+                    takeMainCall(records, awhost::FillCall::kPercentUntouched, callStart);
                 }
-                if (!call.clean()) {
-                    problem = "the reader wrote outside the bytes it reported (fill call " +
-                              std::to_string(call.number) + ")";
-                    return awhost::Next::Stop;
-                }
-                if (call.result != AW_OK) {
-                    std::string where = " at fill call " + std::to_string(call.number) + " (awFillBuffer result " +
-                                        std::to_string(call.result) + ")";
-                    problem = !file.error().empty() ? "read failure" + where + ": " + file.error()
-                                                    : "the reader failed" + where;
-                    return awhost::Next::Stop;
-                }
-                takeMainCall(records, call.percent, callStart);
-                callStart += static_cast<size_t>(call.size);
-                exhausted = call.size == 0;
                 return awhost::Next::Go;
-            });
+            }
+            if (!call.clean()) {
+                problem = "internal error: the reader wrote past the bytes it reported, at " +
+                          std::to_string(percent_) + " % of the document";
+                return awhost::Next::Stop;
+            }
+            notePercent(call.percent);
+            if (call.result != AW_OK && !file.error().empty()) {
+                problem = "cannot read after " + std::to_string(percent_) +
+                          " % of the document: " + withoutPath(file.error(), input_.path);
+                return awhost::Next::Stop;
+            }
+            takeMainCall(records, call.percent, callStart);
+            callStart += static_cast<size_t>(call.size);
+            if (call.result != AW_OK) {
+                damage_.stoppedAt = percent_;
+                damaged = true;
+                return awhost::Next::Go; // the loop ends at the failed call itself
+            }
+            exhausted = call.size == 0;
+            return awhost::Next::Go;
+        });
         if (!problem.empty()) {
             return problem;
         }
-        if (read.end == awhost::FlowEnd::CallLimit) {
-            return "the reader did not finish within " + std::to_string(limit_) + " fill calls";
+        if (!exhausted && !damaged) {
+            return "the reader stopped making progress at " + std::to_string(percent_) + " % of the document";
         }
+        mainBytes_ = callStart;
         finder_.finish(toFormat());
         format_->endOfMainFlow();
         return {};
+    }
+
+    // The reader's progress, passed on as bytes of the document read.
+    void notePercent(int32_t percent) {
+        if (percent == awhost::FillCall::kPercentUntouched || percent < 0 || percent > 100 || percent == percent_) {
+            return;
+        }
+        percent_ = percent;
+        if (request_.progress) {
+            request_.progress(name_.bytes * percent / 100);
+        }
     }
 
     // A call's records: first what they announce is read (the blocks of a
@@ -430,7 +659,8 @@ private:
     // awOpenStream, fill until the block ends (a call that reports 100
     // percent), awCloseStream.
     void readBlock(int32_t number, int32_t kind) {
-        std::string which = "header/footer block " + std::to_string(number);
+        std::string which =
+            std::string(kind == 0 ? "a header" : "a footer") + " (block " + std::to_string(number) + ")";
         format_->beginBlock(number, inherited_);
         awhost::FlowRule rule;
         rule.maxCalls = limit_;
@@ -442,7 +672,7 @@ private:
             });
         if (block.openResult != AW_OK) {
             warn(kBlockWarnings, number,
-                 which + " could not be opened (awOpenStream result " + std::to_string(block.openResult) + ")");
+                 which + " could not be read and is left out");
             format_->endBlock(number, false);
             return;
         }
@@ -451,14 +681,13 @@ private:
         int32_t closed = block.closeResult;
         bool read = false;
         if (last.result != AW_OK || !clean) {
-            warn(kBlockWarnings, number, which + " could not be read to its end");
+            warn(kBlockWarnings, number, which + " could not be read to its end and is left out");
         } else if (last.percent != 100) {
-            warn(kBlockWarnings, number, which + " did not end within " + std::to_string(limit_) + " fill calls");
+            warn(kBlockWarnings, number, which + " does not come to an end and is left out");
         } else {
             read = true;
             if (closed != AW_OK) {
-                warn(kBlockWarnings, number,
-                     which + " could not be closed (awCloseStream result " + std::to_string(closed) + ")");
+                warn(kBlockWarnings, number, which + " was read, but the reader could not go back from it cleanly");
             }
         }
         format_->endBlock(number, read);
@@ -550,6 +779,12 @@ private:
     NumberMarks announced_; // blocks to read after the flow, with their kind + 1
     std::optional<awhost::Problem> mainFault_;
     std::optional<std::pair<int32_t, awhost::Problem>> blockFault_;
+    bool defaultLayout_ = false;
+    bool wantsDefaultLayout_ = false;
+    int32_t percent_ = 0;  // how far the reader has come through the document
+    size_t mainBytes_ = 0; // of records in the main flow
+    Damage damage_;
+    std::string damageReport_;
     NameMarks graphics_;
     mutable std::optional<fs::path> linkDirectory_;
     ExtractedFiles extracted_;
@@ -578,7 +813,12 @@ InputDocument fileInput(const std::string &path) {
 }
 
 ConversionResult convertDocument(const InputDocument &input, const ConversionRequest &request, ByteSink &output) {
-    return Conversion(input, request, output).run();
+    Conversion conversion(input, request, output, false);
+    ConversionResult result = conversion.run();
+    if (!conversion.wantsDefaultLayout()) {
+        return result;
+    }
+    return Conversion(input, request, output, true).run();
 }
 
 int fillCallLimit(int64_t documentSize) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,26 +44,32 @@ struct ConversionRequest {
     RenderOptions render;
     std::optional<std::string> extractDirectory; // write each embedded graphic there
     std::string pageDirectory;                   // where the output goes: extracted graphics are linked from there
+    bool strict = false;                         // a damaged document fails instead of being converted in part
+    std::function<void(int64_t)> progress;       // told the bytes of the document read so far, as they grow
     // Begins the names of the graphics extracted, in place of the document's
     // stem: another document of the run has the same one.
     std::string graphicStem;
 };
 
 struct ConversionResult {
-    std::string error; // one line: why the document could not be converted; empty when it was
+    std::string error;  // one line: why the document could not be converted; empty when it was
+    std::string damage; // one line: what of a damaged document was lost; empty when it was whole
     std::vector<std::string> warnings;
     ExtractedFiles extracted; // the graphics written: removed unless kept
     int64_t inputBytes = 0;
     bool ok() const { return error.empty(); }
 };
 
-// Writes the document's output into output.  On failure what was written
-// there is to be dropped, and the graphics it extracted are removed.
 // The output format's writer of one document, looking up fonts, borders,
 // links and graphics through lookups.
 std::unique_ptr<DocumentFormat> makeFormat(OutputFormat format, ByteSink &out, const DocumentName &name,
                                            DocumentLookups &lookups, const RenderOptions &options);
 
+// Writes the document's output into output.  On failure what was written
+// there is to be dropped, and the graphics it extracted are removed.  A
+// damaged document (cut off, or unreadable from some point on) is
+// converted as far as the reader can read it, and the result says what
+// was lost; with request.strict it fails instead.
 ConversionResult convertDocument(const InputDocument &input, const ConversionRequest &request, ByteSink &output);
 
 // How many fill calls a document of this size may take before we give up

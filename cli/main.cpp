@@ -7,13 +7,17 @@
 //   awconvert -j 8 -o out/ docs/*.aw       many documents in parallel
 //
 // This file reads the command line and turns it into jobs; batch.cpp runs
-// them.  Exit status: 0 success, 1 a document failed, 2 a usage error.
+// them.  Exit status: 0 success, 1 a document failed, 2 a usage error, 3
+// every document converted but some only in part (damaged).
 #include <csignal>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -41,6 +45,7 @@ struct CommandLine {
     std::string encoding = "windows-1252";
     int jobs = 1;
     bool quiet = false;
+    bool strict = false;
     std::string extract;
     std::string date;
 };
@@ -118,10 +123,14 @@ void addOptions(CLI::App &app, CommandLine &cl) {
                    "ISO-8859-1)")
         ->type_name("NAME")
         ->check(CLI::IsMember({"windows-1252", "cp1252", "latin1", "iso-8859-1"}));
-    app.add_option("-j,--jobs", cl.jobs, "Convert N documents at a time (0: one per processor)")
+    app.add_option("-j,--jobs", cl.jobs, "Convert N documents at a time (0: one per processor this process may use)")
         ->type_name("N")
         ->check(CLI::Range(0, 1024));
-    app.add_flag("-q,--quiet", cl.quiet, "No progress bar, warnings or summary; errors are still reported");
+    app.add_flag("-q,--quiet", cl.quiet,
+                 "No progress bar, warnings or summary; errors and damaged documents are still reported");
+    app.add_flag("--strict", cl.strict,
+                 "A damaged document (cut off, or unreadable from some point on) fails with no output, instead of "
+                 "being converted as far as it can be read");
     app.add_option("--extract", cl.extract,
                    "Write each embedded graphic's document into DIR (the HTML page links to it)")
         ->type_name("DIR");
@@ -134,7 +143,7 @@ int planJobs(const CommandLine &cl, OutputFormat format, std::vector<Job> &jobs)
     if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
         return usageError("standard input (-) can be read only once");
     }
-    bool toStandardOutput = cl.output.empty() || cl.output == "-";
+    bool toStandardOutput = cl.output.empty() || isStandardOutput(cl.output);
     if (toStandardOutput) {
         if (inputs.size() > 1 && format == OutputFormat::Html) {
             return usageError("several documents as HTML need -o DIR (one page per document)");
@@ -153,8 +162,17 @@ int planJobs(const CommandLine &cl, OutputFormat format, std::vector<Job> &jobs)
         return 0;
     }
 
+    // A directory is asked for by naming one that exists or by a final "/";
+    // several documents never make one up out of a file name.
     std::error_code error;
-    bool directory = inputs.size() > 1 || fs::is_directory(cl.output, error) || cl.output.ends_with('/');
+    bool directory = fs::is_directory(cl.output, error) || cl.output.ends_with('/');
+    if (!directory && inputs.size() > 1) {
+        if (fs::exists(cl.output, error)) {
+            return usageError("-o " + cl.output + ": not a directory (several documents need -o DIR)");
+        }
+        return usageError("-o " + cl.output + ": several documents need a directory: an existing one, or -o " +
+                          cl.output + "/ to make it");
+    }
     if (!directory) {
         Job job{inputs.front(), cl.output, std::nullopt};
         if (job.input != "-" && sameFile(job.input, job.output)) {
@@ -188,18 +206,54 @@ int planJobs(const CommandLine &cl, OutputFormat format, std::vector<Job> &jobs)
     return 0;
 }
 
+// What ends the process when nothing else could: a message in place of
+// the runtime's own, and status 1.  Nothing here allocates, as the reason
+// may well be that there is no memory left.
+[[noreturn]] void endOnUncaughtException() {
+    try {
+        if (std::exception_ptr current = std::current_exception()) {
+            std::rethrow_exception(current);
+        }
+    } catch (const std::bad_alloc &) {
+        endWithMessage("awconvert: out of memory\n");
+    } catch (const std::system_error &e) {
+        endWithMessage("awconvert: ", e.what());
+    } catch (const std::exception &e) {
+        endWithMessage("awconvert: internal error: ", e.what());
+    } catch (...) {
+    }
+    endWithMessage("awconvert: internal error\n");
+}
+
+int run(int argc, char **argv);
+
 } // namespace
 
 int main(int argc, char **argv) {
-    std::signal(SIGPIPE, SIG_IGN); // a closed standard output is reported, not fatal
+    // A closed pipe shows as a failed write: standard output then ends the
+    // process quietly (output_file.h), any other output reports it.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::set_terminate(endOnUncaughtException);
     rememberCreationMask();
     removeTemporariesOnInterrupt();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        endWithMessage("awconvert: out of memory\n");
+    } catch (const std::system_error &e) {
+        endWithMessage("awconvert: ", e.what());
+    }
+}
 
+namespace {
+
+int run(int argc, char **argv) {
     CLI::App app{"awconvert converts Applix Words 4.x documents into text, HTML, OpenDocument text (odt), Word "
                  "(docx), Markdown, JSON Lines or a readable listing of the reader's output records.",
                  "awconvert"};
     app.set_version_flag("--version", std::string("awconvert ") + AW_VERSION);
-    app.footer("Exit status: 0 when every document was converted, 1 when any failed, 2 for a usage error.");
+    app.footer("Exit status: 0 when every document was converted, 1 when any failed, 2 for a usage error, 3 when "
+               "every document was converted but some only in part (damaged: what was lost is reported).");
     CommandLine cl;
     addOptions(app, cl);
     try {
@@ -218,10 +272,11 @@ int main(int argc, char **argv) {
     BatchOptions options;
     options.version = AW_VERSION;
     options.quiet = cl.quiet;
-    options.progress = ::isatty(STDERR_FILENO) != 0;
+    options.strict = cl.strict;
+    options.terminal = standardErrorTerminal();
     options.encoding =
         (cl.encoding == "latin1" || cl.encoding == "iso-8859-1") ? Encoding::Latin1 : Encoding::Windows1252;
-    options.jobs = cl.jobs == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : cl.jobs;
+    options.jobs = cl.jobs == 0 ? usableProcessors() : cl.jobs;
     if (!cl.date.empty()) {
         std::optional<CivilDate> date = parseIsoDate(cl.date);
         if (!date) {
@@ -235,7 +290,7 @@ int main(int argc, char **argv) {
         options.format = *formatFromName(cl.to);
     } else {
         std::error_code error;
-        bool singleFile = cl.files.size() <= 1 && !cl.output.empty() && cl.output != "-" &&
+        bool singleFile = cl.files.size() <= 1 && !cl.output.empty() && !isStandardOutput(cl.output) &&
                           !fs::is_directory(cl.output, error) && !cl.output.ends_with('/');
         options.format = singleFile ? formatFromPath(cl.output) : OutputFormat::Text;
     }
@@ -254,3 +309,5 @@ int main(int argc, char **argv) {
     }
     return runBatch(jobs, options);
 }
+
+} // namespace

@@ -25,12 +25,72 @@
  * record AW_RECORD_FILLER, one byte without a length field.
  *
  * Valid C (C99 and later) and C++.
+ *
+ * What a host must know beyond the declarations below:
+ *
+ * Lifetimes.  The context keeps the pointers it is given: the HostServices
+ * record, the host handle and request callback (awAllocateContext) and the
+ * InputStream (awInitDoc) must stay valid, and the stream readable, until
+ * awFreeContext returns (it releases blocks through the services).  What
+ * the module passes to a callback (a request's payload, the sub-stream
+ * template, a font name, a jump target, a path) lives only during that
+ * call: copy what you keep.  One context is used by one thread at a time;
+ * separate contexts share nothing.
+ *
+ * The allocator (HostServices slots 33-36).  allocate(ctx, size) returns a
+ * block of at least size bytes, aligned as malloc aligns (the module keeps
+ * pointers and 32-bit integers in its blocks), or NULL; the module clears
+ * what it needs cleared itself, so blocks need not be zeroed.
+ * reallocate(ctx, block, newSize) returns the block, perhaps moved, with
+ * its old content kept up to the smaller size, or NULL leaving
+ * the block as it was; the module calls it only on blocks it allocated,
+ * never with NULL, though a realloc-like entry that accepts NULL does no
+ * harm.  release(ctx, block) is never called with NULL.  A NULL answer
+ * fails the operation that asked (AW_FAILED) and loses nothing already
+ * held: awFreeContext still releases everything.
+ *
+ * Slots that may be NULL.  HostServices.window (no open-file message and
+ * no message box), either HostWindow function, HostServices.jump (a
+ * hotspot then does nothing), the request callback (every request is then
+ * answered 0, so a document that names a font fails), the flag pointer
+ * of awAllocateContext.  The allocator entries may be NULL only
+ * for a host that wants every allocation to fail.  The reserved slots are
+ * never read.  An InputStream whose read, seek or tell is NULL fails like
+ * one that returns -1.
+ *
+ * The stream.  read(stream, buffer, count) returns the bytes it placed (1
+ * to count), 0 at the end of the document and -1 on failure; more than
+ * count counts as failure.  seek(stream, offset, 0) moves to the absolute
+ * offset and returns -1 on failure, anything else on success (the value is
+ * not used); the module always passes origin 0.  tell(stream) returns
+ * the absolute offset of the next byte read, or -1.  A tell that fails while the
+ * document opens gives AW_POSITION_UNKNOWN; any later failure AW_FAILED.
+ *
+ * The requests.  AW_REQUEST_FONT: answer the font's handle plus one (the
+ * handle is reported back in Font records); 0 refuses the font, which
+ * fails the operation that needed it.  AW_REQUEST_SUBSTREAM: the payload
+ * is a template for the embedded-graphics object, valid during the call
+ * only (copy it); the answer is ignored.  AW_REQUEST_LINK_COLOURS: sent
+ * once when the open flags ask for link colours; the answer is ignored.
+ * AW_REQUEST_SHADING and AW_REQUEST_BORDER: answer any handle of yours; it
+ * comes back unchanged in Shading and Border records, where 0 (shading)
+ * and -1 (border) mean "none", so do not hand those out.  Identical
+ * descriptions may be requested more than once: compare descriptions, not
+ * handles, to tell whether two paragraphs share a border.
  */
 #ifndef AWREADER_H
 #define AWREADER_H
 
 #include <stddef.h>
 #include <stdint.h>
+
+/* The library's version, the same as its package's (pkg-config
+ * --modversion awreader).  Compare AW_VERSION_NUMBER to tell versions
+ * apart at compile time. */
+#define AW_VERSION_MAJOR 0
+#define AW_VERSION_MINOR 1
+#define AW_VERSION_PATCH 0
+#define AW_VERSION_NUMBER (AW_VERSION_MAJOR * 10000 + AW_VERSION_MINOR * 100 + AW_VERSION_PATCH)
 
 #if defined(_WIN32)
 #define AW_API __declspec(dllexport)
@@ -118,6 +178,42 @@ extern "C" {
 /* Written only when the open flags ask for them (see the opt-ins above). */
 #define AW_RECORD_NOTE 0x20       /* u8 kind (AW_NOTE_*); i32 footnote number */
 #define AW_RECORD_FIELD_TEXT 0x21 /* u32 n; n bytes (n <= 255) */
+
+/* Record layouts as byte offsets from a record's first byte, for a host
+ * that reads the buffer directly (all integers little-endian, unaligned:
+ * read them with memcpy or byte by byte).  Every record but the Filler:
+ *   0 u8 opcode    1 u32 total length (opcode and length included)    5 payload
+ * so the next record starts at offset + length.  The payloads:
+ *   TextRun            5 u32 n; 9 n text bytes                      (9 + n)
+ *   ParagraphIndents   5 i32 left; 9 i32 right; 13 i32 first line; 17 u8
+ *                      alignment (0 left, 1 right, 2 centred, 3 justified)
+ *   TabStops           5 u32 n; stop k at 9 + 5k: u8 kind, i32 position
+ *   Tab                5 u8 leader flag
+ *   CharAttribute      5 i32 code (AW_ATTR_*)
+ *   ParagraphSpacing   5 i32 before; 9 i32 after
+ *   TableRow           5 u32 n; 9 + 4k i32 width of column k; 9 + 4n four
+ *                      i32 cell margins; 25 + 4n i32 0; 29 + 4n u8 0
+ *                      (30 + 4n); n = 0 with length 9: the table ends
+ *   Columns            5 i32 count; 9 u8 flag; 10 i32 spacing (14) --
+ *                      or length 9: 5 i32 value (-1 next column, 0 back
+ *                      to a single column)
+ *   Field              5 u8 kind (3 page number, 5 date); 6 u8 format
+ *   Font               5 i32 handle (the request's answer - 1); 9 i32 size
+ *   HeaderFooter       5 u8 mode; 6 i32 page width; 10 height; 14 left,
+ *                      18 top, 22 right, 26 bottom margin; 30 i32 header
+ *                      block; 34 i32 footer block (awOpenStream's number)
+ *   Hyperlink          5 u8 1; 6 i32 link number (awHotspotHit's); 10 i32
+ *                      colour; 14 i32 style; 18 i32 0 -- or 5 u8 0 (6)
+ *   LineSpacing        5 u8 class
+ *   TextColour         5 u8 0; 6 u32 colour (10) -- or 5 u8 2 (6)
+ *   Picture            5 NUL-terminated name; after the NUL: +0 i32 width,
+ *                      +4 height, +8 flag, then constants up to the length
+ *   Shading, Border    5 u8 scope (0 paragraph, 1 cell); 6 i32 handle
+ *   CharacterSet       5 i32 code (AW_CHARACTER_SET)
+ *   Note               5 u8 kind (AW_NOTE_*); 6 i32 footnote number
+ *   FieldText          5 u32 n; 9 n bytes
+ * The number in parentheses is the record's total length where it varies;
+ * the fixed ones are the AW_LENGTH_* values below. */
 
 #define AW_NOTE_MARK_BEGIN 0 /* the reference mark's records follow */
 #define AW_NOTE_MARK_END 1   /* the reference mark's records are over */

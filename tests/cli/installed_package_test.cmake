@@ -2,7 +2,9 @@
 # the library, its header, the package files, awconvert and its manual page
 # are there, and builds and runs a small C program against the installed
 # package twice: with the flags of pkg-config, and as a CMake project that
-# uses find_package(awreader).
+# uses find_package(awreader); and the README's library example, as it
+# stands, against it.  A staged install to /usr (DESTDIR) shows what a
+# distribution's package gets: an absolute pkg-config prefix, no RUNPATH.
 #
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DC_COMPILER=...
 #         [-DEXTRA_FLAGS=...] -P installed_package_test.cmake
@@ -32,7 +34,8 @@ file(GLOB_RECURSE libraries ${prefix}/*/libawreader.so)
 if(NOT pc_files OR NOT config_files OR NOT libraries)
   message(FATAL_ERROR "the package is incomplete: pc '${pc_files}' config '${config_files}' library '${libraries}'")
 endif()
-foreach(file include/awreader.h bin/awconvert share/man/man1/awconvert.1)
+foreach(file include/awreader.h bin/awconvert share/man/man1/awconvert.1 share/man/man3/awreader.3
+             share/doc/awreader/LICENSE)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "${file} was not installed")
   endif()
@@ -58,6 +61,68 @@ run("compiling with pkg-config's flags"
 run("the program built with pkg-config" ${WORK_DIR}/consumer-pkgconfig)
 if(NOT last_output MATCHES "^ok: ")
   message(FATAL_ERROR "the program built with pkg-config said: ${last_output}")
+endif()
+
+# The version the header states is the package's.
+run("pkg-config --modversion" pkg-config --modversion awreader)
+string(STRIP "${last_output}" modversion)
+run("the program built with pkg-config, again" ${WORK_DIR}/consumer-pkgconfig)
+if(NOT last_output MATCHES "version ${modversion}\n")
+  message(FATAL_ERROR "the header's version (${last_output}) is not the package's (${modversion})")
+endif()
+
+# Relocatable under a prefix of its own: the .pc file finds the prefix from
+# where it lies, and awconvert the library beside itself.
+file(READ ${pc_file} pc_text)
+if(NOT pc_text MATCHES "prefix=\\$\\{pcfiledir\\}")
+  message(FATAL_ERROR "the pkg-config file under ${prefix} is not relocatable:\n${pc_text}")
+endif()
+function(dynamic_section binary out)
+  run("readelf" readelf -d ${binary})
+  set(${out} "${last_output}" PARENT_SCOPE)
+endfunction()
+dynamic_section(${prefix}/bin/awconvert dynamic)
+if(NOT dynamic MATCHES "RUNPATH|RPATH")
+  message(FATAL_ERROR "awconvert under ${prefix} cannot find its library:\n${dynamic}")
+endif()
+
+# The README's example compiles as it stands and reads a document.
+get_filename_component(root ${SOURCE_DIR}/../../.. ABSOLUTE)
+file(READ ${root}/README.md readme)
+string(FIND "${readme}" "## Using the library" section)
+string(SUBSTRING "${readme}" ${section} -1 readme)
+string(FIND "${readme}" "```c\n" begin)
+string(FIND "${readme}" "\n```\n" end)
+if(section LESS 0 OR begin LESS 0 OR end LESS begin)
+  message(FATAL_ERROR "README.md has no C example under \"Using the library\"")
+endif()
+math(EXPR begin "${begin} + 5")
+math(EXPR length "${end} + 1 - ${begin}")
+string(SUBSTRING "${readme}" ${begin} ${length} example)
+file(WRITE ${WORK_DIR}/readme_example.c "${example}")
+run("compiling the README's example"
+    ${C_COMPILER} -std=c99 -Wall -Wextra -Werror ${extra} ${WORK_DIR}/readme_example.c ${pkg_flags}
+    -Wl,-rpath,${libdir} -o ${WORK_DIR}/readme-example)
+run("the README's example" ${WORK_DIR}/readme-example ${root}/tests/cli/fixtures/letter.aw)
+if(NOT last_output MATCHES "^10 38\n")
+  message(FATAL_ERROR "the README's example said: ${last_output}")
+endif()
+
+# A staged install to a system prefix.
+set(stage ${WORK_DIR}/stage)
+run("cmake --install to /usr under DESTDIR"
+    ${CMAKE_COMMAND} -E env DESTDIR=${stage} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr)
+file(GLOB_RECURSE staged_pc ${stage}/usr/*/awreader.pc)
+if(NOT staged_pc)
+  message(FATAL_ERROR "no pkg-config file under ${stage}/usr")
+endif()
+file(READ ${staged_pc} pc_text)
+if(NOT pc_text MATCHES "(^|\n)prefix=/usr\n")
+  message(FATAL_ERROR "the pkg-config file for /usr does not name it:\n${pc_text}")
+endif()
+dynamic_section(${stage}/usr/bin/awconvert dynamic)
+if(dynamic MATCHES "RUNPATH|RPATH")
+  message(FATAL_ERROR "awconvert installed to /usr keeps a RUNPATH:\n${dynamic}")
 endif()
 
 # With find_package.

@@ -245,12 +245,19 @@ TEST_P(Packages, ADocumentThatFailsLeavesNoPackage) {
     std::string sample = readFile(fs::path(AW_SOURCE_DIR) / "examples" / "sample.aw");
     writeFile(dir / "cut.aw", sample.substr(0, sample.size() / 2));
     fs::copy_file(fs::path(AW_SOURCE_DIR) / "examples" / "tables.aw", dir / "good.aw");
-    for (const char *name : {"bad", "cut"}) {
-        RunResult r = runAwconvert({"-o", std::string(name) + format.extension, std::string(name) + ".aw"}, {}, dir);
-        EXPECT_NE(r.status, 0) << name;
-        EXPECT_NE(r.err.find(std::string(name) + ".aw"), std::string::npos) << r.err;
-        EXPECT_FALSE(fs::exists(dir / (std::string(name) + format.extension))) << name;
-    }
+    RunResult bad = runAwconvert({"-o", std::string("bad") + format.extension, "bad.aw"}, {}, dir);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("bad.aw"), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(dir / (std::string("bad") + format.extension)));
+    // A document cut off is converted as far as it goes (status 3), but
+    // --strict fails it, and then no package is left either.
+    RunResult strict = runAwconvert({"--strict", "-o", std::string("cut") + format.extension, "cut.aw"}, {}, dir);
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_NE(strict.err.find("cut.aw"), std::string::npos) << strict.err;
+    EXPECT_FALSE(fs::exists(dir / (std::string("cut") + format.extension)));
+    RunResult cut = runAwconvert({"-o", std::string("cut") + format.extension, "cut.aw"}, {}, dir);
+    EXPECT_EQ(cut.status, 3) << cut.err;
+    EXPECT_TRUE(fs::exists(dir / (std::string("cut") + format.extension)));
     RunResult batch = runAwconvert({"--to", format.name, "-o", "out/", "bad.aw", "good.aw"}, {}, dir);
     EXPECT_NE(batch.status, 0);
     EXPECT_EQ(listDirectory(dir / "out"), (std::vector<std::string>{"good" + format.extension}));

@@ -135,6 +135,6 @@ int main(void) {
     if (first != AW_RECORD_HEADER_FOOTER) {
         return fail("the output does not begin with the header/footer announcement");
     }
-    printf("ok: %ld bytes of records\n", total);
+    printf("ok: %ld bytes of records, version %d.%d.%d\n", total, AW_VERSION_MAJOR, AW_VERSION_MINOR, AW_VERSION_PATCH);
     return 0;
 }
