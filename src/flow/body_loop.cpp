@@ -22,13 +22,6 @@ inline constexpr int32_t kPageNumberRoom = 20; // Filler bytes for the host's pa
 inline constexpr int32_t kBorderRoom = 10;     // Filler bytes a later Border record may fill
 inline constexpr uint8_t kParagraphScope = 0;
 
-// On to the next line that begins with "<".  Running into the end of the
-// input ends the flow; only a read failure fails the loop.
-int32_t skipToNextTag(ReaderContext *ctx) {
-    skipToTagLine(ctx);
-    return ctx->parseState == kReadFailed ? 0 : 1;
-}
-
 bool styleHasBorder(const ReaderContext *ctx) {
     return ctx->currentStyle != nullptr && ctx->currentStyle->borderHandle != -1;
 }
@@ -311,6 +304,11 @@ int32_t nextTag(ReaderContext *ctx) {
 }
 
 } // namespace
+
+int32_t skipToNextTag(ReaderContext *ctx) {
+    skipToTagLine(ctx);
+    return ctx->parseState == kReadFailed ? 0 : 1;
+}
 
 int32_t runBodyLoop(ReaderContext *ctx) {
     if (ctx->readPos > ctx->dataEnd) {

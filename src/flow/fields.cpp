@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "flow/body_loop.h"
 #include "reader/host_calls.h"
 #include "reader/output.h"
 #include "scanner/keywords.h"
@@ -476,7 +477,7 @@ int32_t emitFieldValue(ReaderContext *ctx) {
         writeFiller(ctx, kPageNumberFiller);
         result = skipToFieldEnd(ctx);
     } else {
-        result = skipToTagLine(ctx);
+        result = skipToNextTag(ctx);
     }
     ctx->fieldKind = 0;
     return result;
@@ -507,7 +508,9 @@ int32_t skipToFieldEnd(ReaderContext *ctx) {
             ctx->readPos = ctx->dataEnd - keep;
         }
         if (refillWindow(ctx) == kNoPosition) {
-            return 0;
+            // A shown value that runs to the end of the input ends the flow
+            // with it; only a read failure fails.
+            return ctx->parseState == kReadFailed ? 0 : 1;
         }
     }
 }

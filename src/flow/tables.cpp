@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "flow/body_loop.h"
 #include "format/styles.h"
 #include "reader/host_calls.h"
 #include "reader/output.h"
@@ -325,7 +326,7 @@ int32_t collectRowCells(ReaderContext *ctx) {
     if (!back || scan.end == kRowReadFailure || scan.end == kRowCutInTag) {
         return 0;
     }
-    return skipToTagLine(ctx);
+    return skipToNextTag(ctx);
 }
 
 int32_t handleRowTag(ReaderContext *ctx) {
@@ -372,7 +373,7 @@ int32_t handleCellEnd(ReaderContext *ctx) {
         }
         openCell(ctx, ctx->currentCell);
     }
-    return skipToTagLine(ctx);
+    return skipToNextTag(ctx);
 }
 
 } // namespace aw
