@@ -72,10 +72,21 @@ int32_t locateFootnotes(ReaderContext *ctx) {
             ctx, index, ctx->footnoteCount, [ctx](int32_t i) { return footnoteName(ctx, i); }, false);
     }
 
+    // A block that no reference names does not count: the search goes on
+    // until every name that a reference gave has its block, or the input
+    // ends.  Only the first reference of a name is given its block (a later
+    // one of the same name writes nothing).
+    int32_t unlocated = 0;
+    for (int32_t i = 0; i < ctx->footnoteCount; ++i) {
+        if (ctx->footnotes[i].bodyOffset == 0 && findReference(ctx, index, footnoteName(ctx, i)) == i) {
+            unlocated += 1;
+        }
+    }
+
     char name[kValueCapacity] = {};
     bool nameRead = true;
     bool failed = false;
-    for (int32_t n = 0; n < ctx->footnoteCount; ++n) {
+    while (unlocated > 0) {
         int32_t marker = findText(ctx, kFootnoteMarker);
         if (marker == kNoPosition) {
             break;
@@ -106,8 +117,12 @@ int32_t locateFootnotes(ReaderContext *ctx) {
             break;
         }
         int32_t reference = findReference(ctx, index, std::string_view(key));
+        // A later block of a name found while the search goes on replaces
+        // the earlier one.
         if (reference >= 0) {
-            ctx->footnotes[reference].bodyOffset = streamOffsetOf(ctx, ctx->readPos, at);
+            FootnoteEntry &entry = ctx->footnotes[reference];
+            unlocated -= entry.bodyOffset == 0 ? 1 : 0;
+            entry.bodyOffset = streamOffsetOf(ctx, ctx->readPos, at);
         }
     }
 

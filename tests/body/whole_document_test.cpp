@@ -328,3 +328,27 @@ TEST(WholeDocuments, LinesEndingInCarriageReturnAndLineFeedGiveTheSameRecords) {
 }
 
 } // namespace
+
+namespace {
+
+// Blocks that no reference names may stand before and between the
+// referenced ones: every referenced text is still found, in the order of
+// the references.  The search stops once every name has its block.
+TEST(WholeDocuments, FootnoteBlocksThatNoReferenceNamesAreSearchedPast) {
+    awtest::DocumentBuilder b = header();
+    for (const char *name : {"a", "b", "a"}) {
+        b.text("see").line(std::string("<S_F footnote \"") + name + "\" >").line("<FV>").text("*").line("<E_F>");
+        b.paragraph("\"Normal\"");
+    }
+    b.section().flowEnd();
+    const std::pair<const char *, const char *> blocks[] = {{"spare", "unused"}, {"a", "note a"}, {"other", "unused"},
+                                                            {"more", "unused"},  {"b", "note b"}, {"a", "late"}};
+    for (const auto &[name, note] : blocks) {
+        b.line(std::string("<start_footnote \"") + name + "\">").text(note);
+        b.paragraph("\"Normal\"").tag("end_footnote");
+    }
+    Output out = readWith(b.build(), 0);
+    EXPECT_EQ(text(out.decoded), "see*see*see*--------------------note anote b");
+}
+
+} // namespace
