@@ -335,6 +335,10 @@ struct ReaderContext {
     aw::StyleRecord *styles;
     int32_t styleCount;
     int32_t styleCapacity;
+    // The leader flags of the styles' own tab stops (kept in paragraphTabs)
+    // as the header pass left them: a header or footer block starts from
+    // them, whatever the main flow's paragraphs did with their stops.
+    int32_t styleTabLeaders[aw::kMaxTabStops];
 
     // previous paragraph style
     aw::StyleRecord previousStyle;
