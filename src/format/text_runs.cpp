@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "format/colours.h"
+#include "format/styles.h"
 #include "reader/host_calls.h"
 #include "reader/output.h"
 #include "scanner/byte_scan.h"
@@ -422,32 +423,6 @@ struct TagReading {
     uint8_t *recordsStart; // where the tag's attribute records begin
 };
 
-// The value of an attribute as it stands in the item, quotes removed: the
-// names of fonts and colours keep their digits, blanks and punctuation.
-void attributeValueText(const char *item, char *out, size_t capacity) {
-    const char *p = std::strchr(item, ':');
-    size_t n = 0;
-    if (p != nullptr) {
-        for (++p; *p != 0 && n + 1 < capacity; ++p) {
-            if (*p != '"') {
-                out[n++] = *p;
-            }
-        }
-    }
-    out[n] = 0;
-}
-
-struct FontSubstitution {
-    std::string_view inTag;
-    std::string_view used;
-};
-
-constexpr FontSubstitution kFontSubstitutions[] = {
-    {"LotusLineDraw", "MS LineDraw"},
-    {"ITC Zapf Dingbats (D1)", "ITC Zapf Dingbats"},
-    {"Helvetica Narrow", "Helvetica-Narrow"},
-};
-
 // Copies a NUL-terminated name into a RunFont name, cut to 31 characters.
 void copyFontName(char (&to)[32], std::string_view name) {
     size_t n = name.size() < sizeof to - 1 ? name.size() : sizeof to - 1;
@@ -460,21 +435,12 @@ std::string_view fontName(const RunFont &font) {
 }
 
 void applyFace(ReaderContext *ctx, TagReading &tag, const char *item) {
-    char name[kValueCapacity];
-    attributeValueText(item, name, sizeof name);
-    std::string_view chosen(name);
-    for (const FontSubstitution &row : kFontSubstitutions) {
-        if (chosen == row.inTag) {
-            chosen = row.used;
-            break;
-        }
-    }
-    char cut[sizeof(RunFont::name)];
-    copyFontName(cut, chosen);
-    if (fontName(ctx->requestedFont) != std::string_view(cut)) {
+    char name[sizeof(RunFont::name)];
+    readFaceName(item, name);
+    if (fontName(ctx->requestedFont) != std::string_view(name)) {
         tag.fontChanged = true;
     }
-    copyFontName(ctx->requestedFont.name, std::string_view(cut));
+    copyFontName(ctx->requestedFont.name, std::string_view(name));
 }
 
 void switchToDefaultColour(ReaderContext *ctx) {

@@ -352,3 +352,39 @@ TEST(WholeDocuments, FootnoteBlocksThatNoReferenceNamesAreSearchedPast) {
 }
 
 } // namespace
+
+namespace {
+
+// A face named by a style and by text tags is one font: one registration,
+// one handle, whatever digits or substitution its name has.
+TEST(WholeDocuments, AFaceNamedByAStyleAndATextTagIsOneFont) {
+    std::string doc = awtest::DocumentBuilder()
+                          .tag("start_styles")
+                          .tag("style \"Univers\" face:\"Univers 55\" size:10")
+                          .tag("style \"Dingbats\" face:\"ITC Zapf Dingbats (D1)\" size:10")
+                          .tag("end_styles")
+                          .flowStart()
+                          .text("a", "face:\"Univers 55\"")
+                          .paragraph("\"Univers\"")
+                          .text("b", "face:\"ITC Zapf Dingbats (D1)\"")
+                          .paragraph("\"Dingbats\" face:\"ITC Zapf Dingbats (D1)\" justifycenter")
+                          .text("c", "face:\"Univers 55\"")
+                          .text("d")
+                          .paragraph("\"Univers\" face:\"Univers 55\"")
+                          .section()
+                          .flowEnd()
+                          .build();
+    awhost::Session session;
+    ASSERT_EQ(session.open(doc), AW_OK);
+    awhost::ReadResult read = session.readAll();
+    ASSERT_FALSE(read.failed());
+    EXPECT_EQ(session.registry.fonts(), (std::vector<std::string>{"Univers 55", "ITC Zapf Dingbats"}));
+    EXPECT_EQ(
+        only(awtest::recordLines(awhost::decodeRecords(read.bytes).records), {"Font", "TextRun", "ParagraphIndents"}),
+        (Lines{"Font handle=0 size=10", "Font handle=0 size=10", "TextRun \"a\"", "Font handle=1 size=10",
+               "ParagraphIndents left=0 right=0 first=0 align=centred", "Font handle=1 size=10", "TextRun \"b\"",
+               "Font handle=0 size=10", "ParagraphIndents left=0 right=0 first=0 align=left", "Font handle=0 size=10",
+               "TextRun \"c\"", "TextRun \"d\""}));
+}
+
+} // namespace
