@@ -32,6 +32,9 @@ std::string_view formatName(OutputFormat format) {
     case OutputFormat::Html: return "html";
     case OutputFormat::Json: return "json";
     case OutputFormat::Records: return "records";
+    case OutputFormat::Odt: return "odt";
+    case OutputFormat::Docx: return "docx";
+    case OutputFormat::Markdown: return "markdown";
     }
     return "text";
 }
@@ -42,6 +45,9 @@ std::string_view formatExtension(OutputFormat format) {
     case OutputFormat::Html: return ".html";
     case OutputFormat::Json: return ".jsonl";
     case OutputFormat::Records: return ".records";
+    case OutputFormat::Odt: return ".odt";
+    case OutputFormat::Docx: return ".docx";
+    case OutputFormat::Markdown: return ".md";
     }
     return ".txt";
 }

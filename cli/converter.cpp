@@ -13,11 +13,14 @@
 #include "appendix_finder.h"
 #include "document_format.h"
 #include "document_lookups.h"
+#include "docx_renderer.h"
 #include "file_stream.h"
 #include "flow_builder.h"
 #include "graphic_extraction.h"
 #include "html_renderer.h"
 #include "json_renderer.h"
+#include "markdown_renderer.h"
+#include "odt_renderer.h"
 #include "output_file.h"
 #include "reader_session.h"
 #include "records_renderer.h"
@@ -211,17 +214,6 @@ private:
 };
 
 // ---- One document -----------------------------------------------------------
-
-std::unique_ptr<DocumentFormat> makeFormat(OutputFormat format, ByteSink &out, const DocumentName &name,
-                                           DocumentLookups &lookups, const RenderOptions &options) {
-    switch (format) {
-    case OutputFormat::Html: return makeHtmlFormat(out, name, lookups, options);
-    case OutputFormat::Json: return makeJsonFormat(out, name, lookups, options);
-    case OutputFormat::Records: return makeRecordsFormat(out);
-    case OutputFormat::Text: break;
-    }
-    return makeTextFormat(out, options);
-}
 
 class Conversion final : public DocumentLookups {
 public:
@@ -564,6 +556,20 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<DocumentFormat> makeFormat(OutputFormat format, ByteSink &out, const DocumentName &name,
+                                           DocumentLookups &lookups, const RenderOptions &options) {
+    switch (format) {
+    case OutputFormat::Html: return makeHtmlFormat(out, name, lookups, options);
+    case OutputFormat::Json: return makeJsonFormat(out, name, lookups, options);
+    case OutputFormat::Records: return makeRecordsFormat(out);
+    case OutputFormat::Odt: return makeOdtFormat(out, name, lookups, options);
+    case OutputFormat::Docx: return makeDocxFormat(out, name, lookups, options);
+    case OutputFormat::Markdown: return makeMarkdownFormat(out, name, lookups, options);
+    case OutputFormat::Text: break;
+    }
+    return makeTextFormat(out, options);
+}
 
 InputDocument fileInput(const std::string &path) {
     std::error_code ignored;

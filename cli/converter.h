@@ -13,16 +13,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "byte_sink.h"
+#include "document_format.h"
+#include "document_lookups.h"
 #include "render_options.h"
 
 namespace awconvert {
 
-enum class OutputFormat { Text, Html, Json, Records };
+enum class OutputFormat { Text, Html, Json, Records, Odt, Docx, Markdown };
 
 struct InputDocument {
     std::string path;        // the file the document is read from
@@ -51,6 +54,11 @@ struct ConversionResult {
 
 // Writes the document's output into output.  On failure what was written
 // there is to be dropped, and the graphics it extracted are removed.
+// The output format's writer of one document, looking up fonts, borders,
+// links and graphics through lookups.
+std::unique_ptr<DocumentFormat> makeFormat(OutputFormat format, ByteSink &out, const DocumentName &name,
+                                           DocumentLookups &lookups, const RenderOptions &options);
+
 ConversionResult convertDocument(const InputDocument &input, const ConversionRequest &request, ByteSink &output);
 
 // How many fill calls a document of this size may take before we give up

@@ -1,21 +1,51 @@
-// The document as the renderers see it, a piece at a time: sections with
-// their page setup and header/footer pairs, paragraphs of inline pieces
-// (text, tabs, fields, pictures) with their character formatting and link,
-// table rows of cells, page and column breaks, and the footnote appendix.
-// The model builder (flow_builder.h) hands the pieces to a FlowSink as the
-// records complete them; nothing is kept once it has been handed on.
+// The document as a renderer sees it: events in document order, handed to
+// a FlowSink by the model builder (flow_builder.h) as the records arrive.
+// No event carries more than one piece, and the builder keeps nothing of
+// what it has handed on, so a renderer's memory grows with a paragraph, a
+// text run or a table row only if the renderer keeps them.
 //
-// Text stays in the document's 8-bit bytes; the renderers decode it.
+// For a renderer's author, the order of the events:
+//
+//   main flow    beginSection, its blocks, endSection, for each section;
+//                sectionSettled once in between, when the section's
+//                header/footer pairs are final (it may come in the middle
+//                of the section's first paragraph or table: a format that
+//                writes headers first holds the body until then); after the
+//                last section, beginFootnotes and the footnotes' blocks.
+//   header or    a flow of its own (FlowFormat renders each block once):
+//   footer block blocks alone, no sections.
+//   blocks       a paragraph: beginParagraph, its pieces, endParagraph.
+//                a table: its rows, then endTable; a row: beginRow, its
+//                cells, endRow; a cell: beginCell, its paragraphs, endCell.
+//                A row has at least one cell for each width it announced.
+//                pageBreak; columnsStart, columnBreak, columnsEnd.  None of
+//                these comes inside a paragraph, and only paragraphs inside
+//                a cell.
+//   notes        beginNoteMark/endNoteMark around a reference mark's
+//                pieces; in the appendix beginNote/endNote around each
+//                note's blocks (only when the reader pairs them).
+//   pieces       text, tab, field, picture: inside a paragraph only, each
+//                with its character formatting (font, size, emphasis,
+//                colour, link).  A text run may come in several text
+//                events, one after the other; neighbouring pieces with the
+//                same formatting are not joined.
+//
+// What each event knows is what its format must write first: a paragraph
+// its formatting (indents, alignment, spacing, tab stops, border and
+// shading), a row its column widths and cell margins, a cell its border
+// and shading, a section its page setup and header/footer pairs.
+//
+// Text stays in the document's 8-bit bytes; the renderers decode it.  The
+// views an event passes (text bytes, a picture's name, the structs) are
+// valid during the call only, except beginParagraph's format, which stays
+// as it is until endParagraph.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <variant>
+#include <string_view>
 #include <vector>
-
-#include "text_buffer.h"
 
 namespace awconvert {
 
@@ -51,9 +81,6 @@ struct ParaFormat {
     bool operator==(const ParaFormat &) const = default;
 };
 
-struct TextPiece {
-    std::string bytes;
-};
 struct TabPiece {
     bool leader = false;
     int index = 0; // the tab's number in its paragraph, from 0: the stop it moves to
@@ -62,39 +89,26 @@ enum class FieldKind : uint8_t { PageNumber = 3, Date = 5 };
 struct FieldPiece {
     uint8_t kind = 0;
     uint8_t format = 0;
+    // The value the document stores for the field (what its reader saw
+    // when it was saved, a date as printed); empty when the reader does
+    // not say.
+    std::string_view stored;
 };
 struct PicturePiece {
-    std::string name;
+    std::string_view name;
     int32_t width = 0, height = 0; // twips for an embedded object, else thousandths of an inch
-    bool embedded = false;         // flag 2: an embedded object read through a sub-stream
+    bool embedded = false;         // an embedded object, read through a sub-stream
 };
 
-struct Inline {
-    CharFormat format;
-    std::variant<TextPiece, TabPiece, FieldPiece, PicturePiece> piece;
-};
-
-struct Paragraph {
-    ParaFormat format;
-    std::vector<Inline> inlines;
-    // For a flow with a piece writer (flow_builder.h): the pieces as it
-    // wrote them, and how many there were; inlines stay empty then.
-    TextBuffer written;
-    size_t writtenPieces = 0;
-
-    bool hasPieces() const { return !inlines.empty() || writtenPieces > 0; }
-};
-
-struct Cell {
-    std::vector<Paragraph> paragraphs;
-    int32_t border = -1; // border handle, -1 none
-    int32_t shading = 0; // shading handle, 0 none
-};
-
-struct Row {
+struct RowStart {
     std::vector<int32_t> widths;      // twips, one per cell the reader announced
     std::array<int32_t, 4> margins{}; // left, top, right, bottom cell margins (twips)
-    std::vector<Cell> cells;
+};
+
+struct CellStart {
+    size_t index = 0;    // in its row, from 0
+    int32_t border = -1; // border handle, -1 none
+    int32_t shading = 0; // shading handle, 0 none
 };
 
 struct ColumnsStart {
@@ -125,27 +139,44 @@ struct Section {
     bool hasPairs() const { return first || odd || even; }
 };
 
-// What a renderer receives, in document order.  A section begins before
-// its first piece; its header/footer pairs are final from sectionSettled
-// on (a section's later announcements follow its first text), which comes
-// before its end.  A table is its rows, the first one beginning it, then
-// endTable.  Header and footer blocks are flows of their own: pieces
-// without sections.
 class FlowSink {
 public:
     virtual ~FlowSink() = default;
+
     virtual void beginSection(const Section &) {}
     virtual void sectionSettled(const Section &) {}
     virtual void endSection(const Section &) {}
-    virtual void paragraph(const Paragraph &) {}
-    virtual void tableRow(const Row &) {}
+    // After the last section: the footnote appendix, its separator left out.
+    virtual void beginFootnotes() {}
+    // Footnotes that the reader pairs with their references: inside a
+    // paragraph of the flow, the pieces between beginNoteMark and
+    // endNoteMark are the reference mark of note `number`; in the appendix,
+    // each note's blocks come between beginNote and endNote.  A format
+    // that writes notes at their references holds what it must until the
+    // note's text arrives.  When the reader does not pair them, none of
+    // these come and the appendix is a flow of blocks as before.
+    virtual void beginNoteMark(int32_t /*number*/) {}
+    virtual void endNoteMark() {}
+    virtual void beginNote(int32_t /*number*/) {}
+    virtual void endNote() {}
+
+    virtual void beginParagraph(const ParaFormat &) {}
+    virtual void text(const CharFormat &, std::string_view) {}
+    virtual void tab(const CharFormat &, const TabPiece &) {}
+    virtual void field(const CharFormat &, const FieldPiece &) {}
+    virtual void picture(const CharFormat &, const PicturePiece &) {}
+    virtual void endParagraph() {}
+
+    virtual void beginRow(const RowStart &) {}
+    virtual void beginCell(const CellStart &) {}
+    virtual void endCell() {}
+    virtual void endRow() {}
     virtual void endTable() {}
+
     virtual void pageBreak() {}
     virtual void columnsStart(const ColumnsStart &) {}
     virtual void columnBreak() {}
     virtual void columnsEnd() {}
-    // After the last section: the footnote appendix, its separator left out.
-    virtual void beginFootnotes() {}
 };
 
 } // namespace awconvert

@@ -59,201 +59,230 @@ bool applyParagraphFormat(ParaFormat &format, const RecordView &record) {
 
 // ---- One flow ------------------------------------------------------------------
 
+namespace {
+
+// The parts of a piece's character formatting that records may set.
+enum Addressed : uint8_t {
+    kFontAndSize = 1 << 0,
+    kBold = 1 << 1,
+    kItalic = 1 << 2,
+    kUnderline = 1 << 3,
+    kStrike = 1 << 4,
+    kPosition = 1 << 5,
+    kColour = 1 << 6,
+    kLink = 1 << 7,
+};
+
+uint8_t addressedBy(int32_t attributeCode) {
+    switch (attributeCode) {
+    case AW_ATTR_BOLD_ON:
+    case AW_ATTR_BOLD_OFF: return kBold;
+    case AW_ATTR_ITALIC_ON:
+    case AW_ATTR_ITALIC_OFF: return kItalic;
+    case AW_ATTR_UNDERLINE_ON:
+    case AW_ATTR_UNDERLINE_OFF: return kUnderline;
+    case AW_ATTR_STRIKE_ON:
+    case AW_ATTR_STRIKE_OFF: return kStrike;
+    case AW_ATTR_RAISED_ON:
+    case AW_ATTR_RAISED_OFF:
+    case AW_ATTR_LOWERED_ON:
+    case AW_ATTR_LOWERED_OFF: return kPosition;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 void FlowBuilder::flush() {
     if (inTable_) {
         endTable();
     }
-    if (paragraphOpen_ && paragraph_.hasPieces()) {
-        place(paragraph_);
-    }
-    paragraphOpen_ = false;
+    endParagraphIfOpen();
 }
 
+// The paragraph begins with the formatting in force, in the cell being
+// filled if there is one; the pieces it held back follow.
 void FlowBuilder::beginParagraph() {
-    paragraphOpen_ = true;
-    if (options_.writer == nullptr) { // a written paragraph is its text alone
-        paragraph_.format = para_;
+    if (inTable_) {
+        beginCellIfNeeded();
     }
-    recycle(paragraph_);
+    paragraph_ = para_;
     tabIndex_ = 0;
+    open_ = Open::Begun;
+    sink_.beginParagraph(paragraph_);
+    if (!held_.empty()) {
+        deliverHeld();
+    }
+}
+
+// The held pieces take the paragraph's own character formatting, which the
+// reader sends with its paragraph formatting (font, size, the style's
+// emphasis), in place of what was in force when they came (the previous
+// paragraph's).  The records at a paragraph's first text are its
+// paragraph formatting and then the text's own, which cannot be told apart
+// in general: the font, size and colour are taken as that first text has
+// them (the text's font is its paragraph's unless the text names another);
+// the emphasis as it stood after the last paragraph formatting record, when
+// one came, since the text's own attributes follow those records.  What a
+// record set between the paragraph's start and a piece stays the piece's,
+// and so do its position and link, which no paragraph formatting sets.
+void FlowBuilder::deliverHeld() {
+    const CharFormat &known = chars_;
+    const CharFormat &emphasis = paragraphCharsKnown_ ? paragraphChars_ : chars_;
+    for (HeldPiece &held : held_) {
+        CharFormat f = held.format;
+        auto take = [&held](uint8_t part) { return (held.addressed & part) == 0; };
+        if (take(kFontAndSize)) {
+            f.font = known.font;
+            f.size = known.size;
+        }
+        if (take(kColour)) {
+            f.colour = known.colour;
+        }
+        f.bold = take(kBold) ? emphasis.bold : f.bold;
+        f.italic = take(kItalic) ? emphasis.italic : f.italic;
+        f.underline = take(kUnderline) ? emphasis.underline : f.underline;
+        f.strike = take(kStrike) ? emphasis.strike : f.strike;
+        if (held.isPicture) {
+            sink_.picture(f, PicturePiece{held.name, held.width, held.height, held.embedded});
+        } else {
+            sink_.field(f, held.field);
+        }
+    }
+    held_.clear();
+    paragraphCharsKnown_ = false;
+}
+
+// A leading piece waits while the paragraph's formatting may still come;
+// past the bound the paragraph begins without it.  Null once the
+// paragraph has begun: the piece goes on at once.
+FlowBuilder::HeldPiece *FlowBuilder::hold() {
+    if (open_ != Open::Begun && held_.size() >= kHeldPieces) {
+        beginParagraph();
+    }
+    if (open_ == Open::Begun) {
+        return nullptr;
+    }
+    open_ = Open::Holding;
+    HeldPiece &held = held_.emplace_back();
+    held.format = chars_;
+    held.addressed = addressed_;
+    return &held;
+}
+
+void FlowBuilder::addField(const awhost::Field &field) {
+    FieldPiece piece{field.kind, field.format, {}};
+    if (HeldPiece *held = hold()) {
+        held->field = piece;
+    } else {
+        sink_.field(chars_, piece);
+    }
+}
+
+void FlowBuilder::addPicture(const PictureView &picture) {
+    PicturePiece piece{picture.name, picture.width, picture.height, picture.flag == 2};
+    if (HeldPiece *held = hold()) {
+        held->isPicture = true;
+        held->name.assign(piece.name);
+        held->width = piece.width;
+        held->height = piece.height;
+        held->embedded = piece.embedded;
+    } else {
+        sink_.picture(chars_, piece);
+    }
 }
 
 void FlowBuilder::endParagraph() {
-    openParagraph();
-    paragraphOpen_ = false;
-    place(paragraph_);
+    if (open_ != Open::Begun) {
+        beginParagraph();
+    }
+    open_ = Open::None;
+    sink_.endParagraph();
+    paragraphBoundary();
 }
 
-// A paragraph with pieces in it ends where a column or a page begins.
-void FlowBuilder::closeParagraphIfFilled() {
-    if (paragraphOpen_ && paragraph_.hasPieces()) {
+// A paragraph with pieces in it ends where a column, a page, a cell or a
+// row begins; one without is not there yet.
+void FlowBuilder::endParagraphIfOpen() {
+    if (open_ != Open::None) {
         endParagraph();
     }
 }
 
-void FlowBuilder::addTextPiece(std::string_view text) {
-    Paragraph &p = openParagraph();
-    if (!p.inlines.empty()) {
-        Inline &last = p.inlines.back();
-        if (auto *lastText = std::get_if<TextPiece>(&last.piece); lastText != nullptr && last.format == chars_) {
-            lastText->bytes.append(text);
-            return;
-        }
-    }
-    TextPiece piece;
-    if (!spareText_.empty()) {
-        piece.bytes = std::move(spareText_.back());
-        spareText_.pop_back();
-    }
-    piece.bytes.assign(text);
-    p.inlines.push_back(Inline{chars_, std::move(piece)});
-}
+// What a record set before this point concerns pieces before it.
+void FlowBuilder::paragraphBoundary() { addressed_ = 0; }
 
-void FlowBuilder::addTabPiece(const awhost::Tab &tab) {
-    openParagraph();
-    int index = tabIndex_++;
-    addPiece(TabPiece{tab.leader != 0, index});
-}
-
-// A paragraph's pieces are given up; their text's storage is kept for the
-// pieces to come.
-void FlowBuilder::recycle(Paragraph &paragraph) {
-    if (!paragraph.inlines.empty()) { // never for a written paragraph
-        recycleInlines(paragraph);
-    }
-    paragraph.written.clear();
-    paragraph.writtenPieces = 0;
-}
-
-void FlowBuilder::recycleInlines(Paragraph &paragraph) {
-    for (Inline &piece : paragraph.inlines) {
-        if (auto *text = std::get_if<TextPiece>(&piece.piece); text != nullptr && spareText_.size() < kSpareTexts) {
-            text->bytes.clear();
-            spareText_.push_back(std::move(text->bytes));
-        }
-    }
-    paragraph.inlines.clear();
-}
-
-void FlowBuilder::addPiece(decltype(Inline::piece) piece) {
-    Paragraph &p = openParagraph();
-    if (options_.writer != nullptr) {
-        const TextPieceWriter &writer = *options_.writer;
-        if (std::holds_alternative<TabPiece>(piece)) {
-            writer.tab(p.written, inTable_);
-        } else if (const auto *field = std::get_if<FieldPiece>(&piece)) {
-            writer.field(p.written, field->kind, field->format);
-        }
-        ++p.writtenPieces;
-        return;
-    }
-    if (auto *text = std::get_if<TextPiece>(&piece); text != nullptr && !p.inlines.empty()) {
-        Inline &last = p.inlines.back();
-        if (auto *lastText = std::get_if<TextPiece>(&last.piece); lastText != nullptr && last.format == chars_) {
-            lastText->bytes += text->bytes;
-            return;
-        }
-    }
-    p.inlines.push_back(Inline{chars_, std::move(piece)});
-}
-
-// A paragraph goes into the table cell being filled, or on to the sink.
-// The paragraph being built keeps its storage for the next one.
-void FlowBuilder::place(Paragraph &paragraph) {
-    paragraphOpen_ = false;
-    if (inTable_) {
-        keepInCell(currentCell(), paragraph);
-    } else {
-        sink_.paragraph(paragraph);
-    }
-    recycle(paragraph);
-}
-
-// The paragraph goes into the cell, and the storage of one given up
-// earlier (if any) takes its place, so that a table costs no copy and,
-// after its first rows, nothing new.
-void FlowBuilder::keepInCell(Cell &cell, Paragraph &paragraph) {
-    if (!spareParagraphs_.empty()) {
-        cell.paragraphs.push_back(std::move(spareParagraphs_.back()));
-        spareParagraphs_.pop_back();
-        std::swap(cell.paragraphs.back(), paragraph);
-    } else {
-        cell.paragraphs.push_back(std::move(paragraph));
-        paragraph = Paragraph{};
+// A cell begins with its first paragraph, or at its end when it has none:
+// its border and shading come first.
+void FlowBuilder::beginCellIfNeeded() {
+    if (!cellBegun_) {
+        cellBegun_ = cellTouched_ = true;
+        sink_.beginCell(cell_);
     }
 }
 
-Cell &FlowBuilder::currentCell() {
-    while (row_.cells.size() <= cellIndex_) {
-        if (spareCells_.empty()) {
-            row_.cells.emplace_back();
-        } else {
-            row_.cells.push_back(std::move(spareCells_.back()));
-            spareCells_.pop_back();
-        }
+// The reader sends a cell's border and shading at its start, and the
+// records that end them (handle 0 or -1) at its end.
+void FlowBuilder::setCellShading(int32_t handle) {
+    if (!cellBegun_ && handle != 0) {
+        cell_.shading = handle;
+        cellTouched_ = true;
     }
-    return row_.cells[cellIndex_];
 }
 
-// The cells of the row that was delivered are given up, their storage
-// kept for the rows to come.
-void FlowBuilder::clearRow() {
-    for (Cell &cell : row_.cells) {
-        for (Paragraph &paragraph : cell.paragraphs) {
-            if (spareParagraphs_.size() < kSpareParagraphs) {
-                spareParagraphs_.push_back(std::move(paragraph));
-            }
-        }
-        if (spareCells_.size() < kSpareCells) {
-            Cell fresh;
-            fresh.paragraphs = std::move(cell.paragraphs);
-            fresh.paragraphs.clear();
-            spareCells_.push_back(std::move(fresh));
-        }
+void FlowBuilder::setCellBorder(int32_t handle) {
+    if (!cellBegun_ && handle != -1) {
+        cell_.border = handle;
+        cellTouched_ = true;
     }
-    row_.cells.clear();
 }
 
 // A new row completes the one before it.
 void FlowBuilder::startRow(const TableRowView &record) {
-    if (paragraphOpen_ && paragraph_.hasPieces()) {
-        place(paragraph_);
-    }
-    paragraphOpen_ = false;
+    endParagraphIfOpen();
     if (inTable_) {
-        sink_.tableRow(row_);
+        endRow();
     }
     inTable_ = true;
     row_.widths.assign(record.widths.begin(), record.widths.end());
     row_.margins = {record.leftMargin, record.topMargin, record.rightMargin, record.bottomMargin};
-    clearRow();
-    cellIndex_ = 0;
+    cell_ = CellStart{};
+    cellBegun_ = cellTouched_ = false;
+    paragraphBoundary();
+    sink_.beginRow(row_);
 }
 
 // The last paragraph of a cell has no end of its own: the cell's end closes it.
 void FlowBuilder::endCell() {
-    Cell &cell = currentCell();
-    if (paragraphOpen_) {
-        if (paragraph_.hasPieces()) {
-            keepInCell(cell, paragraph_);
-            recycle(paragraph_);
-        }
-        paragraphOpen_ = false;
+    endParagraphIfOpen();
+    beginCellIfNeeded();
+    sink_.endCell();
+    cell_ = CellStart{cell_.index + 1};
+    cellBegun_ = cellTouched_ = false;
+    paragraphBoundary();
+}
+
+// The row ends with the cell being filled, if anything was put in it, and
+// empty cells for the widths the row announced and did not reach.
+void FlowBuilder::endRow() {
+    endParagraphIfOpen();
+    if (cellTouched_) {
+        endCell();
     }
-    ++cellIndex_;
+    while (cell_.index < row_.widths.size()) {
+        endCell();
+    }
+    sink_.endRow();
 }
 
 void FlowBuilder::endTable() {
-    if (paragraphOpen_ || cellIndex_ < row_.widths.size()) {
-        endCell();
-    }
+    endRow();
     inTable_ = false;
-    cellIndex_ = 0;
-    sink_.tableRow(row_);
     sink_.endTable();
 }
 
 void FlowBuilder::applyCharAttribute(int32_t code) {
+    addressed_ |= addressedBy(code);
     switch (code) {
     case AW_ATTR_BOLD_ON: chars_.bold = true; break;
     case AW_ATTR_BOLD_OFF: chars_.bold = false; break;
@@ -295,7 +324,7 @@ struct FlowBuilder::Visitor {
         if (b.inTable_) {
             return; // a column cannot change inside a table
         }
-        b.closeParagraphIfFilled();
+        b.endParagraphIfOpen();
         if (!r.isChange) {
             b.sink_.columnsStart(ColumnsStart{r.count, r.spacing});
         } else if (r.value == -1) {
@@ -309,43 +338,41 @@ struct FlowBuilder::Visitor {
             b.endCell();
         }
     }
-    void operator()(const awhost::Field &r) { b.addPiece(FieldPiece{r.kind, r.format}); }
+    void operator()(const awhost::Field &r) { b.addField(r); }
     void operator()(const awhost::PageBreak &) {
         if (b.inTable_) {
             return;
         }
-        b.closeParagraphIfFilled();
+        b.endParagraphIfOpen();
         b.sink_.pageBreak();
     }
     void operator()(const awhost::ParagraphEnd &) { b.endParagraph(); }
     void operator()(const awhost::Font &r) {
         b.chars_.font = r.handle;
         b.chars_.size = r.size;
+        b.addressed_ |= kFontAndSize;
     }
-    void operator()(const awhost::Hyperlink &r) { b.chars_.link = r.isStart ? r.number : 0; }
+    void operator()(const awhost::Hyperlink &r) {
+        b.chars_.link = r.isStart ? r.number : 0;
+        b.addressed_ |= kLink;
+    }
     void operator()(const awhost::TextColour &r) {
         if (r.isDefault) {
             b.chars_.colour.reset();
         } else {
             b.chars_.colour = r.colour;
         }
+        b.addressed_ |= kColour;
     }
-    void operator()(const PictureView &r) {
-        if (b.options_.writer != nullptr) {
-            b.options_.writer->picture(b.openParagraph().written, r);
-            ++b.paragraph_.writtenPieces;
-            return;
-        }
-        b.addPiece(PicturePiece{std::string(r.name), r.width, r.height, r.flag == 2});
-    }
+    void operator()(const PictureView &r) { b.addPicture(r); }
     void operator()(const awhost::Shading &r) {
-        if (r.scope != 0 && b.inTable_ && r.handle != 0) {
-            b.currentCell().shading = r.handle; // handle 0 only closes the cell's shading
+        if (r.scope != 0 && b.inTable_) {
+            b.setCellShading(r.handle);
         }
     }
     void operator()(const awhost::Border &r) {
-        if (r.scope != 0 && b.inTable_ && r.handle != -1) {
-            b.currentCell().border = r.handle;
+        if (r.scope != 0 && b.inTable_) {
+            b.setCellBorder(r.handle);
         }
     }
     // Paragraph formatting is applied before the visit; the rest carries
@@ -353,20 +380,16 @@ struct FlowBuilder::Visitor {
     template <typename Other> void operator()(const Other &) {}
 };
 
-// Every record but the three that apply() takes itself.  A written
-// paragraph is its text alone: its formatting is not kept.
+// Every record but the three that apply() takes itself.
 void FlowBuilder::applyOther(const RecordView &record) {
-    if (options_.writer == nullptr && applyParagraphFormat(para_, record)) {
-        return;
-    }
-    if (!options_.characterFormatting) {
-        switch (record.opcode) {
-        case AW_RECORD_FONT:
-        case AW_RECORD_CHAR_ATTRIBUTE:
-        case AW_RECORD_TEXT_COLOUR:
-        case AW_RECORD_HYPERLINK: return; // the pieces keep the default format
-        default: break;
+    if (applyParagraphFormat(para_, record)) {
+        // Tab stops come before the paragraph's font and emphasis, the
+        // other paragraph formatting records after them.
+        if (open_ == Open::Holding && record.opcode != AW_RECORD_TAB_STOPS) {
+            paragraphChars_ = chars_;
+            paragraphCharsKnown_ = true;
         }
+        return;
     }
     std::visit(Visitor{*this}, record.data);
 }
@@ -383,8 +406,7 @@ FlowSink &DocumentFlow::Pieces::before() {
     return flow_.sink_;
 }
 
-DocumentFlow::DocumentFlow(FlowSink &sink, FlowOptions options)
-    : sink_(sink), pieces_(*this), builder_(pieces_, options) {}
+DocumentFlow::DocumentFlow(FlowSink &sink) : sink_(sink), pieces_(*this), builder_(pieces_) {}
 
 void DocumentFlow::record(const RecordView &record, FlowPart part) {
     switch (part) {

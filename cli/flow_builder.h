@@ -1,22 +1,26 @@
 // Builds the document model from the record stream, a record at a time,
-// and hands each piece to a FlowSink as soon as it is complete.
+// and hands each event to a FlowSink as soon as it can be told
+// (document_model.h).
 //
 // The stream reports formatting as changes: a paragraph's formatting
 // records come before its first text, character formatting before the text
 // it applies to, and everything stays in force until a record changes it.
-// The builder keeps that state and gives each paragraph the formatting in
-// force when its first piece (or, for an empty paragraph, its end) arrives.
-// It holds the paragraph being built and the table row being filled, no
-// more.
+// The builder keeps that state and begins each paragraph with the
+// formatting in force at its first text or tab, or, for a paragraph
+// without either, at its end.  A paragraph that opens with fields or
+// pictures has its formatting sent after them, so those leading pieces
+// wait (a few at most, see kHeldPieces) until the paragraph can begin.
+// Apart from them the builder holds no piece: text goes on as it comes.
 #pragma once
 
 #include <span>
+#include <string>
+#include <vector>
 
 #include "appendix_finder.h"
 #include "awreader.h"
 #include "document_model.h"
 #include "record_view.h"
-#include "text_piece_writer.h"
 
 namespace awconvert {
 
@@ -25,24 +29,19 @@ namespace awconvert {
 // other record.
 bool applyParagraphFormat(ParaFormat &format, const RecordView &record);
 
-// What the pieces carry.  Without character formatting (for an output
-// that shows none) a paragraph's neighbouring text goes into one piece
-// whatever its font or emphasis, and every piece has the default format.
-// With a piece writer (for an output that needs nothing of a paragraph
-// but what its pieces show: the text output), pieces are written as they
-// come, not kept, the paragraph holds the written form only, and no
-// paragraph formatting is kept.
-struct FlowOptions {
-    bool characterFormatting = true;
-    const TextPieceWriter *writer = nullptr;
-};
-
 // The records of one flow (the main flow's body or footnotes, or a header
-// or footer block) as paragraphs, table rows and breaks.  Announcements of
+// or footer block) as paragraphs, tables and breaks.  Announcements of
 // headers and footers are left to the caller.
 class FlowBuilder {
 public:
-    explicit FlowBuilder(FlowSink &sink, FlowOptions options = {}) : sink_(sink), options_(options) {}
+    // The leading fields and pictures a paragraph may hold back while its
+    // formatting is not yet known.  A paragraph that opens with more begins
+    // with the formatting in force at the one past the bound (most likely
+    // the previous paragraph's); this keeps the builder's memory bounded
+    // whatever the document.
+    static constexpr size_t kHeldPieces = 16;
+
+    explicit FlowBuilder(FlowSink &sink) : sink_(sink) {}
 
     void apply(const RecordView &record) {
         // The records that come by the hundred thousand go straight to what
@@ -74,73 +73,81 @@ public:
     // its end record.
     void flush();
 
-    // The paragraph formatting in force (none is kept with a piece writer).
+    // The paragraph formatting in force.
     const ParaFormat &paragraphState() const { return para_; }
     void setParagraphState(const ParaFormat &state) { para_ = state; }
 
 private:
     struct Visitor;
 
-    // The paragraph being built, begun if none is.
-    Paragraph &openParagraph() {
-        if (!paragraphOpen_) {
+    // Where the paragraph being read stands.
+    enum class Open : uint8_t {
+        None,    // no paragraph: the next piece or paragraph end opens one
+        Holding, // its leading fields or pictures wait for its formatting
+        Begun,   // the sink has begun it
+    };
+
+    // A leading piece waiting for its paragraph's formatting, with the
+    // character formatting in force when it came and the parts of it that
+    // records had set since the paragraph's start.
+    struct HeldPiece {
+        CharFormat format;
+        uint8_t addressed = 0;
+        bool isPicture = false;
+        FieldPiece field;
+        std::string name; // a picture's
+        int32_t width = 0, height = 0;
+        bool embedded = false;
+    };
+
+    void addText(std::string_view text) {
+        if (open_ != Open::Begun) {
             beginParagraph();
         }
-        return paragraph_;
+        sink_.text(chars_, text);
     }
-    void beginParagraph();
-    void endParagraph();
-    void addText(std::string_view text) {
-        if (options_.writer != nullptr) {
-            Paragraph &p = openParagraph();
-            options_.writer->text(p.written, text, inTable_);
-            ++p.writtenPieces;
-        } else {
-            addTextPiece(text);
-        }
-    }
-    void addTextPiece(std::string_view text);
     void addTab(const awhost::Tab &tab) {
-        if (options_.writer != nullptr) {
-            Paragraph &p = openParagraph();
-            ++tabIndex_;
-            options_.writer->tab(p.written, inTable_);
-            ++p.writtenPieces;
-        } else {
-            addTabPiece(tab);
+        if (open_ != Open::Begun) {
+            beginParagraph();
         }
+        sink_.tab(chars_, TabPiece{tab.leader != 0, tabIndex_++});
     }
-    void addTabPiece(const awhost::Tab &tab);
-    void applyOther(const RecordView &record);
-    void recycle(Paragraph &paragraph);
-    void recycleInlines(Paragraph &paragraph);
-    void addPiece(decltype(Inline::piece) piece);
-    void place(Paragraph &paragraph);
-    void closeParagraphIfFilled();
-    void keepInCell(Cell &cell, Paragraph &paragraph);
-    Cell &currentCell();
-    void clearRow();
+    void addField(const awhost::Field &field);
+    void addPicture(const PictureView &picture);
+    HeldPiece *hold();
+    void beginParagraph();
+    void deliverHeld();
+    void endParagraph();
+    void endParagraphIfOpen();
+    void paragraphBoundary();
+    void beginCellIfNeeded();
     void startRow(const TableRowView &row);
     void endCell();
+    void endRow();
     void endTable();
+    void setCellShading(int32_t handle);
+    void setCellBorder(int32_t handle);
     void applyCharAttribute(int32_t code);
+    void applyOther(const RecordView &record);
 
     FlowSink &sink_;
-    FlowOptions options_;
     CharFormat chars_;
-    ParaFormat para_;
-    Paragraph paragraph_;
-    bool paragraphOpen_ = false;
-    static constexpr size_t kSpareTexts = 16;
-    std::vector<std::string> spareText_; // storage of text pieces given up
-    static constexpr size_t kSpareParagraphs = 256;
-    std::vector<Paragraph> spareParagraphs_; // ... of paragraphs of cells given up
-    static constexpr size_t kSpareCells = 64;
-    std::vector<Cell> spareCells_;
+    uint8_t addressed_ = 0; // the parts of chars_ that records set since the paragraph's start
+    ParaFormat para_;       // in force
+    ParaFormat paragraph_;  // the open paragraph's, as it began
+    Open open_ = Open::None;
+    std::vector<HeldPiece> held_;
+    // The character formatting in force after the latest paragraph
+    // formatting record that came while pieces were held: see deliverHeld().
+    CharFormat paragraphChars_;
+    bool paragraphCharsKnown_ = false;
     int tabIndex_ = 0;
+
     bool inTable_ = false;
-    Row row_; // the row being filled, while inTable_
-    size_t cellIndex_ = 0;
+    RowStart row_;   // the row being filled, while inTable_
+    CellStart cell_; // the cell being filled: its border and shading, known before it begins
+    bool cellBegun_ = false;
+    bool cellTouched_ = false; // the cell was begun or given a border or shading
 };
 
 // The main flow: sections around the flow builder, told apart by the
@@ -152,7 +159,7 @@ private:
 // announcement of a new section.
 class DocumentFlow {
 public:
-    explicit DocumentFlow(FlowSink &sink, FlowOptions options = {});
+    explicit DocumentFlow(FlowSink &sink);
 
     void record(const RecordView &record, FlowPart part);
     void records(std::span<const RecordView> records, FlowPart part);
@@ -164,13 +171,22 @@ public:
 private:
     enum class Expect { Nothing, WhatFollowsFirst, EvenPages };
 
-    // Passes the builder's pieces on, the section begun before the first.
+    // Passes the builder's events on, the section begun before the first
+    // block.
     class Pieces : public FlowSink {
     public:
         explicit Pieces(DocumentFlow &flow) : flow_(flow) {}
-        void paragraph(const Paragraph &p) override { before().paragraph(p); }
-        void tableRow(const Row &row) override { before().tableRow(row); }
-        void endTable() override { before().endTable(); }
+        void beginParagraph(const ParaFormat &f) override { before().beginParagraph(f); }
+        void text(const CharFormat &f, std::string_view bytes) override { flow_.sink_.text(f, bytes); }
+        void tab(const CharFormat &f, const TabPiece &t) override { flow_.sink_.tab(f, t); }
+        void field(const CharFormat &f, const FieldPiece &p) override { flow_.sink_.field(f, p); }
+        void picture(const CharFormat &f, const PicturePiece &p) override { flow_.sink_.picture(f, p); }
+        void endParagraph() override { flow_.sink_.endParagraph(); }
+        void beginRow(const RowStart &row) override { before().beginRow(row); }
+        void beginCell(const CellStart &cell) override { flow_.sink_.beginCell(cell); }
+        void endCell() override { flow_.sink_.endCell(); }
+        void endRow() override { flow_.sink_.endRow(); }
+        void endTable() override { flow_.sink_.endTable(); }
         void pageBreak() override { before().pageBreak(); }
         void columnsStart(const ColumnsStart &c) override { before().columnsStart(c); }
         void columnBreak() override { before().columnBreak(); }

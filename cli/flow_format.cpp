@@ -2,13 +2,22 @@
 
 namespace awconvert {
 
-// Passes the pieces on, noting that there were some.
+// Passes the events on, noting whether the block gave any paragraph, table
+// or break.
 class FlowFormat::Counted : public FlowSink {
 public:
     explicit Counted(BlockWriter &writer) : writer_(writer) {}
-    void paragraph(const Paragraph &p) override { seen().paragraph(p); }
-    void tableRow(const Row &row) override { seen().tableRow(row); }
-    void endTable() override { seen().endTable(); }
+    void beginParagraph(const ParaFormat &f) override { seen().beginParagraph(f); }
+    void text(const CharFormat &f, std::string_view bytes) override { writer_.text(f, bytes); }
+    void tab(const CharFormat &f, const TabPiece &t) override { writer_.tab(f, t); }
+    void field(const CharFormat &f, const FieldPiece &p) override { writer_.field(f, p); }
+    void picture(const CharFormat &f, const PicturePiece &p) override { writer_.picture(f, p); }
+    void endParagraph() override { writer_.endParagraph(); }
+    void beginRow(const RowStart &row) override { seen().beginRow(row); }
+    void beginCell(const CellStart &cell) override { writer_.beginCell(cell); }
+    void endCell() override { writer_.endCell(); }
+    void endRow() override { writer_.endRow(); }
+    void endTable() override { writer_.endTable(); }
     void pageBreak() override { seen().pageBreak(); }
     void columnsStart(const ColumnsStart &c) override { seen().columnsStart(c); }
     void columnBreak() override { seen().columnBreak(); }
@@ -30,7 +39,7 @@ struct FlowFormat::OpenBlock {
     std::unique_ptr<FlowBuilder> builder;
 };
 
-FlowFormat::FlowFormat(FlowSink &document, FlowOptions options) : options_(options), flow_(document, options) {}
+FlowFormat::FlowFormat(FlowSink &document) : flow_(document) {}
 
 FlowFormat::~FlowFormat() = default;
 
@@ -38,7 +47,7 @@ void FlowFormat::beginBlock(int32_t, const ParaFormat &inherited) {
     block_ = std::make_unique<OpenBlock>();
     block_->writer = blockWriter(block_->out);
     block_->counted = std::make_unique<Counted>(*block_->writer);
-    block_->builder = std::make_unique<FlowBuilder>(*block_->counted, options_);
+    block_->builder = std::make_unique<FlowBuilder>(*block_->counted);
     block_->builder->setParagraphState(inherited);
 }
 

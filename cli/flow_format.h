@@ -29,10 +29,7 @@ public:
     bool readsBlocksInFlow() const override { return true; }
     bool needsBlock(int32_t number) const override { return !blocks_.known(number); }
 
-    // A written flow keeps no paragraph formatting.
-    const ParaFormat *paragraphState() const override {
-        return options_.writer == nullptr ? &flow_.paragraphState() : nullptr;
-    }
+    const ParaFormat *paragraphState() const override { return &flow_.paragraphState(); }
     void mainRecord(const RecordView &record, FlowPart part) override { flow_.record(record, part); }
     void mainRecords(std::span<const RecordView> records, FlowPart part) override { flow_.records(records, part); }
     void endOfMainFlow() override { flow_.finish(); }
@@ -44,7 +41,7 @@ public:
 protected:
     // document: the format's writer of the main flow (it need not be built
     // yet; it is written to only once records come).
-    explicit FlowFormat(FlowSink &document, FlowOptions options = {});
+    explicit FlowFormat(FlowSink &document);
     virtual std::unique_ptr<BlockWriter> blockWriter(ByteSink &out) = 0;
 
     HeaderFooterCache blocks_;
@@ -52,7 +49,6 @@ protected:
 private:
     class Counted;
 
-    FlowOptions options_;
     DocumentFlow flow_;
     struct OpenBlock;
     std::unique_ptr<OpenBlock> block_;

@@ -114,25 +114,10 @@ bool sameEmphasis(const CharFormat &a, const CharFormat &b) {
            a.position == b.position;
 }
 
-// Calls run(from, to) for each stretch of [begin, end) whose pieces are
-// alike by the test.
-template <typename Alike, typename Run>
-void forEachRun(const std::vector<Inline> &pieces, size_t begin, size_t end, Alike alike, Run run) {
-    size_t i = begin;
-    while (i < end) {
-        size_t j = i + 1;
-        while (j < end && alike(pieces[j].format, pieces[i].format)) {
-            ++j;
-        }
-        run(i, j);
-        i = j;
-    }
-}
-
-// Paragraphs and their pieces as HTML, into a string.
-class HtmlPieces {
+// A paragraph and its pieces as HTML, into a string, as they come.
+class HtmlParagraph {
 public:
-    HtmlPieces(DocumentLookups &lookups, const RenderOptions &options) : lookups_(lookups), options_(options) {}
+    HtmlParagraph(DocumentLookups &lookups, const RenderOptions &options) : lookups_(lookups), options_(options) {}
 
     std::string shadingCss(int32_t handle) const {
         const ShadingDescription *shading = handle != 0 ? lookups_.shading(handle) : nullptr;
@@ -146,16 +131,18 @@ public:
 
     bool hasBorder(int32_t handle) const { return handle != -1 && lookups_.border(handle) != nullptr; }
 
-    void paragraph(std::string &out, const Paragraph &p, bool ownBox) {
+    // ownBox: the paragraph draws its border and shading itself.  The
+    // format stays as it is until end().
+    void begin(std::string &out, const ParaFormat &format, bool ownBox) {
         // Neighbouring paragraphs mostly share their formatting: its CSS is
         // made again only when it changes.
-        if (!styledFormat_ || !(*styledFormat_ == p.format)) {
-            styledFormat_ = p.format;
-            formatCss_ = escapeHtml(paragraphCss(p.format));
+        if (!styledFormat_ || !(*styledFormat_ == format)) {
+            styledFormat_ = format;
+            formatCss_ = escapeHtml(paragraphCss(format));
         }
         // Escaping goes a character at a time: the box's CSS is escaped on
         // its own, after the formatting's.
-        std::string box = ownBox ? borderCss(p.format.border) + shadingCss(p.format.shading) : std::string();
+        std::string box = ownBox ? borderCss(format.border) + shadingCss(format.shading) : std::string();
         out += "<p";
         if (!formatCss_.empty() || !box.empty()) {
             out += " style=\"";
@@ -164,42 +151,148 @@ public:
             out += "\"";
         }
         out += ">";
-        if (p.inlines.empty()) {
-            out += "<br>";
-        } else {
-            inlines(out, p);
-        }
-        out += "</p>\n";
+        format_ = &format;
+        pieces_ = false;
+        charsSinceTab_ = 0;
     }
 
-    void cell(std::string &out, const Row &row, size_t index) {
+    void text(std::string &out, const CharFormat &f, std::string_view bytes) {
+        enter(out, f);
+        appendHtmlText(out, bytes, options_.encoding);
+        charsSinceTab_ += bytes.size();
+    }
+
+    void tab(std::string &out, const CharFormat &f, const TabPiece &tab) {
+        enter(out, f);
+        int64_t here = stopPosition(*format_, tab.index);
+        int64_t before = tab.index == 0 ? 0 : stopPosition(*format_, tab.index - 1);
+        auto gap = static_cast<int32_t>(std::clamp<int64_t>(here - before, 0, INT32_MAX));
+        out += "<span class=\"aw-tab";
+        if (tab.leader) {
+            out += " aw-leader";
+        }
+        out += "\" style=\"width:max(0.5em,calc(";
+        appendTwipsAsPt(out, gap);
+        // Half an em for each character since the last tab, to one decimal:
+        // a whole number of ems and ".0" or ".5".
+        out += " - ";
+        out += std::to_string(charsSinceTab_ / 2);
+        out += charsSinceTab_ % 2 != 0 ? ".5em" : ".0em";
+        out += "))\"></span>";
+        charsSinceTab_ = 0;
+    }
+
+    void field(std::string &out, const CharFormat &f, const FieldPiece &field) {
+        enter(out, f);
+        if (field.kind == static_cast<uint8_t>(FieldKind::Date)) {
+            std::string shown = formatDate(options_.date, field.format);
+            out += "<span class=\"aw-field aw-date\" data-date=\"" + isoDate(options_.date) + "\">" +
+                   escapeHtml(shown) + "</span>";
+            charsSinceTab_ += shown.size();
+        } else if (field.kind == static_cast<uint8_t>(FieldKind::PageNumber)) {
+            out += "<span class=\"aw-field aw-page-number\">" + std::string(kPageNumberPlaceholder) + "</span>";
+            charsSinceTab_ += 1;
+        }
+    }
+
+    void picture(std::string &out, const CharFormat &f, const PicturePiece &picture) {
+        enter(out, f);
+        std::string name = toUtf8(picture.name, options_.encoding);
+        std::string size;
+        auto measure = [&](int32_t v) { return picture.embedded ? twipsToPt(v) : milliInchesToPt(v); };
+        if (picture.width > 0) {
+            size += "width:" + measure(picture.width) + ";";
+        }
+        if (picture.height > 0) {
+            size += "height:" + measure(picture.height) + ";";
+        }
+        std::string sizeAttribute = size.empty() ? std::string() : " style=\"" + escapeHtml(size) + "\"";
+        if (!picture.embedded && hasImageExtension(name)) {
+            out += "<img class=\"aw-picture\" src=\"" + escapeHtml(fileUrl(name)) + "\" alt=\"" + escapeHtml(name) +
+                   "\"" + sizeAttribute + ">";
+            return;
+        }
+        std::string label = picture.embedded ? "embedded graphic " + name : "picture " + name;
+        std::string box = "<span class=\"aw-picture\" role=\"img\" aria-label=\"" + escapeHtml(label) + "\"" +
+                          sizeAttribute + ">" + escapeHtml(label) + "</span>";
+        std::optional<std::string> link = picture.embedded ? lookups_.graphicLink(picture.name) : std::nullopt;
+        if (link) {
+            out += "<a class=\"aw-graphic\" href=\"" + escapeHtml(percentEncode(*link, true)) + "\">" + box + "</a>";
+        } else {
+            out += box;
+        }
+    }
+
+    void end(std::string &out) {
+        if (!pieces_) {
+            out += "<br>";
+        } else {
+            closeFrom(out, Level::Link);
+        }
+        out += "</p>\n";
+        format_ = nullptr;
+    }
+
+    void cell(std::string &out, const RowStart &row, const CellStart &cell) {
         std::string style;
-        if (index < row.widths.size() && row.widths[index] > 0) {
-            style += "width:" + twipsToPt(row.widths[index]) + ";";
+        if (cell.index < row.widths.size() && row.widths[cell.index] > 0) {
+            style += "width:" + twipsToPt(row.widths[cell.index]) + ";";
         }
         const auto &[left, top, right, bottom] = row.margins;
         if (left != 0 || top != 0 || right != 0 || bottom != 0) {
             style += "padding:" + twipsToPt(std::max(top, 0)) + " " + twipsToPt(std::max(right, 0)) + " " +
                      twipsToPt(std::max(bottom, 0)) + " " + twipsToPt(std::max(left, 0)) + ";";
         }
-        const Cell *cell = index < row.cells.size() ? &row.cells[index] : nullptr;
-        if (cell != nullptr) {
-            style += borderCss(cell->border) + shadingCss(cell->shading);
-        }
+        style += borderCss(cell.border) + shadingCss(cell.shading);
         out += "<td";
         if (!style.empty()) {
             out += " style=\"" + escapeHtml(style) + "\"";
         }
         out += ">";
-        if (cell != nullptr) {
-            for (const Paragraph &p : cell->paragraphs) {
-                paragraph(out, p, true);
-            }
-        }
-        out += "</td>";
     }
 
 private:
+    // Pieces are grouped three levels deep: by link (an <a>), by face (a
+    // <span> with font, size and colour), by emphasis (<b>, <i>, ...), so
+    // that neighbours sharing a look share its markup.  A piece unlike the
+    // one before closes the groups it differs in, from the innermost out,
+    // and opens its own.
+    enum class Level : uint8_t { Link, Face, Emphasis, None };
+
+    void enter(std::string &out, const CharFormat &f) {
+        Level from = Level::Link;
+        if (pieces_) {
+            from = !sameLink(f, last_)       ? Level::Link
+                   : !sameFace(f, last_)     ? Level::Face
+                   : !sameEmphasis(f, last_) ? Level::Emphasis
+                                             : Level::None;
+            if (from == Level::None) {
+                return;
+            }
+            closeFrom(out, from);
+        }
+        pieces_ = true;
+        last_ = f;
+        if (from == Level::Link && f.link != 0) {
+            openLink(out, f.link);
+        }
+        if (from <= Level::Face) {
+            closeFace_ = openFace(out, f);
+        }
+        closeEmphasis_ = openEmphasis(out, f);
+    }
+
+    // Closes the groups of the last piece from the level given inwards.
+    void closeFrom(std::string &out, Level level) {
+        out += closeEmphasis_;
+        if (level <= Level::Face) {
+            out += closeFace_;
+        }
+        if (level == Level::Link && last_.link != 0) {
+            out += "</a>";
+        }
+    }
+
     using FaceKey = std::tuple<int32_t, int32_t, std::optional<uint32_t>>; // font, size, colour
     struct FaceTag {
         bool made = false;
@@ -208,36 +301,6 @@ private:
         std::string tag;
     };
     static constexpr size_t kFaceTagsKept = 4096;
-    std::map<FaceKey, FaceTag> faceTags_;
-    std::optional<ParaFormat> styledFormat_; // the last paragraph's formatting ...
-    std::string formatCss_;                  // ... as CSS, escaped
-    // Pieces are grouped three levels deep: by link (an <a>), by face (a
-    // <span> with font, size and colour), by emphasis (<b>, <i>, ...), so
-    // that neighbours sharing a look share its markup.
-    void inlines(std::string &out, const Paragraph &p) {
-        const std::vector<Inline> &pieces = p.inlines;
-        TabState tabs{&p.format, 0};
-        forEachRun(pieces, 0, pieces.size(), sameLink, [&](size_t from, size_t to) {
-            int32_t link = pieces[from].format.link;
-            if (link != 0) {
-                openLink(out, link);
-            }
-            forEachRun(pieces, from, to, sameFace, [&](size_t faceFrom, size_t faceTo) {
-                std::string closeFace = openFace(out, pieces[faceFrom].format);
-                forEachRun(pieces, faceFrom, faceTo, sameEmphasis, [&](size_t emFrom, size_t emTo) {
-                    std::string closeEmphasis = openEmphasis(out, pieces[emFrom].format);
-                    for (size_t m = emFrom; m < emTo; ++m) {
-                        piece(out, pieces[m], tabs);
-                    }
-                    out += closeEmphasis;
-                });
-                out += closeFace;
-            });
-            if (link != 0) {
-                out += "</a>";
-            }
-        });
-    }
 
     // Where the link leads is asked for when it is written; a link that
     // goes on in the next paragraph is asked for once.
@@ -267,7 +330,7 @@ private:
     }
 
     // Opens a span for the run's font, size and colour; returns what closes it.
-    std::string openFace(std::string &out, const CharFormat &f) {
+    std::string_view openFace(std::string &out, const CharFormat &f) {
         const std::string *name = lookups_.fontName(f.font);
         // A document has few faces: each one's tag is made once, and made
         // again only if its font's name has changed since (or, should a
@@ -323,14 +386,8 @@ private:
 
     // Tabs move to the paragraph's stops by number; the space a tab takes is
     // the distance from the previous stop less what the text since it is
-    // likely to fill.
-    struct TabState {
-        const ParaFormat *format;
-        size_t charsSinceTab;
-    };
-
-    // Positions are any 32-bit number and a paragraph may hold any number
-    // of tabs: reckoned in 64 bits, so that no sum overflows.
+    // likely to fill.  Positions are any 32-bit number and a paragraph may
+    // hold any number of tabs: reckoned in 64 bits, so that no sum overflows.
     static int64_t stopPosition(const ParaFormat &f, int index) {
         if (index < static_cast<int>(f.tabs.size())) {
             return f.tabs[static_cast<size_t>(index)].position;
@@ -340,109 +397,74 @@ private:
         return last + int64_t{kDefaultTabTwips} * beyond;
     }
 
-    static void tab(std::string &out, const TabPiece &tab, TabState &state) {
-        int64_t here = stopPosition(*state.format, tab.index);
-        int64_t before = tab.index == 0 ? 0 : stopPosition(*state.format, tab.index - 1);
-        auto gap = static_cast<int32_t>(std::clamp<int64_t>(here - before, 0, INT32_MAX));
-        out += "<span class=\"aw-tab";
-        if (tab.leader) {
-            out += " aw-leader";
-        }
-        out += "\" style=\"width:max(0.5em,calc(";
-        appendTwipsAsPt(out, gap);
-        // Half an em for each character since the last tab, to one decimal:
-        // a whole number of ems and ".0" or ".5".
-        out += " - ";
-        out += std::to_string(state.charsSinceTab / 2);
-        out += state.charsSinceTab % 2 != 0 ? ".5em" : ".0em";
-        out += "))\"></span>";
-        state.charsSinceTab = 0;
-    }
-
-    void piece(std::string &out, const Inline &piece, TabState &tabs) {
-        if (const auto *t = std::get_if<TextPiece>(&piece.piece)) {
-            appendHtmlText(out, t->bytes, options_.encoding);
-            tabs.charsSinceTab += t->bytes.size();
-        } else if (const auto *tabPiece = std::get_if<TabPiece>(&piece.piece)) {
-            tab(out, *tabPiece, tabs);
-        } else if (const auto *field = std::get_if<FieldPiece>(&piece.piece)) {
-            if (field->kind == static_cast<uint8_t>(FieldKind::Date)) {
-                std::string shown = formatDate(options_.date, field->format);
-                out += "<span class=\"aw-field aw-date\" data-date=\"" + isoDate(options_.date) + "\">" +
-                       escapeHtml(shown) + "</span>";
-                tabs.charsSinceTab += shown.size();
-            } else if (field->kind == static_cast<uint8_t>(FieldKind::PageNumber)) {
-                out += "<span class=\"aw-field aw-page-number\">" + std::string(kPageNumberPlaceholder) + "</span>";
-                tabs.charsSinceTab += 1;
-            }
-        } else if (const auto *pic = std::get_if<PicturePiece>(&piece.piece)) {
-            picture(out, *pic);
-        }
-    }
-
-    void picture(std::string &out, const PicturePiece &picture) const {
-        std::string name = toUtf8(picture.name, options_.encoding);
-        std::string size;
-        auto measure = [&](int32_t v) { return picture.embedded ? twipsToPt(v) : milliInchesToPt(v); };
-        if (picture.width > 0) {
-            size += "width:" + measure(picture.width) + ";";
-        }
-        if (picture.height > 0) {
-            size += "height:" + measure(picture.height) + ";";
-        }
-        std::string sizeAttribute = size.empty() ? std::string() : " style=\"" + escapeHtml(size) + "\"";
-        if (!picture.embedded && hasImageExtension(name)) {
-            out += "<img class=\"aw-picture\" src=\"" + escapeHtml(fileUrl(name)) + "\" alt=\"" + escapeHtml(name) +
-                   "\"" + sizeAttribute + ">";
-            return;
-        }
-        std::string label = picture.embedded ? "embedded graphic " + name : "picture " + name;
-        std::string box = "<span class=\"aw-picture\" role=\"img\" aria-label=\"" + escapeHtml(label) + "\"" +
-                          sizeAttribute + ">" + escapeHtml(label) + "</span>";
-        std::optional<std::string> link = picture.embedded ? lookups_.graphicLink(picture.name) : std::nullopt;
-        if (link) {
-            out += "<a class=\"aw-graphic\" href=\"" + escapeHtml(percentEncode(*link, true)) + "\">" + box + "</a>";
-        } else {
-            out += box;
-        }
-    }
-
     DocumentLookups &lookups_;
     const RenderOptions &options_;
+    std::map<FaceKey, FaceTag> faceTags_;
+    std::optional<ParaFormat> styledFormat_; // the last paragraph's formatting ...
+    std::string formatCss_;                  // ... as CSS, escaped
     std::optional<LinkTargets> lastLink_;
+
+    // The paragraph being written.
+    const ParaFormat *format_ = nullptr;
+    bool pieces_ = false; // it has had a piece ...
+    CharFormat last_;     // ... the last in this format
+    std::string_view closeFace_;
+    std::string closeEmphasis_;
+    size_t charsSinceTab_ = 0;
 };
 
-// The pieces of one flow (a section's body, the footnotes, a header or
+// The events of one flow (a section's body, the footnotes, a header or
 // footer block): neighbours that share a border are drawn in one box,
 // columns and page breaks as blocks of their own, a table once its rows
-// are all there (its columns are those of its widest row).
-class HtmlFlowWriter {
+// are all there (its columns are those of its widest row).  What is
+// written goes out when a paragraph or a row ends, or in parts once it
+// grows past kHtmlBytes.
+class HtmlFlowWriter : public BlockWriter {
 public:
-    HtmlFlowWriter(HeldOutput &out, DocumentLookups &lookups, const RenderOptions &options)
-        : out_(out), pieces_(lookups, options) {}
+    static constexpr size_t kHtmlBytes = 64 * 1024;
 
-    void paragraph(const Paragraph &p) {
-        const ParaFormat &f = p.format;
-        html_.clear();
+    HtmlFlowWriter(HeldOutput &out, DocumentLookups &lookups, const RenderOptions &options)
+        : out_(out), paragraph_(lookups, options) {}
+
+    void beginParagraph(const ParaFormat &f) override {
+        if (inTable_) {
+            paragraph_.begin(html_, f, true);
+            return;
+        }
         if (boxOpen_ && f.border == boxBorder_ && f.shading == boxShading_) {
-            pieces_.paragraph(html_, p, false);
+            paragraph_.begin(html_, f, false);
         } else {
             closeBox();
-            if (pieces_.hasBorder(f.border)) {
-                std::string style = pieces_.borderCss(f.border) + pieces_.shadingCss(f.shading);
+            if (paragraph_.hasBorder(f.border)) {
+                std::string style = paragraph_.borderCss(f.border) + paragraph_.shadingCss(f.shading);
                 html_ += "<div class=\"aw-box\" style=\"" + escapeHtml(style) + "\">\n";
                 boxOpen_ = true;
                 boxBorder_ = f.border;
                 boxShading_ = f.shading;
-                pieces_.paragraph(html_, p, false);
+                paragraph_.begin(html_, f, false);
             } else {
-                pieces_.paragraph(html_, p, true);
+                paragraph_.begin(html_, f, true);
             }
         }
-        out_.write(html_);
+    }
+    void text(const CharFormat &f, std::string_view bytes) override {
+        paragraph_.text(html_, f, bytes);
+        writeIfLong();
+    }
+    void tab(const CharFormat &f, const TabPiece &t) override { paragraph_.tab(html_, f, t); }
+    void field(const CharFormat &f, const FieldPiece &p) override { paragraph_.field(html_, f, p); }
+    void picture(const CharFormat &f, const PicturePiece &p) override {
+        paragraph_.picture(html_, f, p);
+        writeIfLong();
+    }
+    void endParagraph() override {
+        paragraph_.end(html_);
+        if (!inTable_) {
+            write();
+        }
     }
 
-    void tableRow(const Row &row) {
+    void beginRow(const RowStart &row) override {
         if (!inTable_) {
             closeBox();
             inTable_ = true;
@@ -454,16 +476,19 @@ public:
             widest_ = row.widths;
             hasWidest_ = true;
         }
-        html_ = "<tr>";
-        size_t cells = std::max(row.cells.size(), row.widths.size());
-        for (size_t i = 0; i < cells; ++i) {
-            pieces_.cell(html_, row, i);
-        }
-        html_ += "</tr>\n";
-        out_.write(html_);
+        row_ = row;
+        html_ += "<tr>";
     }
-
-    void endTable() {
+    void beginCell(const CellStart &cell) override { paragraph_.cell(html_, row_, cell); }
+    void endCell() override {
+        html_ += "</td>";
+        writeIfLong();
+    }
+    void endRow() override {
+        html_ += "</tr>\n";
+        write();
+    }
+    void endTable() override {
         inTable_ = false;
         std::string head = "<table class=\"aw-table\"";
         if (!widest_.empty()) {
@@ -487,12 +512,12 @@ public:
         out_ << "</tbody>\n</table>\n";
     }
 
-    void pageBreak() {
+    void pageBreak() override {
         closeBox();
         out_ << "<hr class=\"aw-page-break\">\n";
     }
 
-    void columnsStart(const ColumnsStart &c) {
+    void columnsStart(const ColumnsStart &c) override {
         closeBox();
         if (columnsOpen_) {
             out_ << "</div>\n";
@@ -502,14 +527,14 @@ public:
         columnsOpen_ = true;
     }
 
-    void columnBreak() {
+    void columnBreak() override {
         closeBox();
         if (columnsOpen_) {
             out_ << "<div class=\"aw-column-break\"></div>\n";
         }
     }
 
-    void columnsEnd() {
+    void columnsEnd() override {
         closeBox();
         if (columnsOpen_) {
             out_ << "</div>\n";
@@ -518,7 +543,7 @@ public:
     }
 
     // The flow has ended: what is open closes.
-    void close() {
+    void close() override {
         closeBox();
         if (columnsOpen_) {
             out_ << "</div>\n";
@@ -527,6 +552,15 @@ public:
     }
 
 private:
+    void write() {
+        out_.write(html_);
+        html_.clear();
+    }
+    void writeIfLong() {
+        if (html_.size() >= kHtmlBytes) {
+            write();
+        }
+    }
     void closeBox() {
         if (boxOpen_) {
             out_ << "</div>\n";
@@ -535,78 +569,65 @@ private:
     }
 
     HeldOutput &out_;
-    HtmlPieces pieces_;
-    std::string html_;
+    HtmlParagraph paragraph_;
+    std::string html_; // written, not yet gone out
     bool boxOpen_ = false;
     int32_t boxBorder_ = -1, boxShading_ = 0;
     bool columnsOpen_ = false;
     bool inTable_ = false;
+    RowStart row_; // the row being written
     HeldOutput::Hold tableHold_ = nullptr;
     std::vector<int32_t> widest_;
     bool hasWidest_ = false;
 };
 
-class HtmlBlockWriter : public BlockWriter {
+// The output a flow writer writes into; it stands before the writer.
+struct HeldHtml {
+    explicit HeldHtml(ByteSink &sink) : held(sink) {}
+    HeldOutput held;
+};
+
+class HtmlBlockWriter : private HeldHtml, public HtmlFlowWriter {
 public:
     HtmlBlockWriter(ByteSink &out, DocumentLookups &lookups, const RenderOptions &options)
-        : out_(out), flow_(out_, lookups, options) {}
-    void paragraph(const Paragraph &p) override { flow_.paragraph(p); }
-    void tableRow(const Row &row) override { flow_.tableRow(row); }
-    void endTable() override { flow_.endTable(); }
-    void pageBreak() override { flow_.pageBreak(); }
-    void columnsStart(const ColumnsStart &c) override { flow_.columnsStart(c); }
-    void columnBreak() override { flow_.columnBreak(); }
-    void columnsEnd() override { flow_.columnsEnd(); }
-    void close() override { flow_.close(); }
-
-private:
-    HeldOutput out_;
-    HtmlFlowWriter flow_;
+        : HeldHtml(out), HtmlFlowWriter(HeldHtml::held, lookups, options) {}
 };
 
 // The page: each section a page box with its headers and footers around
 // its body, the footnotes after the last.
-class HtmlDocument : public FlowSink {
+class HtmlDocument : private HeldHtml, public HtmlFlowWriter {
 public:
-    HtmlDocument(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options,
+    HtmlDocument(ByteSink &sink, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options,
                  HeaderFooterCache &blocks)
-        : out_(out), flow_(out_, lookups, options), blocks_(blocks) {
-        out_ << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
-        out_ << "<meta name=\"generator\" content=\"awconvert " << escapeHtml(options.version) << "\">\n";
-        out_ << "<title>" << escapeHtml(toUtf8(name.stem, options.encoding)) << "</title>\n";
-        out_ << "<style>\n" << kStyleSheet << "</style>\n</head>\n<body>\n<div class=\"aw-document\">\n";
+        : HeldHtml(sink), HtmlFlowWriter(held, lookups, options), blocks_(blocks) {
+        held << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
+        held << "<meta name=\"generator\" content=\"awconvert " << escapeHtml(options.version) << "\">\n";
+        held << "<title>" << escapeHtml(toUtf8(name.stem, options.encoding)) << "</title>\n";
+        held << "<style>\n" << kStyleSheet << "</style>\n</head>\n<body>\n<div class=\"aw-document\">\n";
     }
 
     // A section's body waits until its headers are all known.
-    void beginSection(const Section &) override { sectionHold_ = out_.hold(); }
+    void beginSection(const Section &) override { sectionHold_ = held.hold(); }
     void sectionSettled(const Section &section) override {
         lastPage_ = section.page;
-        out_.release(sectionHold_, "<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n" +
+        held.release(sectionHold_, "<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n" +
                                        headersOrFooters(section, true) + "<div class=\"aw-body\">\n");
     }
     void endSection(const Section &section) override {
-        flow_.close();
-        out_ << "</div>\n" << headersOrFooters(section, false) << "</div>\n";
+        close();
+        held << "</div>\n" << headersOrFooters(section, false) << "</div>\n";
     }
     void beginFootnotes() override {
         footnotes_ = true;
-        out_ << "<div class=\"aw-page aw-footnotes\" role=\"note\"" << pageStyle(lastPage_, false) << ">\n<hr>\n";
+        held << "<div class=\"aw-page aw-footnotes\" role=\"note\"" << pageStyle(lastPage_, false) << ">\n<hr>\n";
     }
-
-    void paragraph(const Paragraph &p) override { flow_.paragraph(p); }
-    void tableRow(const Row &row) override { flow_.tableRow(row); }
-    void endTable() override { flow_.endTable(); }
-    void pageBreak() override { flow_.pageBreak(); }
-    void columnsStart(const ColumnsStart &c) override { flow_.columnsStart(c); }
-    void columnBreak() override { flow_.columnBreak(); }
-    void columnsEnd() override { flow_.columnsEnd(); }
 
     void finish() {
         if (footnotes_) {
-            flow_.close();
-            out_ << "</div>\n";
+            close();
+            held << "</div>\n";
         }
-        out_ << "</div>\n</body>\n</html>\n";
+        held << "</div>\n</body>\n</html>\n";
     }
 
 private:
@@ -645,9 +666,7 @@ private:
         return html;
     }
 
-    HeldOutput out_;
     HeldOutput::Hold sectionHold_ = nullptr;
-    HtmlFlowWriter flow_;
     HeaderFooterCache &blocks_;
     PageSetup lastPage_;
     bool footnotes_ = false;

@@ -1,5 +1,6 @@
-// awconvert: converts Applix Words 4.x documents into text, HTML, JSON
-// Lines or a readable record listing.
+// awconvert: converts Applix Words 4.x documents into text, HTML,
+// OpenDocument text, Word (DOCX), Markdown, JSON Lines or a readable record
+// listing.
 //
 //   awconvert report.aw                    text on standard output
 //   awconvert -o report.html report.aw     an HTML page
@@ -58,6 +59,12 @@ std::optional<OutputFormat> formatFromName(std::string_view name) {
         return OutputFormat::Json;
     if (name == "records")
         return OutputFormat::Records;
+    if (name == "odt")
+        return OutputFormat::Odt;
+    if (name == "docx")
+        return OutputFormat::Docx;
+    if (name == "markdown" || name == "md")
+        return OutputFormat::Markdown;
     return std::nullopt;
 }
 
@@ -73,8 +80,17 @@ OutputFormat formatFromPath(const std::string &path) {
         return OutputFormat::Json;
     if (ext == ".records")
         return OutputFormat::Records;
+    if (ext == ".odt")
+        return OutputFormat::Odt;
+    if (ext == ".docx")
+        return OutputFormat::Docx;
+    if (ext == ".md" || ext == ".markdown")
+        return OutputFormat::Markdown;
     return OutputFormat::Text;
 }
+
+// The formats whose output is a zip package, not text.
+bool isPackage(OutputFormat format) { return format == OutputFormat::Odt || format == OutputFormat::Docx; }
 
 bool sameFile(const std::string &a, const std::string &b) {
     std::error_code error;
@@ -91,10 +107,12 @@ void addOptions(CLI::App &app, CommandLine &cl) {
                    "changed); - or none is standard output")
         ->type_name("FILE|DIR");
     app.add_option("-t,--to", cl.to,
-                   "Output format: text, html, json (JSON Lines) or records; by default from the output file's "
-                   "extension (.txt, .html/.htm, .json/.jsonl, .records), else text")
+                   "Output format: text, html, odt (OpenDocument text), docx (Word), markdown (CommonMark with "
+                   "GitHub tables, strike-through and footnotes; headers and footers left out), json (JSON Lines) "
+                   "or records; by default from the output file's extension (.txt, .html/.htm, .odt, .docx, "
+                   ".md/.markdown, .json/.jsonl, .records), else text")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"text", "html", "json", "records"}));
+        ->check(CLI::IsMember({"text", "html", "odt", "docx", "markdown", "md", "json", "records"}));
     app.add_option("--encoding", cl.encoding,
                    "How the document's bytes from 0x80 up are read: windows-1252 (default) or latin1 (strict "
                    "ISO-8859-1)")
@@ -120,6 +138,14 @@ int planJobs(const CommandLine &cl, OutputFormat format, std::vector<Job> &jobs)
     if (toStandardOutput) {
         if (inputs.size() > 1 && format == OutputFormat::Html) {
             return usageError("several documents as HTML need -o DIR (one page per document)");
+        }
+        if (inputs.size() > 1 && isPackage(format)) {
+            return usageError("several documents as " + std::string(formatName(format)) +
+                              " need -o DIR (one file per document)");
+        }
+        if (isPackage(format) && ::isatty(STDOUT_FILENO) != 0) {
+            return usageError(std::string(formatName(format)) +
+                              " is a binary format: give -o FILE, or redirect standard output");
         }
         for (const std::string &input : inputs) {
             jobs.push_back({input, {}, std::nullopt});
@@ -169,8 +195,8 @@ int main(int argc, char **argv) {
     rememberCreationMask();
     removeTemporariesOnInterrupt();
 
-    CLI::App app{"awconvert converts Applix Words 4.x documents into text, HTML, JSON Lines or a readable listing "
-                 "of the reader's output records.",
+    CLI::App app{"awconvert converts Applix Words 4.x documents into text, HTML, OpenDocument text (odt), Word "
+                 "(docx), Markdown, JSON Lines or a readable listing of the reader's output records.",
                  "awconvert"};
     app.set_version_flag("--version", std::string("awconvert ") + AW_VERSION);
     app.footer("Exit status: 0 when every document was converted, 1 when any failed, 2 for a usage error.");

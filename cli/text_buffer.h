@@ -59,6 +59,13 @@ public:
         *room(1) = c;
         ++size_;
     }
+    // Puts c before the byte at index at (at most size()).
+    void insert(size_t at, char c) {
+        room(1);
+        std::memmove(bytes_.get() + at + 1, bytes_.get() + at, size_ - at);
+        bytes_[at] = c;
+        ++size_;
+    }
     TextBuffer &operator+=(std::string_view bytes) {
         append(bytes);
         return *this;

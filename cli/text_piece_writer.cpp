@@ -1,6 +1,5 @@
 #include "text_piece_writer.h"
 
-#include "document_model.h"
 #include "encoding.h"
 #include "field_text.h"
 
@@ -18,8 +17,8 @@ void TextPieceWriter::field(TextBuffer &out, uint8_t kind, uint8_t format) const
     }
 }
 
-void TextPieceWriter::picture(TextBuffer &out, const PictureView &picture) const {
-    out += picture.flag == 2 ? "[graphic " : "[picture ";
+void TextPieceWriter::picture(TextBuffer &out, const PicturePiece &picture) const {
+    out += picture.embedded ? "[graphic " : "[picture ";
     out += toUtf8(picture.name, options_.encoding);
     out += ']';
 }

@@ -1,6 +1,6 @@
 // The pieces of a paragraph as the text output writes them, as they come:
 // text as UTF-8, a tab as a tab (a blank in a table cell), a field as what
-// it shows, a picture as a bracketed note.  The model builder calls it for
+// it shows, a picture as a bracketed note.  The text output calls it for
 // every text run and tab of a document, so the two that come by the
 // hundred thousand are written here, where they can be inlined.
 #pragma once
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_view.h"
+#include "document_model.h"
 #include "render_options.h"
 #include "text_buffer.h"
 #include "text_bytes.h"
@@ -25,7 +25,7 @@ public:
     void text(TextBuffer &out, std::string_view bytes, bool inCell) const { bytes_.append(out, bytes, inCell); }
     void tab(TextBuffer &out, bool inCell) const { out += inCell ? ' ' : '\t'; }
     void field(TextBuffer &out, uint8_t kind, uint8_t format) const;
-    void picture(TextBuffer &out, const PictureView &picture) const;
+    void picture(TextBuffer &out, const PicturePiece &picture) const;
 
 private:
     const RenderOptions &options_;

@@ -1,7 +1,5 @@
 #include "text_renderer.h"
 
-#include <algorithm>
-
 #include "flow_format.h"
 #include "held_output.h"
 #include "text_piece_writer.h"
@@ -10,82 +8,121 @@ namespace awconvert {
 
 namespace {
 
-// The pieces of a flow as lines: a paragraph is a line, a row a line of
-// cells separated by tabs, a cell's paragraphs joined by blanks.
-template <typename Out> class TextPieces {
+// The events of a flow as lines: a paragraph is a line, a row a line of
+// cells separated by tabs, a cell's paragraphs joined by blanks.  A line
+// is written when it ends, or in parts once it grows past kLineBytes, so
+// that a long paragraph or row costs no more memory than a short one.
+template <typename Out> class TextLines : public BlockWriter {
 public:
-    explicit TextPieces(Out &out) : out_(out) {}
+    static constexpr size_t kLineBytes = 64 * 1024;
 
-    void paragraph(const Paragraph &p) {
-        out_.write(p.written.view());
-        out_.write("\n");
+    TextLines(Out &out, const TextPieceWriter &writer) : out_(out), writer_(writer) {}
+
+    void beginParagraph(const ParaFormat &) override { paragraphWrote_ = false; }
+    void text(const CharFormat &, std::string_view bytes) override {
+        piece([&](TextBuffer &line) { writer_.text(line, bytes, inCell_); });
     }
-    void tableRow(const Row &row) {
-        line_.clear();
-        size_t cells = std::max(row.cells.size(), row.widths.size());
-        for (size_t i = 0; i < cells; ++i) {
-            if (i > 0) {
-                line_ += '\t';
-            }
-            if (i >= row.cells.size()) {
-                continue;
-            }
-            bool first = true;
-            for (const Paragraph &p : row.cells[i].paragraphs) {
-                if (p.written.empty()) {
-                    continue; // an empty paragraph adds nothing, not even its blank
+    void tab(const CharFormat &, const TabPiece &) override {
+        piece([&](TextBuffer &line) { writer_.tab(line, inCell_); });
+    }
+    void field(const CharFormat &, const FieldPiece &f) override {
+        piece([&](TextBuffer &line) { writer_.field(line, f.kind, f.format); });
+    }
+    void picture(const CharFormat &, const PicturePiece &p) override {
+        piece([&](TextBuffer &line) { writer_.picture(line, p); });
+    }
+    void endParagraph() override {
+        if (inCell_) {
+            cellHasText_ = cellHasText_ || paragraphWrote_;
+        } else {
+            endLine();
+        }
+    }
+
+    void beginRow(const RowStart &) override {
+        inCell_ = true;
+        firstCell_ = true;
+    }
+    void beginCell(const CellStart &) override {
+        if (!firstCell_) {
+            line_ += '\t';
+        }
+        firstCell_ = false;
+        cellHasText_ = false;
+    }
+    void endRow() override {
+        inCell_ = false;
+        endLine();
+    }
+
+private:
+    // Writes a piece with write(line).  In a cell, a paragraph that shows
+    // something is set off from the one before it that did by a blank; an
+    // empty one adds nothing, not even its blank.
+    template <typename Write> void piece(Write write) {
+        if (!inCell_) {
+            write(line_);
+            paragraphWrote_ = true;
+        } else {
+            size_t before = line_.size();
+            write(line_);
+            if (!paragraphWrote_ && line_.size() != before) {
+                paragraphWrote_ = true;
+                if (cellHasText_) {
+                    line_.insert(before, ' ');
                 }
-                if (!first) {
-                    line_ += ' ';
-                }
-                line_ += p.written.view();
-                first = false;
             }
         }
+        if (line_.size() >= kLineBytes) {
+            out_.write(line_.view());
+            line_.clear();
+        }
+    }
+    void endLine() {
         line_ += '\n';
-        out_.write(line_);
+        out_.write(line_.view());
+        line_.clear();
     }
 
-private:
     Out &out_;
-    std::string line_;
+    const TextPieceWriter &writer_;
+    TextBuffer line_;
+    bool inCell_ = false;
+    bool firstCell_ = false;
+    bool cellHasText_ = false;    // a paragraph of the cell showed something
+    bool paragraphWrote_ = false; // the paragraph being written has
 };
 
-class TextBlockWriter : public BlockWriter {
-public:
-    explicit TextBlockWriter(ByteSink &out) : pieces_(out) {}
-    void paragraph(const Paragraph &p) override { pieces_.paragraph(p); }
-    void tableRow(const Row &row) override { pieces_.tableRow(row); }
-
-private:
-    TextPieces<ByteSink> pieces_;
+// The output of the main flow; it stands before the lines that write into it.
+struct HeldText {
+    explicit HeldText(ByteSink &sink) : held(sink) {}
+    HeldOutput held;
 };
 
-class TextDocument : public FlowSink {
+class TextDocument : private HeldText, public TextLines<HeldOutput> {
 public:
-    TextDocument(ByteSink &out, HeaderFooterCache &blocks) : out_(out), pieces_(out_), blocks_(blocks) {}
+    TextDocument(ByteSink &out, const TextPieceWriter &writer, HeaderFooterCache &blocks)
+        : HeldText(out), TextLines<HeldOutput>(HeldText::held, writer), blocks_(blocks) {}
 
     // A section's lines wait until its header is known.
-    void beginSection(const Section &) override { sectionHold_ = out_.hold(); }
+    void beginSection(const Section &) override { sectionHold_ = held.hold(); }
     void sectionSettled(const Section &section) override {
         std::string heading;
         if (const RenderedBlock *header = shown(section.leadingHeader())) {
-            if (out_.written() != 0) {
+            if (held.written() != 0) {
                 heading += '\n'; // set off from the section before, as a footer is
             }
             heading += header->rendering;
             heading += '\n';
         }
-        out_.release(sectionHold_, heading);
+        held.release(sectionHold_, heading);
     }
     void endSection(const Section &section) override {
         if (const RenderedBlock *footer = shown(section.trailingFooter())) {
-            out_ << "\n" << footer->rendering;
+            held << "\n" << footer->rendering;
         }
     }
-    void beginFootnotes() override { out_ << "\n" << kFootnoteSeparator << "\n"; }
-    void paragraph(const Paragraph &p) override { pieces_.paragraph(p); }
-    void tableRow(const Row &row) override { pieces_.tableRow(row); }
+    void beginFootnotes() override { held << "\n" << kFootnoteSeparator << "\n"; }
 
 private:
     // A header or footer block that was read and holds something.
@@ -94,23 +131,22 @@ private:
         return block != nullptr && block->hasPieces ? block : nullptr;
     }
 
-    HeldOutput out_;
     HeldOutput::Hold sectionHold_ = nullptr;
-    TextPieces<HeldOutput> pieces_;
     HeaderFooterCache &blocks_;
 };
 
-// Text shows no character formatting, and a paragraph is the text of its
-// pieces: the model keeps that text only, written as the pieces come.
+// Text shows no formatting: the lines are the text of the pieces.
 class TextFormat : public FlowFormat {
 public:
     TextFormat(ByteSink &out, const RenderOptions &options)
-        : FlowFormat(document_, FlowOptions{false, &writer_}), writer_(options), document_(out, blocks_) {}
+        : FlowFormat(document_), writer_(options), document_(out, writer_, blocks_) {}
 
     void finish(const std::vector<std::string> &) override {}
 
 protected:
-    std::unique_ptr<BlockWriter> blockWriter(ByteSink &out) override { return std::make_unique<TextBlockWriter>(out); }
+    std::unique_ptr<BlockWriter> blockWriter(ByteSink &out) override {
+        return std::make_unique<TextLines<ByteSink>>(out, writer_);
+    }
 
 private:
     TextPieceWriter writer_;

@@ -64,6 +64,22 @@ extern "C" {
 /* ---- Open flags (fifth argument of awAllocateContext) ----------------- */
 #define AW_OPEN_LINK_COLOUR 0x20u     /* hyperlinks coloured 0x990000 */
 #define AW_OPEN_LINK_COLOUR_ALT 0x40u /* the same */
+/* Opt-ins: records a host asks for because its output needs what the
+ * default stream cannot say.  A host that sets neither bit receives exactly
+ * the stream it always has.
+ *
+ * AW_OPEN_NOTE_RECORDS pairs footnotes with their references: Note records
+ * (AW_RECORD_NOTE) bracket the records of each reference mark in the text
+ * (AW_NOTE_MARK_BEGIN / AW_NOTE_MARK_END) and the records of each footnote
+ * body in the appendix (AW_NOTE_BODY_BEGIN / AW_NOTE_BODY_END), each with
+ * the footnote's number, so a host can put a note's text at its mark.
+ *
+ * AW_OPEN_FIELD_TEXT adds, after each Field record and its Filler bytes, a
+ * FieldText record (AW_RECORD_FIELD_TEXT) with the value the document
+ * stores for the field (what the page showed when it was saved), at most
+ * 255 bytes, in the document's 8-bit character set. */
+#define AW_OPEN_NOTE_RECORDS 0x10000u
+#define AW_OPEN_FIELD_TEXT 0x20000u
 
 /* ---- Host request codes (HostRequest's second argument) --------------- */
 #define AW_REQUEST_FONT 1         /* payload FontDescription; answer handle + 1, 0 refuses */
@@ -99,6 +115,14 @@ extern "C" {
 #define AW_RECORD_SHADING 0x17      /* u8 scope (0 paragraph, 1 cell); i32 handle, 0 none */
 #define AW_RECORD_BORDER 0x18       /* u8 scope (0 paragraph, 1 cell); i32 handle, -1 none */
 #define AW_RECORD_CHARACTER_SET 0x1b /* i32 code, always 7 */
+/* Written only when the open flags ask for them (see the opt-ins above). */
+#define AW_RECORD_NOTE 0x20       /* u8 kind (AW_NOTE_*); i32 footnote number */
+#define AW_RECORD_FIELD_TEXT 0x21 /* u32 n; n bytes (n <= 255) */
+
+#define AW_NOTE_MARK_BEGIN 0 /* the reference mark's records follow */
+#define AW_NOTE_MARK_END 1   /* the reference mark's records are over */
+#define AW_NOTE_BODY_BEGIN 2 /* in the appendix: the footnote's body follows */
+#define AW_NOTE_BODY_END 3   /* in the appendix: the footnote's body is over */
 
 /* Fixed lengths of the records that have one (opcode and length included). */
 #define AW_LENGTH_PARAGRAPH_INDENTS 18
@@ -123,6 +147,7 @@ extern "C" {
 #define AW_LENGTH_SHADING 10
 #define AW_LENGTH_BORDER 10
 #define AW_LENGTH_CHARACTER_SET 9
+#define AW_LENGTH_NOTE 10
 
 /* CharAttribute codes: on, and off. */
 #define AW_ATTR_BOLD_ON 0x8001

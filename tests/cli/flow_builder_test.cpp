@@ -5,7 +5,11 @@
 // whole sections and tables (recorded_model.h).
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "appendix_finder.h"
+#include "flow_builder.h"
 #include "record_view.h"
 #include "recorded_model.h"
 #include "synthetic_records.h"
@@ -13,7 +17,6 @@
 namespace {
 
 using namespace clitest;
-using awconvert::Paragraph;
 
 HeldDocument documentOf(const std::vector<awhost::RecordData> &records) {
     HeldDocument d;
@@ -23,8 +26,8 @@ HeldDocument documentOf(const std::vector<awhost::RecordData> &records) {
 
 std::string textOf(const Paragraph &p) {
     std::string s;
-    for (const awconvert::Inline &i : p.inlines) {
-        if (const auto *t = std::get_if<awconvert::TextPiece>(&i.piece)) {
+    for (const Inline &i : p.inlines) {
+        if (const auto *t = std::get_if<TextPiece>(&i.piece)) {
             s += t->bytes;
         } else if (std::holds_alternative<awconvert::TabPiece>(i.piece)) {
             s += "<tab>";
@@ -186,15 +189,15 @@ TEST(ModelBuilder, TablesCollectRowsCellsAndTheirParagraphs) {
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rows.size(), 2u);
     const auto &r0 = table->rows[0];
-    EXPECT_EQ(r0.widths, (std::vector<int32_t>{1000, 2000}));
+    EXPECT_EQ(r0.start.widths, (std::vector<int32_t>{1000, 2000}));
     ASSERT_EQ(r0.cells.size(), 2u);
     ASSERT_EQ(r0.cells[0].paragraphs.size(), 1u);
     EXPECT_EQ(textOf(r0.cells[0].paragraphs[0]), "A1");
-    EXPECT_EQ(r0.cells[0].shading, 1000);
-    EXPECT_EQ(r0.cells[0].border, 2000);
+    EXPECT_EQ(r0.cells[0].start.shading, 1000);
+    EXPECT_EQ(r0.cells[0].start.border, 2000);
     ASSERT_EQ(r0.cells[1].paragraphs.size(), 2u);
     EXPECT_EQ(textOf(r0.cells[1].paragraphs[1]), "B1 again");
-    EXPECT_EQ(r0.cells[1].shading, 0);
+    EXPECT_EQ(r0.cells[1].start.shading, 0);
     const auto &r1 = table->rows[1];
     ASSERT_EQ(r1.cells.size(), 2u); // the empty last cell is kept
     EXPECT_EQ(textOf(r1.cells[0].paragraphs[0]), "A2");
@@ -287,6 +290,205 @@ TEST(ModelBuilder, HeaderBlocksStartFromTheParagraphFormattingTheMainFlowLeft) {
     EXPECT_EQ(ps[0]->format.alignment, awconvert::Alignment::Justified);
     EXPECT_EQ(ps[0]->inlines[0].format.size, 9);
 }
+
+// ---- Events as the records come ------------------------------------------------
+
+// Every event as a line, with what shows which: a paragraph's alignment, a
+// cell's index and shading, a piece's text, kind or name.
+class EventLog : public awconvert::FlowSink {
+public:
+    std::vector<std::string> lines;
+
+    void beginParagraph(const awconvert::ParaFormat &f) override {
+        static constexpr const char *alignments[] = {"left", "right", "centred", "justified"};
+        lines.push_back(std::string("para ") + alignments[static_cast<int>(f.alignment)]);
+    }
+    void text(const awconvert::CharFormat &, std::string_view bytes) override {
+        lines.push_back("text " + std::string(bytes));
+    }
+    void tab(const awconvert::CharFormat &, const awconvert::TabPiece &t) override {
+        lines.push_back("tab " + std::to_string(t.index));
+    }
+    void field(const awconvert::CharFormat &, const awconvert::FieldPiece &f) override {
+        lines.push_back("field " + std::to_string(f.kind));
+    }
+    void picture(const awconvert::CharFormat &, const awconvert::PicturePiece &p) override {
+        lines.push_back("picture " + std::string(p.name));
+    }
+    void endParagraph() override { lines.push_back("end para"); }
+    void beginRow(const awconvert::RowStart &row) override {
+        lines.push_back("row " + std::to_string(row.widths.size()));
+    }
+    void beginCell(const awconvert::CellStart &c) override {
+        lines.push_back("cell " + std::to_string(c.index) + " shading " + std::to_string(c.shading));
+    }
+    void endCell() override { lines.push_back("end cell"); }
+    void endRow() override { lines.push_back("end row"); }
+    void endTable() override { lines.push_back("end table"); }
+    void pageBreak() override { lines.push_back("page break"); }
+};
+
+// A record, and the events the builder hands on when it has applied it.
+struct Step {
+    awhost::RecordData record;
+    std::vector<std::string> events;
+};
+
+struct StreamCase {
+    const char *name;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const StreamCase &c, std::ostream *out) { *out << c.name; }
+
+class Streaming : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(Streaming, EachRecordsEventsGoOnBeforeTheNextRecord) {
+    EventLog log;
+    awconvert::FlowBuilder builder(log);
+    std::vector<awhost::RecordData> records;
+    for (const Step &step : GetParam().steps) {
+        records.push_back(step.record);
+    }
+    HeldStream held = stream(records);
+    for (size_t i = 0; i < held.records.size(); ++i) {
+        log.lines.clear();
+        builder.apply(awconvert::viewOf(held.records[i]));
+        EXPECT_EQ(log.lines, GetParam().steps[i].events) << "after record " << i;
+    }
+}
+
+using Events = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, Streaming,
+    ::testing::Values(
+        // Text goes on as it comes: the paragraph is not kept to its end.
+        StreamCase{"AParagraphsPieces",
+                   {{indents(0, 0, 0, 3), {}},
+                    {text("one "), {"para justified", "text one "}},
+                    {text("two"), {"text two"}},
+                    {awhost::Tab{0}, {"tab 0"}},
+                    {awhost::Field{5, 4}, {"field 5"}},
+                    {paragraphEnd(), {"end para"}}}},
+        // A row and its cells begin before their text, a cell with the
+        // shading the reader sent at its start (its end's handle 0 is no
+        // shading of the next); the cell the row did not reach is empty.
+        StreamCase{"ATableRow",
+                   {{row({1000, 1000, 1000}), {"row 3"}},
+                    {awhost::Shading{1, 1000}, {}},
+                    {text("A1"), {"cell 0 shading 1000", "para left", "text A1"}},
+                    {awhost::Shading{1, 0}, {}},
+                    {awhost::CellEnd{}, {"end para", "end cell"}},
+                    {text("B1"), {"cell 1 shading 0", "para left", "text B1"}},
+                    {tableEnd(), {"end para", "end cell", "cell 2 shading 0", "end cell", "end row", "end table"}}}},
+        // The formatting of a paragraph that opens with a field comes after
+        // the field, at its first text: the field waits for it.
+        StreamCase{"AFieldBeforeTheFirstText",
+                   {{awhost::Field{5, 4}, {}},
+                    {awhost::Font{0, 10}, {}},
+                    {indents(0, 0, 0, 1), {}},
+                    {text("x"), {"para right", "field 5", "text x"}},
+                    {paragraphEnd(), {"end para"}}}},
+        // ... or, for a paragraph without text, at its end.
+        StreamCase{"APageNumberAlone",
+                   {{awhost::Field{3, 0}, {}},
+                    {awhost::Picture{"logo.png", 100, 100, 0}, {}},
+                    {indents(0, 0, 0, 2), {}},
+                    {paragraphEnd(), {"para centred", "field 3", "picture logo.png", "end para"}}}},
+        // A page break ends the paragraph it interrupts: its formatting is
+        // the one in force.
+        StreamCase{"HeldPiecesBeforeAPageBreak",
+                   {{awhost::Field{3, 0}, {}},
+                    {awhost::PageBreak{}, {"para left", "field 3", "end para", "page break"}}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A paragraph of fields alone holds a few of them, then begins with the
+// formatting in force and passes the rest on as they come.
+TEST(Streaming, HeldPiecesAreBounded) {
+    EventLog log;
+    awconvert::FlowBuilder builder(log);
+    HeldStream held = stream({awhost::Field{3, 0}});
+    for (size_t i = 0; i < awconvert::FlowBuilder::kHeldPieces; ++i) {
+        builder.apply(awconvert::viewOf(held.records[0]));
+    }
+    EXPECT_TRUE(log.lines.empty());
+    builder.apply(awconvert::viewOf(held.records[0]));
+    ASSERT_EQ(log.lines.size(), awconvert::FlowBuilder::kHeldPieces + 2);
+    EXPECT_EQ(log.lines.front(), "para left");
+    builder.apply(awconvert::viewOf(held.records[0]));
+    EXPECT_EQ(log.lines.size(), awconvert::FlowBuilder::kHeldPieces + 3);
+}
+
+// The character formatting a leading field shows: the paragraph's own,
+// sent after it, in place of the previous paragraph's, except what records
+// set before it.
+struct HeldFormatCase {
+    const char *name;
+    std::vector<awhost::RecordData> records; // the paragraph after a big, bold, red one
+    int32_t font, size;
+    bool bold;
+    std::optional<uint32_t> colour;
+    awconvert::Position position;
+    int32_t link;
+};
+
+void PrintTo(const HeldFormatCase &c, std::ostream *out) { *out << c.name; }
+
+class HeldFormat : public ::testing::TestWithParam<HeldFormatCase> {};
+
+TEST_P(HeldFormat, TheLeadingFieldShowsItsParagraphsCharacterFormatting) {
+    const HeldFormatCase &c = GetParam();
+    std::vector<awhost::RecordData> records{announce(2, -1, -1),
+                                            awhost::Font{0, 18},
+                                            awhost::CharAttribute{AW_ATTR_BOLD_ON},
+                                            awhost::TextColour{false, 0x0000ff},
+                                            text("Title"),
+                                            paragraphEnd()};
+    records.insert(records.end(), c.records.begin(), c.records.end());
+    records.push_back(paragraphEnd());
+    RecordedModel model = buildModel(documentOf(records));
+    auto ps = paragraphs(model.sections[0].blocks);
+    ASSERT_EQ(ps.size(), 2u);
+    ASSERT_FALSE(ps[1]->inlines.empty());
+    const Inline &field = ps[1]->inlines[0];
+    ASSERT_TRUE(std::holds_alternative<awconvert::FieldPiece>(field.piece));
+    EXPECT_EQ(field.format.font, c.font);
+    EXPECT_EQ(field.format.size, c.size);
+    EXPECT_EQ(field.format.bold, c.bold);
+    EXPECT_EQ(field.format.colour, c.colour);
+    EXPECT_EQ(field.format.position, c.position);
+    EXPECT_EQ(field.format.link, c.link);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paragraphs, HeldFormat,
+    ::testing::Values(
+        // The emphasis as the paragraph's records left it, before the
+        // text's own bold; the font and colour the text has.
+        HeldFormatCase{"FromTheParagraphsRecords",
+                       {awhost::Field{5, 4}, awhost::Font{1, 10}, awhost::CharAttribute{AW_ATTR_BOLD_OFF},
+                        indents(0, 0, 0, 1), awhost::CharAttribute{AW_ATTR_BOLD_ON}, awhost::TextColour{true, 0},
+                        text("x")},
+                       1, 10, false, std::nullopt, awconvert::Position::Normal, 0},
+        // No paragraph record after the attributes: they cannot be told
+        // from the text's own, and count as the paragraph's.
+        HeldFormatCase{"AsTheFirstTextHasIt",
+                       {awhost::Field{5, 4}, awhost::CharAttribute{AW_ATTR_BOLD_OFF}, awhost::Font{1, 10}, text("x")},
+                       1, 10, false, 0x0000ffu, awconvert::Position::Normal, 0},
+        // A paragraph without text: its formatting is known at its end.
+        HeldFormatCase{"AtTheEnd",
+                       {awhost::Field{3, 0}, awhost::Font{1, 9}, awhost::CharAttribute{AW_ATTR_BOLD_OFF},
+                        indents(0, 0, 0, 2)},
+                       1, 9, false, 0x0000ffu, awconvert::Position::Normal, 0},
+        // What records set before the field stays the field's; its
+        // position and link are never the text's.
+        HeldFormatCase{"WhatRecordsSetBeforeItStays",
+                       {awhost::Font{2, 7}, linkStart(3), awhost::Field{5, 4}, awhost::Hyperlink{},
+                        awhost::Font{1, 10}, awhost::CharAttribute{AW_ATTR_BOLD_OFF},
+                        awhost::CharAttribute{AW_ATTR_RAISED_ON}, text("x")},
+                       2, 7, false, 0x0000ffu, awconvert::Position::Normal, 3}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Finding the appendix -----------------------------------------------------
 

@@ -5,11 +5,7 @@
 #include "appendix_finder.h"
 #include "document_format.h"
 #include "flow_builder.h"
-#include "html_renderer.h"
-#include "json_renderer.h"
 #include "record_view.h"
-#include "records_renderer.h"
-#include "text_renderer.h"
 
 namespace clitest {
 
@@ -23,17 +19,6 @@ template <typename Description> size_t contiguous(const std::map<int32_t, Descri
         ++n;
     }
     return n;
-}
-
-std::unique_ptr<DocumentFormat> makeFormat(OutputFormat format, ByteSink &out, HeldDocument &document,
-                                           const RenderOptions &options) {
-    switch (format) {
-    case OutputFormat::Html: return makeHtmlFormat(out, document.name, document, options);
-    case OutputFormat::Json: return makeJsonFormat(out, document.name, document, options);
-    case OutputFormat::Records: return makeRecordsFormat(out);
-    case OutputFormat::Text: break;
-    }
-    return makeTextFormat(out, options);
 }
 
 void handBlocks(HeldDocument &document, DocumentFormat &format, const ParaFormat &inherited) {
@@ -81,7 +66,7 @@ std::optional<std::string> HeldDocument::graphicLink(std::string_view graphic) c
 
 std::string convertHeld(HeldDocument &document, OutputFormat format, const RenderOptions &options) {
     StringSink out;
-    std::unique_ptr<DocumentFormat> target = makeFormat(format, out, document, options);
+    std::unique_ptr<DocumentFormat> target = makeFormat(format, out, document.name, document, options);
     std::vector<RecordView> views;
     ParaFormat inherited;
     for (const awhost::Record &record : document.main.records) {

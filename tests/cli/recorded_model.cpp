@@ -8,45 +8,53 @@ namespace clitest {
 
 using namespace awconvert;
 
-namespace {
+void Recorder::beginSection(const Section &section) {
+    model_.sections.push_back(RecordedSection{section, {}});
+    target_ = &model_.sections.back().blocks;
+}
 
-class Recorder : public FlowSink {
-public:
-    Recorder(RecordedModel &model, Blocks *target) : model_(model), target_(target) {}
+void Recorder::beginFootnotes() {
+    model_.hasFootnotes = true;
+    target_ = &model_.footnotes;
+}
 
-    void beginSection(const Section &section) override {
-        model_.sections.push_back(RecordedSection{section, {}});
-        target_ = &model_.sections.back().blocks;
+void Recorder::beginParagraph(const ParaFormat &format) {
+    if (cell_ != nullptr) {
+        paragraph_ = &cell_->paragraphs.emplace_back();
+    } else {
+        paragraph_ = &std::get<clitest::Paragraph>(target_->emplace_back(clitest::Paragraph{}));
     }
-    void sectionSettled(const Section &section) override { keep(section); }
-    void endSection(const Section &section) override { keep(section); }
-    void beginFootnotes() override {
-        model_.hasFootnotes = true;
-        target_ = &model_.footnotes;
-    }
-    void paragraph(const Paragraph &p) override { target_->push_back(p); }
-    void tableRow(const Row &row) override {
-        if (!inTable_) {
-            target_->push_back(Table{});
-            inTable_ = true;
+    paragraph_->format = format;
+}
+
+void Recorder::text(const CharFormat &f, std::string_view bytes) {
+    std::vector<Inline> &pieces = paragraph_->inlines;
+    if (!pieces.empty() && pieces.back().format == f) {
+        if (auto *last = std::get_if<clitest::TextPiece>(&pieces.back().piece)) {
+            last->bytes += bytes;
+            return;
         }
-        std::get<Table>(target_->back()).rows.push_back(row);
     }
-    void endTable() override { inTable_ = false; }
-    void pageBreak() override { target_->push_back(PageBreak{}); }
-    void columnsStart(const ColumnsStart &c) override { target_->push_back(c); }
-    void columnBreak() override { target_->push_back(ColumnBreak{}); }
-    void columnsEnd() override { target_->push_back(ColumnsEnd{}); }
+    add(f, clitest::TextPiece{std::string(bytes)});
+}
 
-private:
-    void keep(const Section &section) { static_cast<Section &>(model_.sections.back()) = section; }
+void Recorder::picture(const CharFormat &f, const awconvert::PicturePiece &p) {
+    add(f, clitest::PicturePiece{std::string(p.name), p.width, p.height, p.embedded});
+}
 
-    RecordedModel &model_;
-    Blocks *target_;
-    bool inTable_ = false;
-};
+void Recorder::beginRow(const RowStart &row) {
+    if (table_ == nullptr) {
+        target_->push_back(Table{});
+        table_ = &std::get<Table>(target_->back());
+    }
+    table_->rows.push_back(Row{row, {}});
+    row_ = &table_->rows.back();
+}
 
-} // namespace
+void Recorder::beginCell(const CellStart &cell) {
+    row_->cells.push_back(Cell{cell, {}});
+    cell_ = &row_->cells.back();
+}
 
 RecordedModel buildModel(const HeldDocument &document) {
     RecordedModel model;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "cli_test_support.h"
 #include "held_document.h"
 #include "html_page.h"
 #include "html_renderer.h"
@@ -119,6 +120,21 @@ TEST(TextOutput, TableCellsStayOnTheirRow) {
     d.main = stream({announce(2, -1, -1), row({1000, 1000}), text("one"), paragraphEnd(), text("two\tthree"),
                      awhost::CellEnd{}, text("four"), tableEnd()});
     EXPECT_EQ(convertHeld(d, OutputFormat::Text, options()), "one two three\tfour\n");
+}
+
+// A line goes out in parts once it is long; what comes out is the same.
+// The cell's first paragraph shows nothing (a lone carriage return) and
+// adds no blank; its last is set off from the long one by a blank though
+// that one has gone out already.
+TEST(TextOutput, LongParagraphsAndRowsComeOutWhole) {
+    const std::string longText(70000, 'x');
+    HeldDocument d;
+    d.main = stream({announce(2, -1, -1), awhost::TextRun{std::string(40000, 'a')},
+                     awhost::TextRun{std::string(40000, 'b')}, paragraphEnd(), row({1000, 1000}), text("\r"),
+                     paragraphEnd(), awhost::TextRun{longText}, paragraphEnd(), text("z"), awhost::CellEnd{},
+                     text("w"), tableEnd()});
+    EXPECT_EQ(convertHeld(d, OutputFormat::Text, options()),
+              std::string(40000, 'a') + std::string(40000, 'b') + "\n" + longText + " z\tw\n");
 }
 
 TEST(HtmlOutput, PageParsesCleanlyAndHoldsTheDocumentsStructures) {
@@ -253,6 +269,103 @@ TEST(HtmlOutput, TabsAtTheEndsOfTheRangeOfPositions) {
                                         "width:max(0.5em,calc(36pt - 0.0em))", "width:max(0.5em,calc(36pt - 0.0em))",
                                         "width:max(0.5em,calc(72pt - 0.0em))", "width:max(0.5em,calc(0pt - 0.0em))",
                                         "width:max(0.5em,calc(36pt - 0.0em))"}));
+}
+
+TEST(HtmlOutput, ALongParagraphComesOutWhole) {
+    HeldDocument d;
+    d.main = stream({announce(2, -1, -1), awhost::TextRun{std::string(50000, 'a')},
+                     awhost::CharAttribute{AW_ATTR_BOLD_ON}, awhost::TextRun{std::string(50000, 'b')},
+                     awhost::CharAttribute{AW_ATTR_BOLD_OFF}, text("c"), paragraphEnd()});
+    HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p"), std::string(50000, 'a') + std::string(50000, 'b') + "c");
+    EXPECT_EQ(page.values("//div[@class='aw-body']/p/b"), (std::vector<std::string>{std::string(50000, 'b')}));
+}
+
+// A paragraph that begins with a field has its formatting sent after the
+// field: a right-aligned date line after a centred title of another size,
+// and a footer that is only a centred page number, in the records the
+// reader gives for them.
+HeldDocument datedLetter() {
+    HeldDocument d;
+    d.fontNames = {"Times New Roman"};
+    d.main = stream({announce(2, -1, 0), awhost::CharacterSet{7}, awhost::Font{0, 18},
+                     awhost::CharAttribute{AW_ATTR_BOLD_ON}, indents(0, 0, 0, 2), awhost::Font{0, 18},
+                     text("Harbour Report"), paragraphEnd(), awhost::Field{5, 4}, awhost::Filler{80},
+                     awhost::Font{0, 10}, awhost::CharAttribute{AW_ATTR_BOLD_OFF}, indents(0, 0, 0, 1),
+                     paragraphEnd(), awhost::Field{5, 4}, awhost::Filler{80}, awhost::Font{0, 10}, text(", Boston"),
+                     paragraphEnd()});
+    d.blocks[0] = stream({awhost::Field{3, 0}, awhost::Filler{20}, awhost::Font{0, 9}, indents(0, 0, 0, 2),
+                          paragraphEnd()});
+    return d;
+}
+
+// What the page shows of the date lines and the footer.
+void expectOwnFormatting(const HtmlPage &page) {
+    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
+    EXPECT_EQ(page.values("//div[@class='aw-body']/p/@style"),
+              (std::vector<std::string>{"text-align:center;", "text-align:right;", "text-align:right;"}));
+    EXPECT_EQ(page.values("//div[@class='aw-body']/p/span/@style"),
+              (std::vector<std::string>{"font-family:'Times New Roman',serif;font-size:18pt;",
+                                        "font-family:'Times New Roman',serif;font-size:10pt;",
+                                        "font-family:'Times New Roman',serif;font-size:10pt;"}));
+    EXPECT_EQ(page.count("//div[@class='aw-body']/p[position()>1]//b"), 0u);
+    EXPECT_EQ(page.first("//div[@class='aw-body']/p[3]"), "2026-03-05, Boston");
+    EXPECT_EQ(page.first("//div[@class='aw-footer']/p/@style"), "text-align:center;");
+    EXPECT_EQ(page.first("//div[@class='aw-footer']/p/span/@style"),
+              "font-family:'Times New Roman',serif;font-size:9pt;");
+    EXPECT_EQ(page.first("//div[@class='aw-footer']/p/span/span[@class='aw-field aw-page-number']"), "#");
+}
+
+TEST(HtmlOutput, AParagraphThatBeginsWithAFieldHasItsOwnFormatting) {
+    HeldDocument d = datedLetter();
+    expectOwnFormatting(HtmlPage(convertHeld(d, OutputFormat::Html, options())));
+}
+
+// The same document as the reader reads it.
+TEST(HtmlOutput, AParagraphThatBeginsWithAFieldHasItsOwnFormattingThroughTheReader) {
+    std::filesystem::path dir = workDirectory();
+    writeFile(dir / "dated.aw", R"(*BEGIN WORDS VERSION=430/320 ENCODING=7BIT
+<Applix Words>
+<start_styles>
+<style "Normal" face:"Times New Roman" size:10 >
+<style "Title" parent "Normal" size:18 bold justifycenter >
+<style "Date" parent "Normal" justifyright >
+<style "Footer" parent "Normal" size:9 justifycenter >
+<end_styles>
+<start_flow>
+<WP400>
+<T "Harbour Report">
+<P "Title">
+<S_F outdated >
+<T "date 4">
+<FV>
+<T "1999-01-01">
+<E_F>
+<P "Date">
+<S_F outdated >
+<T "date 4">
+<FV>
+<T "1999-01-01">
+<E_F>
+<T ", Boston">
+<P "Date">
+<section  pagewidth:8500 pageheight:11000 oddfooter:Normal "Foot" >
+<end_flow>
+<start_hdrftr "Foot">
+<S_F fieldtype:19 >
+<T "page">
+<FV>
+<T "1">
+<E_F>
+<P "Footer">
+<end_hdrftr>
+<end_documents>
+*END WORDS
+)");
+    RunResult r = runAwconvert({"--date", "2026-03-05", "--to", "html", "dated.aw"}, {}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectOwnFormatting(HtmlPage(r.out));
 }
 
 TEST(HtmlOutput, LinksLeadToTheirUrlFileOrPlace) {

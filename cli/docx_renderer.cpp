@@ -1,0 +1,13 @@
+#include "docx_renderer.h"
+
+#include "text_renderer.h"
+
+namespace awconvert {
+
+// Placeholder until the renderer lands: the text output.
+std::unique_ptr<DocumentFormat> makeDocxFormat(ByteSink &out, const DocumentName &, DocumentLookups &,
+                                               const RenderOptions &options) {
+    return makeTextFormat(out, options);
+}
+
+} // namespace awconvert

@@ -1,0 +1,16 @@
+// --to odt: an OpenDocument text file (ODF 1.3) per document.
+#pragma once
+
+#include <memory>
+
+#include "byte_sink.h"
+#include "document_format.h"
+#include "document_lookups.h"
+#include "render_options.h"
+
+namespace awconvert {
+
+std::unique_ptr<DocumentFormat> makeOdtFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
+                                              const RenderOptions &options);
+
+} // namespace awconvert
