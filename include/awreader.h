@@ -56,8 +56,10 @@ extern "C" {
 
 /* The most bytes one awFillBuffer call writes into the host's buffer, for
  * every input.  Hosts pass buffers of at least this size.  A call stops
- * after the record that carries it past AW_FILL_THRESHOLD bytes; a text
- * element too long for one call continues in the next. */
+ * after the tag that carries it past AW_FILL_THRESHOLD bytes; a text
+ * element is written whole in its call unless its records would not fit
+ * into AW_MAX_FILL_BYTES: then it is cut near that size and continues in
+ * the next call. */
 #define AW_FILL_THRESHOLD 3072
 #define AW_MAX_FILL_BYTES 65536
 

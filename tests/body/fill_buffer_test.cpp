@@ -187,7 +187,7 @@ TEST(FillBuffer, ReadFailureDuringTheFootnoteAppendixFailsLaterCalls) {
 
 TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
     std::string text;
-    for (int i = 0; text.size() < 20000; ++i) {
+    for (int i = 0; text.size() < 150000; ++i) {
         text += "word" + std::to_string(i) + " and more words";
         text += i % 4 == 3 ? "\\\n " : " ";
     }
@@ -200,7 +200,7 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
         f.ctx->openingRecordsPending = 1;
         f.ctx->oddAnnouncementPending = 1;
         std::vector<Call> calls = f.fillToEnd();
-        ASSERT_GE(calls.size(), 5u);
+        ASSERT_GE(calls.size(), 3u);
         for (const Call &c : calls) {
             EXPECT_EQ(c.result, AW_OK);
         }
@@ -232,7 +232,7 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
 }
 
 TEST(FillBuffer, AnnouncementAfterALongTextWaitsForItsEnd) {
-    Flow f("<T \"" + std::string(30000, 'z') + "\">\n<end_flow>\n");
+    Flow f("<T \"" + std::string(100000, 'z') + "\">\n<end_flow>\n");
     f.ctx->oddAnnouncementPending = 1;
     Call first = f.fill();
     EXPECT_EQ(f.ctx->textContinuation.active, 1);

@@ -162,7 +162,7 @@ std::string plainText(const std::string &markup) {
 }
 
 TEST(WholeDocuments, LongParagraphInOneTextTagComesWholeWithItsFormattingFirst) {
-    std::string markup = longText(20000);
+    std::string markup = longText(150000);
     std::string doc = header()
                           .line("<T \"" + markup + "\" bold color:Red face:\"Helvetica Narrow\" size:14>")
                           .paragraph("\"Normal\"")
@@ -175,7 +175,7 @@ TEST(WholeDocuments, LongParagraphInOneTextTagComesWholeWithItsFormattingFirst) 
     for (int32_t chunk : {0, 1, 9}) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Output out = readWith(doc, chunk);
-        EXPECT_GE(out.read.calls.size(), 6u);
+        EXPECT_GE(out.read.calls.size(), 3u);
         for (const auto &call : out.read.calls) {
             EXPECT_LE(call.size, AW_MAX_FILL_BYTES);
         }
@@ -199,7 +199,7 @@ TEST(WholeDocuments, LongParagraphInOneTextTagComesWholeWithItsFormattingFirst) 
 
 TEST(WholeDocuments, HeaderBlockReadInTheMiddleOfALongTextLeavesItWhole) {
     std::string doc = header()
-                          .line("<T \"" + longText(15000) + "\" bold face:Garamond>")
+                          .line("<T \"" + longText(80000) + "\" bold face:Garamond>")
                           .paragraph("\"Normal\"")
                           .line("<section  oddheader:Normal \"H\">")
                           .flowEnd()
@@ -265,10 +265,9 @@ TEST(WholeDocuments, NoCallWritesMoreThanTheLimit) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Output out = readWith(doc, chunk);
         ASSERT_GE(out.read.calls.size(), 10u);
-        // A call ends with the tag, or the text record, that carries it past
-        // the threshold: at worst a tag's attribute records and one text
-        // piece of a window's length come on top.
-        const int32_t bound = aw::kOutputThreshold + aw::kAttributeRecordBudget + 9 + aw::kMaxTextSegment + 1024;
+        // The heavy tags' records come whole when they fit into one call,
+        // and a text element that does not is cut before the limit.
+        const int32_t bound = AW_MAX_FILL_BYTES;
         for (const auto &call : out.read.calls) {
             EXPECT_EQ(call.result, AW_OK);
             EXPECT_LE(call.size, bound);
@@ -388,3 +387,80 @@ TEST(WholeDocuments, AFaceNamedByAStyleAndATextTagIsOneFont) {
 }
 
 } // namespace
+
+// The records of each call, in the order the calls wrote them.
+std::vector<Lines> linesByCall(const Output &out) {
+    Lines all = out.lines();
+    std::vector<Lines> calls;
+    size_t end = 0;
+    size_t record = 0;
+    for (const auto &call : out.read.calls) {
+        end += static_cast<size_t>(call.size);
+        calls.emplace_back();
+        while (record < all.size() && out.decoded.records[record].offset < end) {
+            calls.back().push_back(all[record++]);
+        }
+    }
+    return calls;
+}
+
+TEST(WholeDocuments, CallsEndBetweenTagsWhenEveryTagFitsIntoACall) {
+    // Call 1 ends after the long text of the first paragraph; call 2 takes
+    // its paragraph end and a bordered paragraph of short text tags.  The
+    // tag that carries call 2 past the threshold is written whole and ends
+    // it, wherever in that tag the threshold falls.
+    struct Case {
+        const char *name;
+        std::string lastText;
+        const char *lastAttributes;
+        Lines endOfCall2;
+        Lines startOfCall3;
+    };
+    const std::vector<Case> cases = {
+        // The paragraph tag carries the call over: the next paragraph's
+        // Border record cannot go into the bytes reserved in an earlier call.
+        {"paragraph tag",
+         std::string(90, 'b'),
+         "",
+         {"Filler x10", "ParagraphEnd"},
+         {"Border paragraph handle=-1", "TextRun \"c\""}},
+        {"paragraph tag, later",
+         std::string(104, 'b'),
+         "",
+         {"Filler x10", "ParagraphEnd"},
+         {"Border paragraph handle=-1", "TextRun \"c\""}},
+        // The text's first record carries it over: the rest of the tag, its
+        // switch-off included, still comes in the call.
+        {"text tag",
+         std::string(120, 'b') + "^ajtail",
+         "bold",
+         {"TextRun \"" + std::string(120, 'b') + "\"", "Tab leader=0", "TextRun \"tail\"", "CharAttribute bold off"},
+         {"Border paragraph handle=-1", "ParagraphEnd"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        awtest::DocumentBuilder b = header();
+        b.text(std::string(3100, 'a')).paragraph("\"Normal\"");
+        for (int i = 0; i < 27; ++i) {
+            b.text(std::string(100, 'b'));
+        }
+        b.text(c.lastText, c.lastAttributes)
+            .paragraph("\"Boxed\" lb:20:0:Red")
+            .text("c")
+            .paragraph("\"Normal\"")
+            .section()
+            .flowEnd();
+        for (int32_t chunk : {0, 1}) {
+            Output out = readWith(b.build(), chunk);
+            std::vector<Lines> calls = linesByCall(out);
+            ASSERT_GE(calls.size(), 3u);
+            ASSERT_GE(calls[1].size(), c.endOfCall2.size());
+            ASSERT_GE(calls[2].size(), c.startOfCall3.size());
+            EXPECT_EQ(Lines(calls[1].end() - static_cast<std::ptrdiff_t>(c.endOfCall2.size()), calls[1].end()),
+                      c.endOfCall2);
+            EXPECT_EQ(Lines(calls[2].begin(), calls[2].begin() + static_cast<std::ptrdiff_t>(c.startOfCall3.size())),
+                      c.startOfCall3);
+            EXPECT_GE(out.read.calls[1].size, AW_FILL_THRESHOLD);
+        }
+    }
+}
