@@ -464,3 +464,47 @@ TEST(WholeDocuments, CallsEndBetweenTagsWhenEveryTagFitsIntoACall) {
         }
     }
 }
+
+TEST(WholeDocuments, RowLookAheadSeesTheCellEndsTheBodySees) {
+    // After a text tag the body reads the next line with the tag matcher,
+    // which passes blanks; after any other tag the line skip passes over a
+    // line that does not begin with "<".  The row's layout must count the
+    // same tags.
+    struct Case {
+        const char *name;
+        Lines body;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"indented cell end after text",
+         {"<RS>", "<T \"a\">", "  <CE width:500>", "<T \"b\">", "<P \"Normal\">", "<CE width:250 last>"},
+         {"TableRow cells=[720,360] margins=0,0,0,0", "TextRun \"a\"", "CellEnd", "TextRun \"b\"", "TableRow end"}},
+        {"indented row after text",
+         {"<RS>", "<T \"a\">", "<CE width:500>", "<T \"b\">", "   <RS>", "<T \"c\">", "<P \"Normal\">",
+          "<CE width:250 last>"},
+         {"TableRow cells=[720] margins=0,0,0,0", "TextRun \"a\"", "CellEnd", "TextRun \"b\"",
+          "TableRow cells=[360] margins=0,0,0,0", "TextRun \"c\"", "TableRow end"}},
+        {"indented cell end after a paragraph tag",
+         {"<RS>", "<T \"a\">", "<P \"Normal\">", "  <CE width:500>", "<T \"b\">", "<P \"Normal\">",
+          "<CE width:250 last>"},
+         {"TableRow cells=[360] margins=0,0,0,0", "TextRun \"a\"", "TextRun \"b\"", "TableRow end"}},
+        {"indented cell end in a continued string",
+         {"<RS>", "<T \"a\\", "  <CE width:500>\">", "<P \"Normal\">", "<CE width:250 last>"},
+         {"TableRow cells=[360] margins=0,0,0,0", "TextRun \"a\"", "TextRun \" <CE width:500>\"", "TableRow end"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        awtest::DocumentBuilder b = header();
+        for (const std::string &line : c.body) {
+            b.line(line);
+        }
+        std::string doc = b.line("<T \"after\">").paragraph("\"Normal\"").section().flowEnd().build();
+        for (int32_t chunk : {0, 1}) {
+            Output out = readWith(doc, chunk);
+            Lines kept = only(out.lines(), {"TableRow", "TextRun", "CellEnd"});
+            ASSERT_FALSE(kept.empty());
+            kept.pop_back(); // "after"
+            EXPECT_EQ(kept, c.expected);
+        }
+    }
+}
