@@ -508,3 +508,26 @@ TEST(WholeDocuments, RowLookAheadSeesTheCellEndsTheBodySees) {
         }
     }
 }
+
+TEST(WholeDocuments, EveryTextTagOnALineIsTranslated) {
+    // Skipping the rest of the line after a text tag's ">" would lose the
+    // text of the tags that follow it there.
+    struct Case {
+        const char *line;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"<T \"one\"><T \"two\">", {"TextRun \"one\"", "TextRun \"two\""}},
+        {"<T \"one\" bold>  <T \"two\" italic>",
+         {"CharAttribute bold on", "TextRun \"one\"", "CharAttribute bold off", "CharAttribute italic on",
+          "TextRun \"two\"", "CharAttribute italic off"}},
+        {"<T \"a\"> <text \"b\"> <T \"c\">", {"TextRun \"a\"", "TextRun \"b\"", "TextRun \"c\""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string doc = header().line(c.line).paragraph("\"Normal\"").section().flowEnd().build();
+        for (int32_t chunk : {0, 1}) {
+            EXPECT_EQ(only(readWith(doc, chunk).lines(), {"TextRun", "CharAttribute"}), c.expected);
+        }
+    }
+}
