@@ -89,6 +89,7 @@ int32_t textCase(ReaderContext *ctx) {
         // shown value, and the host writes the number in its place.
         writeField(ctx, kFieldPageNumber, ctx->currentSection.pageNumberFormat);
         writeFiller(ctx, kPageNumberRoom);
+        writeStoredFieldValue(ctx, true);
         ctx->pageNumberPending = 0;
         return result == 1 ? skipToNextTag(ctx) : result;
     }
@@ -125,6 +126,7 @@ int32_t paragraphCase(ReaderContext *ctx) {
 }
 
 int32_t fieldStartCase(ReaderContext *ctx) {
+    ctx->noteMarks.fieldFootnote = 0; // until the attributes name a footnote
     bool ok;
     if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '>') {
         // No attributes: the instruction on the next tag line may ask for a
@@ -144,6 +146,7 @@ int32_t fieldEndCase(ReaderContext *ctx) {
         writeHyperlinkEnd(ctx);
         ctx->linkOpen = 0;
     }
+    closeNoteMark(ctx);
     return skipToNextTag(ctx);
 }
 

@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "flow/body_loop.h"
+#include "flow/fields.h"
 #include "reader/host_calls.h"
 #include "reader/name_index.h"
+#include "reader/output.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -164,6 +166,12 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
             ctx->parseState = kRunning;
             ctx->flow = FlowState{};
         }
+        // The number of a body's Note records is its reference's.
+        const int32_t number = ctx->nextFootnote + 1;
+        const bool notes = result == 1 && noteRecordsWanted(ctx);
+        if (notes && !resume) {
+            writeNote(ctx, AW_NOTE_BODY_BEGIN, number);
+        }
         resume = false;
         if (result == 1) {
             result = runBodyLoop(ctx);
@@ -174,6 +182,9 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
         if (ctx->parseState == kRunning) {
             ctx->parseState = kAppendixInside; // the buffer filled inside this body
             return result;
+        }
+        if (notes) {
+            writeNote(ctx, AW_NOTE_BODY_END, number);
         }
         ctx->nextFootnote += 1;
     }

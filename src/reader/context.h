@@ -172,6 +172,14 @@ struct FlowState {
     int32_t paragraphEndPending;
 };
 
+// Opt-in Note records: the footnote that the field being read refers to,
+// and the reference mark whose records are under way (footnote numbers from
+// 1; 0 for none).
+struct NoteMarkState {
+    int32_t fieldFootnote;
+    int32_t openMark;
+};
+
 struct TableRowState {
     int32_t rowCellCount;
     int32_t rowLeftMargin; // twips
@@ -249,6 +257,7 @@ struct SavedFlowState {
     int32_t fieldType;
     int32_t dateFormat;
     int32_t linkOpen;
+    NoteMarkState noteMarks;
     int32_t pageNumberPending;
     int32_t pictureEnabled;
     int32_t pictureIsObject;
@@ -362,6 +371,7 @@ struct ReaderContext {
     aw::HyperlinkEntry *links;
     int32_t linkCapacity; // entries the links block holds
     int32_t linkOpen;
+    aw::NoteMarkState noteMarks;
     uint32_t hyperlinkColour;
     int32_t hyperlinkStyle;
 

@@ -1,6 +1,7 @@
 #include "reader/fill_buffer.h"
 
 #include "flow/body_loop.h"
+#include "flow/fields.h"
 #include "flow/footnotes.h"
 #include "flow/headers_footers.h"
 #include "reader/host_calls.h"
@@ -105,7 +106,8 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
             return finish(ctx, result, size);
         }
 
-        // The main flow has ended.
+        // The main flow has ended, and with it a mark whose field never did.
+        closeNoteMark(ctx);
         if (ctx->pendingFootnotes == 0) {
             *percent = 100;
             return finish(ctx, AW_OK, size);

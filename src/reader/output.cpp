@@ -284,4 +284,21 @@ void writeCharacterSet(ReaderContext *ctx) {
     }
 }
 
+void writeNote(ReaderContext *ctx, uint8_t kind, int32_t number) {
+    if (fixedRecord(ctx, AW_RECORD_NOTE, AW_LENGTH_NOTE)) {
+        appendByte(ctx, kind);
+        appendInt(ctx, number);
+    }
+}
+
+void writeFieldText(ReaderContext *ctx, const void *text, int32_t n) {
+    if (n < 0 || !reserveOutput(ctx, 9 + n)) {
+        return;
+    }
+    appendByte(ctx, AW_RECORD_FIELD_TEXT);
+    appendInt(ctx, 9 + n);
+    appendInt(ctx, n);
+    appendBytes(ctx, text, n);
+}
+
 } // namespace aw

@@ -123,5 +123,8 @@ void writePicture(ReaderContext *ctx, std::string_view name, int32_t width, int3
 void writeShading(ReaderContext *ctx, uint8_t scope, int32_t handle);
 void writeBorder(ReaderContext *ctx, uint8_t scope, int32_t handle);
 void writeCharacterSet(ReaderContext *ctx);
+// Written only when the open flags ask for them.
+void writeNote(ReaderContext *ctx, uint8_t kind, int32_t number);
+void writeFieldText(ReaderContext *ctx, const void *text, int32_t n);
 
 } // namespace aw

@@ -41,6 +41,7 @@ template <typename Visit> void visitFlowState(ReaderContext *ctx, SavedFlowState
     visit(ctx->fieldType, saved->fieldType);
     visit(ctx->dateFormat, saved->dateFormat);
     visit(ctx->linkOpen, saved->linkOpen);
+    visit(ctx->noteMarks, saved->noteMarks);
     visit(ctx->pageNumberPending, saved->pageNumberPending);
     visit(ctx->pictureEnabled, saved->pictureEnabled);
     visit(ctx->pictureIsObject, saved->pictureIsObject);
