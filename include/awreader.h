@@ -89,7 +89,10 @@ extern "C" {
  * follow within one input window (4096 bytes) of the field's value tag.
  *
  * The opt-in records come within the call whose records they belong to
- * and never carry a call past AW_MAX_FILL_BYTES. */
+ * and never carry a call past AW_MAX_FILL_BYTES.  They do not count towards
+ * AW_FILL_THRESHOLD, so the calls end where they end without them, until a
+ * call holds 8192 bytes of them: then it ends at the next tag.  (A text
+ * element too long for one call may then be cut at another place.) */
 #define AW_OPEN_NOTE_RECORDS 0x10000u
 #define AW_OPEN_FIELD_TEXT 0x20000u
 

@@ -319,7 +319,7 @@ int32_t runBodyLoop(ReaderContext *ctx) {
     }
     int32_t result = 1;
     for (;;) {
-        if (ctx->outUsed >= kOutputThreshold || result == 0 || ctx->parseState != kRunning) {
+        if (thresholdReached(ctx) || result == 0 || ctx->parseState != kRunning) {
             return result;
         }
         if (ctx->textContinuation.active != 0) {

@@ -146,7 +146,7 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
         ctx->parseState = kRunning;
     }
 
-    while (ctx->nextFootnote < ctx->footnoteCount && result == 1 && ctx->outUsed < kOutputThreshold) {
+    while (ctx->nextFootnote < ctx->footnoteCount && result == 1 && !thresholdReached(ctx)) {
         if (!resume) {
             int32_t offset = ctx->footnotes[ctx->nextFootnote].bodyOffset;
             if (offset <= 0) {

@@ -18,6 +18,11 @@ namespace aw {
 inline constexpr int32_t kWindowSize = 4096;    // the input window
 inline constexpr int32_t kBulkReadLimit = 3072; // a refill's bulk read stops here
 inline constexpr int32_t kOutputThreshold = AW_FILL_THRESHOLD;
+// The most bytes of opt-in records a call takes before it ends (one tag's
+// records may come on top).  Below it, opt-in records do not count towards
+// the threshold, so that a host that asks for them sees the calls end where
+// they always did.
+inline constexpr int32_t kOptInRoom = 8192;
 inline constexpr int32_t kOutputCapacity = AW_MAX_FILL_BYTES;
 inline constexpr int32_t kTextScratchInitial = 2500;
 inline constexpr int32_t kTextScratchStep = 500;
@@ -301,8 +306,9 @@ struct ReaderContext {
     uint8_t *outMark; // ten reserved Filler bytes, or null
     int32_t outUsed;
     uint8_t *outStart;
-    uint8_t *outLimit;   // one past the last byte this call may write
-    int32_t outOverflow; // a record did not fit: the call fails
+    uint8_t *outLimit;    // one past the last byte this call may write
+    int32_t outOverflow;  // a record did not fit: the call fails
+    int32_t optInWritten; // bytes of opt-in records in this call
 
     // text scratch
     uint8_t *textScratch;

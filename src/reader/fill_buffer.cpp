@@ -119,7 +119,7 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
         writeFootnoteSeparator(ctx);
         ctx->appendixInProgress = 1;
         updateOutUsed(ctx);
-        if (ctx->outUsed >= kOutputThreshold || result == AW_FAILED) {
+        if (thresholdReached(ctx) || result == AW_FAILED) {
             return finish(ctx, result, size);
         }
     }

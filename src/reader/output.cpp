@@ -13,6 +13,7 @@ void beginOutput(ReaderContext *ctx, uint8_t *buffer) {
     ctx->outStart = buffer;
     ctx->outLimit = buffer + kOutputCapacity;
     ctx->outOverflow = 0;
+    ctx->optInWritten = 0;
 }
 
 int32_t outputRoom(const ReaderContext *ctx) {
@@ -288,6 +289,7 @@ void writeNote(ReaderContext *ctx, uint8_t kind, int32_t number) {
     if (fixedRecord(ctx, AW_RECORD_NOTE, AW_LENGTH_NOTE)) {
         appendByte(ctx, kind);
         appendInt(ctx, number);
+        ctx->optInWritten += AW_LENGTH_NOTE;
     }
 }
 
@@ -299,6 +301,7 @@ void writeFieldText(ReaderContext *ctx, const void *text, int32_t n) {
     appendInt(ctx, 9 + n);
     appendInt(ctx, n);
     appendBytes(ctx, text, n);
+    ctx->optInWritten += 9 + n;
 }
 
 } // namespace aw

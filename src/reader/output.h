@@ -76,6 +76,12 @@ inline int32_t outputWritten(const ReaderContext *ctx) { return static_cast<int3
 // Sets outUsed from the cursor.
 inline void updateOutUsed(ReaderContext *ctx) { ctx->outUsed = outputWritten(ctx); }
 
+// Whether the call has reached its threshold: the next tag waits for the
+// next call.
+inline bool thresholdReached(const ReaderContext *ctx) {
+    return ctx->outUsed - ctx->optInWritten >= kOutputThreshold || ctx->optInWritten >= kOptInRoom;
+}
+
 // Room left before outLimit.
 int32_t outputRoom(const ReaderContext *ctx);
 

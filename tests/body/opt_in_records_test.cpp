@@ -329,3 +329,71 @@ TEST(OptInRecords, ExampleDocumentsReadAlikeApartFromTheOptInRecords) {
 }
 
 } // namespace
+
+namespace {
+
+// The calls of a reading, each call's bytes apart.
+std::vector<std::vector<uint8_t>> callBytes(const Reading &r) {
+    std::vector<std::vector<uint8_t>> calls;
+    size_t at = 0;
+    for (int32_t size : r.sizes) {
+        auto from = r.bytes.begin() + static_cast<std::ptrdiff_t>(at);
+        calls.emplace_back(from, from + size);
+        at += static_cast<size_t>(size);
+    }
+    return calls;
+}
+
+TEST(OptInRecords, CallsEndWhereTheyEndWithoutThem) {
+    // Many references and dates over many calls, and a bordered paragraph
+    // whose reserved bytes take the next paragraph's Border record only when
+    // both fall into one call.
+    std::string lines;
+    std::string blocks;
+    for (int i = 0; i < 400; ++i) {
+        std::string name = "n" + std::to_string(i);
+        lines += "<T \"paragraph " + std::to_string(i) + " with some words before its note\">\n";
+        lines += "<S_F footnote \"" + name + "\">\n<FV>\n<T \"" + std::to_string(i + 1) + "\">\n<E_F>\n";
+        lines += "<S_F outdated>\n<T \"date 1\">\n<FV>\n<T \"stored date value " + std::to_string(i) + "\">\n<E_F>\n";
+        lines += i % 3 == 0 ? "<P \"Normal\" lb:20:0:Black>\n" : "<P \"Normal\">\n";
+        blocks += "<start_footnote \"" + name + "\">\n<T \"note " + name + "\">\n<P \"Normal\">\n<end_footnote>\n";
+    }
+    const std::string document = "*BEGIN WORDS VERSION=430/320 ENCODING=7BIT\n<color \"Black\":0:0:0:255>\n"
+                                 "<start_flow>\n<WP400>\n" +
+                                 lines + "<section pagewidth:8500 pageheight:11000>\n<end_flow>\n" + blocks +
+                                 "*END WORDS\n";
+    const Reading none = readWithFlags(document, 0);
+    const std::vector<std::vector<uint8_t>> plainCalls = callBytes(none);
+    ASSERT_GT(plainCalls.size(), 20u);
+    for (uint32_t flags : {AW_OPEN_NOTE_RECORDS, AW_OPEN_FIELD_TEXT, AW_OPEN_NOTE_RECORDS | AW_OPEN_FIELD_TEXT}) {
+        SCOPED_TRACE("flags " + std::to_string(flags));
+        Reading r = readWithFlags(document, flags);
+        std::vector<std::vector<uint8_t>> calls = callBytes(r);
+        ASSERT_EQ(calls.size(), plainCalls.size());
+        for (size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(withoutOptIns(calls[i]), plainCalls[i]) << "call " << i;
+        }
+        EXPECT_GT(r.bytes.size(), none.bytes.size());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(OptInRecords, MarksWithNothingBetweenThemStillFitTheCalls) {
+    // The default stream writes nothing for these fields, so only the room
+    // kept for opt-in records ends the calls.
+    std::string lines = "<T \"x\">\n";
+    for (int i = 0; i < 6000; ++i) {
+        lines += "<S_F footnote \"n\">\n<FV>\n<E_F>\n";
+    }
+    Reading r = readWithFlags(bodyOf(lines), AW_OPEN_NOTE_RECORDS);
+    ASSERT_GT(r.sizes.size(), 2u);
+    Lines marks = only(r.lines, {"Note"});
+    ASSERT_EQ(marks.size(), 2u * 6000u);
+    EXPECT_EQ(marks[0], "Note kind=0 number=1");
+    EXPECT_EQ(marks.back(), "Note kind=1 number=6000");
+}
+
+} // namespace
