@@ -489,7 +489,9 @@ int32_t emitFieldValue(ReaderContext *ctx) {
     }
     ctx->fieldKind = 0;
     if (!replaced) {
-        ctx->noteMarks.openMark = note; // the mark ends with the field
+        if (note != 0) {
+            ctx->noteMarks.openMark = note; // the mark ends with the field
+        }
         return skipToNextTag(ctx);
     }
     writeStoredFieldValue(ctx, false);

@@ -293,6 +293,11 @@ TEST(OptInRecords, MarkWithoutABodyAndMarkWithoutAnEnd) {
         {"no block",
          bodyOf("<T \"x\">\n<S_F footnote \"gone\">\n<FV>\n<T \"1\">\n<E_F>\n"),
          {"Note kind=0 number=1", "TextRun \"1\"", "Note kind=1 number=1", "TextRun \"--------------------\""}},
+        {"another field before the end",
+         bodyOf("<T \"x\">\n<S_F footnote \"gone\">\n<FV>\n<T \"1\">\n<S_F fieldtype:16>\n<T \"instr\">\n<FV>\n"
+                "<T \"v\">\n<E_F>\n"),
+         {"Note kind=0 number=1", "TextRun \"1\"", "TextRun \"v\"", "Note kind=1 number=1",
+          "TextRun \"--------------------\""}},
         {"no field end",
          "*BEGIN WORDS VERSION=430/320 ENCODING=7BIT\n<start_flow>\n<WP400>\n<T \"x\">\n"
          "<S_F footnote \"n\">\n<FV>\n<T \"2\">\n<P \"Normal\">\n<section pagewidth:8500 pageheight:11000>\n"
