@@ -402,3 +402,23 @@ TEST(OptInRecords, MarksWithNothingBetweenThemStillFitTheCalls) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OptInRecords, HeaderBlocksCarryFieldTextButNoNoteRecords) {
+    // A block's footnote references never reach the appendix: a mark there
+    // would pair with nothing.  Its page number still has its value.
+    const std::string document = "*BEGIN WORDS VERSION=430\n<start_flow>\n<WP400>\n<T \"main\">\n<P \"Normal\">\n"
+                                 "<section pagewidth:8500 pageheight:11000 oddheader:Normal \"H\" >\n<end_flow>\n"
+                                 "<start_hdrftr \"H\">\n<T \"head\">\n<S_F footnote \"h1\">\n<FV>\n<T \"1\">\n<E_F>\n"
+                                 "<S_F fieldtype:19>\n<FV>\n<T \"9\">\n<E_F>\n<P \"Normal\">\n<end_hdrftr>\n"
+                                 "<start_footnote \"h1\">\n<T \"note\">\n<P \"Normal\">\n<end_footnote>\n";
+    awhost::Session session;
+    ASSERT_EQ(session.open(document, AW_OPEN_NOTE_RECORDS | AW_OPEN_FIELD_TEXT), AW_OK);
+    awhost::StreamRead block = session.readStream(0, 0);
+    ASSERT_EQ(block.openResult, AW_OK);
+    EXPECT_EQ(only(describe(block.read.bytes), {"TextRun", "Note", "Field"}),
+              (Lines{"TextRun \"head\"", "TextRun \"1\"", "Field kind=3 format=0", "FieldText \"9\""}));
+}
+
+} // namespace
