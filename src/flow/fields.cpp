@@ -476,7 +476,6 @@ int32_t emitFieldValue(ReaderContext *ctx) {
         writeNote(ctx, AW_NOTE_MARK_BEGIN, note);
     }
 
-    int32_t result;
     bool replaced = true; // the shown value gives way to a Field record
     if (ctx->fieldKind == kDateCandidate) {
         writeField(ctx, kDateFieldKind, static_cast<uint8_t>(ctx->dateFormat));
@@ -495,7 +494,7 @@ int32_t emitFieldValue(ReaderContext *ctx) {
         return skipToNextTag(ctx);
     }
     writeStoredFieldValue(ctx, false);
-    result = skipToFieldEnd(ctx);
+    int32_t result = skipToFieldEnd(ctx);
     if (note != 0) {
         writeNote(ctx, AW_NOTE_MARK_END, note);
     }
