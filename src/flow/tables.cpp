@@ -15,6 +15,7 @@
 #include "format/styles.h"
 #include "reader/host_calls.h"
 #include "reader/output.h"
+#include "scanner/byte_scan.h"
 #include "scanner/keywords.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
@@ -263,9 +264,7 @@ RowScan scanRowCells(ReaderContext *ctx) {
             p += 1;
             continue;
         case RowScanAt::InString:
-            while (p < ctx->dataEnd && ctx->window[p] != '"' && ctx->window[p] != '\\') {
-                p += 1;
-            }
+            p = findFirstOfThree(ctx->window, p, ctx->dataEnd, '"', '\\', '"');
             if (p < ctx->dataEnd) {
                 at = ctx->window[p] == '"' ? RowScanAt::RestOfLine : RowScanAt::Escaped;
                 p += 1;
