@@ -184,6 +184,7 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
             return result;
         }
         if (notes) {
+            closeNoteMark(ctx); // a mark in the body ends with it
             writeNote(ctx, AW_NOTE_BODY_END, number);
         }
         ctx->nextFootnote += 1;

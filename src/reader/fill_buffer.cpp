@@ -106,8 +106,7 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
             return finish(ctx, result, size);
         }
 
-        // The main flow has ended, and with it a mark whose field never did.
-        closeNoteMark(ctx);
+        // The main flow has ended.
         if (ctx->pendingFootnotes == 0) {
             *percent = 100;
             return finish(ctx, AW_OK, size);
@@ -116,6 +115,10 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
         if (locateFootnotes(ctx) == 0) {
             result = AW_FAILED;
         }
+        // A mark whose field never ended ends with the main flow.  Marks
+        // come with references, so there is an appendix, and its separator
+        // makes this call one that the stream without Note records has too.
+        closeNoteMark(ctx);
         writeFootnoteSeparator(ctx);
         ctx->appendixInProgress = 1;
         updateOutUsed(ctx);

@@ -298,6 +298,14 @@ TEST(OptInRecords, MarkWithoutABodyAndMarkWithoutAnEnd) {
                 "<T \"v\">\n<E_F>\n"),
          {"Note kind=0 number=1", "TextRun \"1\"", "TextRun \"v\"", "Note kind=1 number=1",
           "TextRun \"--------------------\""}},
+        {"no field end in a body",
+         "*BEGIN WORDS VERSION=430/320 ENCODING=7BIT\n<start_flow>\n<WP400>\n<T \"x\">\n"
+         "<S_F footnote \"n\">\n<FV>\n<T \"1\">\n<E_F>\n<P \"Normal\">\n"
+         "<section pagewidth:8500 pageheight:11000>\n<end_flow>\n<start_footnote \"n\">\n<T \"body\">\n"
+         "<S_F footnote \"m\">\n<FV>\n<T \"2\">\n<end_footnote>\n",
+         {"Note kind=0 number=1", "TextRun \"1\"", "Note kind=1 number=1", "TextRun \"--------------------\"",
+          "Note kind=2 number=1", "TextRun \"body\"", "Note kind=0 number=2", "TextRun \"2\"", "Note kind=1 number=2",
+          "Note kind=3 number=1"}},
         {"no field end",
          "*BEGIN WORDS VERSION=430/320 ENCODING=7BIT\n<start_flow>\n<WP400>\n<T \"x\">\n"
          "<S_F footnote \"n\">\n<FV>\n<T \"2\">\n<P \"Normal\">\n<section pagewidth:8500 pageheight:11000>\n"
