@@ -185,7 +185,13 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
         }
         if (notes) {
             closeNoteMark(ctx); // a mark in the body ends with it
-            writeNote(ctx, AW_NOTE_BODY_END, number);
+            // A body that the end of the input cut short may end in a call
+            // that writes nothing else: its end record alone would make a
+            // call the stream without Note records does not have, so the
+            // end of the reading ends that body.
+            if (outputWritten(ctx) > ctx->optInWritten) {
+                writeNote(ctx, AW_NOTE_BODY_END, number);
+            }
         }
         ctx->nextFootnote += 1;
     }

@@ -430,3 +430,23 @@ TEST(OptInRecords, HeaderBlocksCarryFieldTextButNoNoteRecords) {
 }
 
 } // namespace
+namespace {
+
+TEST(OptInRecords, ABodyCutShortByTheInputEndsWithTheReading) {
+    // The body fills its call; the next call meets the end of the input and
+    // has nothing else to write, so the body's end record is left out
+    // rather than making a call of its own.
+    const std::string document = "*BEGIN WORDS VERSION=430/320 ENCODING=7BIT\n<start_flow>\n<WP400>\n<T \"x\">\n"
+                                 "<S_F footnote \"n\">\n<FV>\n<T \"1\">\n<E_F>\n<P \"Normal\">\n"
+                                 "<section pagewidth:8500 pageheight:11000>\n<end_flow>\n<start_footnote \"n\">\n"
+                                 "<T \"" +
+                                 std::string(3200, 'b') + "\">\n";
+    const Reading none = readWithFlags(document, 0);
+    const Reading notes = readWithFlags(document, AW_OPEN_NOTE_RECORDS);
+    ASSERT_EQ(notes.sizes.size(), none.sizes.size());
+    EXPECT_EQ(notes.sizes.back(), 0);
+    EXPECT_EQ(only(notes.lines, {"Note"}),
+              (Lines{"Note kind=0 number=1", "Note kind=1 number=1", "Note kind=2 number=1"}));
+}
+
+} // namespace
