@@ -116,8 +116,10 @@ extern "C" {
 
 /* The most bytes one awFillBuffer call writes into the host's buffer, for
  * every input.  Hosts pass buffers of at least this size.  A call stops
- * after the record that carries it past AW_FILL_THRESHOLD bytes; a text
- * element too long for one call continues in the next. */
+ * after the tag that carries it past AW_FILL_THRESHOLD bytes; a text
+ * element is written whole in its call unless its records would not fit
+ * into AW_MAX_FILL_BYTES: then it is cut near that size and continues in
+ * the next call. */
 #define AW_FILL_THRESHOLD 3072
 #define AW_MAX_FILL_BYTES 65536
 
@@ -132,12 +134,25 @@ extern "C" {
  * (AW_RECORD_NOTE) bracket the records of each reference mark in the text
  * (AW_NOTE_MARK_BEGIN / AW_NOTE_MARK_END) and the records of each footnote
  * body in the appendix (AW_NOTE_BODY_BEGIN / AW_NOTE_BODY_END), each with
- * the footnote's number, so a host can put a note's text at its mark.
+ * the footnote's number, so a host can put a note's text at its mark.  The
+ * number counts the references of the main flow from 1 in the order they
+ * stand; a body carries the number of the reference it belongs to.  A
+ * reference whose body the document lacks has a mark and no body; a mark
+ * whose field never ends is closed where the main flow ends.  Header and
+ * footer streams carry no Note records (their notes have no body).
  *
  * AW_OPEN_FIELD_TEXT adds, after each Field record and its Filler bytes, a
  * FieldText record (AW_RECORD_FIELD_TEXT) with the value the document
  * stores for the field (what the page showed when it was saved), at most
- * 255 bytes, in the document's 8-bit character set. */
+ * 255 bytes, in the document's 8-bit character set; n is 0 when the
+ * document stores none.  The value is read from the field's text tags that
+ * follow within one input window (4096 bytes) of the field's value tag.
+ *
+ * The opt-in records come within the call whose records they belong to
+ * and never carry a call past AW_MAX_FILL_BYTES.  They do not count towards
+ * AW_FILL_THRESHOLD, so the calls end where they end without them, until a
+ * call holds 8192 bytes of them: then it ends at the next tag.  (A text
+ * element too long for one call may then be cut at another place.) */
 #define AW_OPEN_NOTE_RECORDS 0x10000u
 #define AW_OPEN_FIELD_TEXT 0x20000u
 

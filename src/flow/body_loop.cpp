@@ -22,13 +22,6 @@ inline constexpr int32_t kPageNumberRoom = 20; // Filler bytes for the host's pa
 inline constexpr int32_t kBorderRoom = 10;     // Filler bytes a later Border record may fill
 inline constexpr uint8_t kParagraphScope = 0;
 
-// On to the next line that begins with "<".  Running into the end of the
-// input ends the flow; only a read failure fails the loop.
-int32_t skipToNextTag(ReaderContext *ctx) {
-    skipToTagLine(ctx);
-    return ctx->parseState == kReadFailed ? 0 : 1;
-}
-
 bool styleHasBorder(const ReaderContext *ctx) {
     return ctx->currentStyle != nullptr && ctx->currentStyle->borderHandle != -1;
 }
@@ -96,6 +89,7 @@ int32_t textCase(ReaderContext *ctx) {
         // shown value, and the host writes the number in its place.
         writeField(ctx, kFieldPageNumber, ctx->currentSection.pageNumberFormat);
         writeFiller(ctx, kPageNumberRoom);
+        writeStoredFieldValue(ctx, true);
         ctx->pageNumberPending = 0;
         return result == 1 ? skipToNextTag(ctx) : result;
     }
@@ -132,6 +126,7 @@ int32_t paragraphCase(ReaderContext *ctx) {
 }
 
 int32_t fieldStartCase(ReaderContext *ctx) {
+    ctx->noteMarks.fieldFootnote = 0; // until the attributes name a footnote
     bool ok;
     if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '>') {
         // No attributes: the instruction on the next tag line may ask for a
@@ -151,6 +146,7 @@ int32_t fieldEndCase(ReaderContext *ctx) {
         writeHyperlinkEnd(ctx);
         ctx->linkOpen = 0;
     }
+    closeNoteMark(ctx);
     return skipToNextTag(ctx);
 }
 
@@ -312,13 +308,18 @@ int32_t nextTag(ReaderContext *ctx) {
 
 } // namespace
 
+int32_t skipToNextTag(ReaderContext *ctx) {
+    skipToTagLine(ctx);
+    return ctx->parseState == kReadFailed ? 0 : 1;
+}
+
 int32_t runBodyLoop(ReaderContext *ctx) {
     if (ctx->readPos > ctx->dataEnd) {
         return 1;
     }
     int32_t result = 1;
     for (;;) {
-        if (ctx->outUsed >= kOutputThreshold || result == 0 || ctx->parseState != kRunning) {
+        if (thresholdReached(ctx) || result == 0 || ctx->parseState != kRunning) {
             return result;
         }
         if (ctx->textContinuation.active != 0) {

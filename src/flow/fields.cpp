@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "flow/body_loop.h"
 #include "reader/host_calls.h"
 #include "reader/output.h"
 #include "scanner/keywords.h"
@@ -162,6 +163,7 @@ int32_t recordFootnoteReference(ReaderContext *ctx) {
     std::memcpy(entry.name, name, length);
     ctx->footnoteCount += 1;
     ctx->pendingFootnotes += 1;
+    ctx->noteMarks.fieldFootnote = ctx->footnoteCount; // the entry's number, from 1
     return read;
 }
 
@@ -466,20 +468,184 @@ int32_t beginHyperlink(ReaderContext *ctx) {
 }
 
 int32_t emitFieldValue(ReaderContext *ctx) {
-    int32_t result;
+    // A footnote reference's shown value is its mark.
+    const int32_t note = noteRecordsWanted(ctx) ? ctx->noteMarks.fieldFootnote : 0;
+    ctx->noteMarks.fieldFootnote = 0;
+    if (note != 0) {
+        closeNoteMark(ctx);
+        writeNote(ctx, AW_NOTE_MARK_BEGIN, note);
+    }
+
+    bool replaced = true; // the shown value gives way to a Field record
     if (ctx->fieldKind == kDateCandidate) {
         writeField(ctx, kDateFieldKind, static_cast<uint8_t>(ctx->dateFormat));
         writeFiller(ctx, kDateFiller);
-        result = skipToFieldEnd(ctx);
     } else if (ctx->fieldKind == kTypedField && ctx->fieldType == kPageNumberFieldType) {
         writeField(ctx, kPageNumberFieldKind, 0);
         writeFiller(ctx, kPageNumberFiller);
-        result = skipToFieldEnd(ctx);
     } else {
-        result = skipToTagLine(ctx);
+        replaced = false;
     }
     ctx->fieldKind = 0;
+    if (!replaced) {
+        if (note != 0) {
+            ctx->noteMarks.openMark = note; // the mark ends with the field
+        }
+        return skipToNextTag(ctx);
+    }
+    writeStoredFieldValue(ctx, false);
+    int32_t result = skipToFieldEnd(ctx);
+    if (note != 0) {
+        writeNote(ctx, AW_NOTE_MARK_END, note);
+    }
     return result;
+}
+
+bool noteRecordsWanted(const ReaderContext *ctx) {
+    // A block's own references never reach the main flow's appendix, so
+    // its marks would pair with nothing.
+    return (ctx->openFlags & AW_OPEN_NOTE_RECORDS) != 0 && ctx->savedFlow == nullptr;
+}
+
+void closeNoteMark(ReaderContext *ctx) {
+    if (ctx->noteMarks.openMark != 0) {
+        writeNote(ctx, AW_NOTE_MARK_END, ctx->noteMarks.openMark);
+        ctx->noteMarks.openMark = 0;
+    }
+}
+
+namespace {
+
+// Appends the bytes a quoted string stands for, from just past its opening
+// quote, to `value` (at most kMaxFieldText bytes in all), as the text
+// translation reads them: backslash escapes, continued lines, "^aj" tabs
+// and two-letter caret bytes.  Returns where the reading stopped: past the
+// closing quote, or at `end`.
+int32_t appendStringValue(const char *w, int32_t p, int32_t end, char *value, int32_t &n) {
+    auto put = [&](char c) {
+        if (n < kMaxFieldText) {
+            value[n++] = c;
+        }
+    };
+    while (p < end) {
+        char c = w[p++];
+        if (c == '"') {
+            return p;
+        }
+        if (c == '\\' && p < end) {
+            char e = w[p];
+            if (e == '"' || e == '\\') {
+                put(e);
+                p += 1;
+            } else if (e == 'n') {
+                p += 1; // a paragraph end has no place in a value
+            } else if (e == '\n' || e == '\r') {
+                p += e == '\n' ? 2 : 3; // the line feed (or both line-end bytes) and the next byte
+            }
+        } else if (c == '^' && p < end && w[p] != '"') {
+            char first = w[p++];
+            if (first == '^') {
+                put('^');
+            } else if (p < end && w[p] != '"') {
+                char second = w[p++];
+                if (first == 'a') {
+                    if (second == 'j') {
+                        put('\t');
+                    }
+                } else {
+                    uint32_t high = (static_cast<uint32_t>(first) - 1u) & 0x0Fu;
+                    uint32_t low = (static_cast<uint32_t>(second) - 1u) & 0x0Fu;
+                    put(static_cast<char>(high * 16u + low));
+                }
+            }
+        } else if (c != '\\' && c != '^') {
+            put(c);
+        }
+    }
+    return end;
+}
+
+// The opening quote of the text tag whose keyword ends at p: the first
+// double quote before the tag's ">" or its line's end; kNoPosition if none.
+int32_t openingQuote(const ReaderContext *ctx, int32_t p) {
+    for (; p < ctx->dataEnd; ++p) {
+        char c = ctx->window[p];
+        if (c == '"') {
+            return p;
+        }
+        if (c == '>' || c == '\n') {
+            break;
+        }
+    }
+    return kNoPosition;
+}
+
+bool startsWith(const ReaderContext *ctx, int32_t p, std::string_view text) {
+    return ctx->dataEnd - p >= static_cast<int32_t>(text.size()) &&
+           std::string_view(ctx->window + p, text.size()) == text;
+}
+
+bool isTextTagAt(const ReaderContext *ctx, int32_t p) {
+    for (std::string_view keyword : {std::string_view("<T"), std::string_view("<text")}) {
+        int32_t after = p + static_cast<int32_t>(keyword.size());
+        if (startsWith(ctx, p, keyword) && after < ctx->dataEnd &&
+            (ctx->window[after] == ' ' || ctx->window[after] == '>')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t lineAfter(const ReaderContext *ctx, int32_t p) {
+    const void *lf = std::memchr(ctx->window + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
+    return lf == nullptr ? ctx->dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+}
+
+} // namespace
+
+void writeStoredFieldValue(ReaderContext *ctx, bool ownTag) {
+    if ((ctx->openFlags & AW_OPEN_FIELD_TEXT) == 0) {
+        return;
+    }
+    // The value is read from the window as it stands after a top-up, so a
+    // value that lies further than a window's length from here is cut.
+    if (ctx->dataEnd - ctx->readPos < kWindowSize && ctx->parseState == kRunning) {
+        if (shiftAndTopUp(ctx, ctx->readPos) < 0) {
+            ctx->parseState = kReadFailed;
+        }
+    }
+    char value[kMaxFieldText];
+    int32_t n = 0;
+    const char *w = ctx->window;
+    if (ownTag) {
+        // A text tag whose keyword ends at readPos holds the value.
+        int32_t quote = openingQuote(ctx, ctx->readPos);
+        if (quote != kNoPosition) {
+            appendStringValue(w, quote + 1, ctx->dataEnd, value, n);
+        }
+    } else {
+        // The shown value: the text tags from the line after the value tag
+        // up to the field's end tag.
+        int32_t p = lineAfter(ctx, ctx->readPos);
+        while (p < ctx->dataEnd && n < kMaxFieldText) {
+            while (p < ctx->dataEnd && w[p] == ' ') {
+                ++p;
+            }
+            if (startsWith(ctx, p, "<E_F") || startsWith(ctx, p, "<end_field")) {
+                break;
+            }
+            if (isTextTagAt(ctx, p)) {
+                int32_t quote = openingQuote(ctx, p + 2);
+                if (quote != kNoPosition) {
+                    p = appendStringValue(w, quote + 1, ctx->dataEnd, value, n);
+                }
+            }
+            if (p < ctx->dataEnd) {
+                p = lineAfter(ctx, p);
+            }
+        }
+    }
+    writeFieldText(ctx, value, n);
 }
 
 int32_t skipToFieldEnd(ReaderContext *ctx) {
@@ -507,7 +673,9 @@ int32_t skipToFieldEnd(ReaderContext *ctx) {
             ctx->readPos = ctx->dataEnd - keep;
         }
         if (refillWindow(ctx) == kNoPosition) {
-            return 0;
+            // A shown value that runs to the end of the input ends the flow
+            // with it; only a read failure fails.
+            return ctx->parseState == kReadFailed ? 0 : 1;
         }
     }
 }

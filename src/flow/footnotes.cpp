@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "flow/body_loop.h"
+#include "flow/fields.h"
 #include "reader/host_calls.h"
 #include "reader/name_index.h"
+#include "reader/output.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -72,10 +74,21 @@ int32_t locateFootnotes(ReaderContext *ctx) {
             ctx, index, ctx->footnoteCount, [ctx](int32_t i) { return footnoteName(ctx, i); }, false);
     }
 
+    // A block that no reference names does not count: the search goes on
+    // until every name that a reference gave has its block, or the input
+    // ends.  Only the first reference of a name is given its block (a later
+    // one of the same name writes nothing).
+    int32_t unlocated = 0;
+    for (int32_t i = 0; i < ctx->footnoteCount; ++i) {
+        if (ctx->footnotes[i].bodyOffset == 0 && findReference(ctx, index, footnoteName(ctx, i)) == i) {
+            unlocated += 1;
+        }
+    }
+
     char name[kValueCapacity] = {};
     bool nameRead = true;
     bool failed = false;
-    for (int32_t n = 0; n < ctx->footnoteCount; ++n) {
+    while (unlocated > 0) {
         int32_t marker = findText(ctx, kFootnoteMarker);
         if (marker == kNoPosition) {
             break;
@@ -106,8 +119,12 @@ int32_t locateFootnotes(ReaderContext *ctx) {
             break;
         }
         int32_t reference = findReference(ctx, index, std::string_view(key));
+        // A later block of a name found while the search goes on replaces
+        // the earlier one.
         if (reference >= 0) {
-            ctx->footnotes[reference].bodyOffset = streamOffsetOf(ctx, ctx->readPos, at);
+            FootnoteEntry &entry = ctx->footnotes[reference];
+            unlocated -= entry.bodyOffset == 0 ? 1 : 0;
+            entry.bodyOffset = streamOffsetOf(ctx, ctx->readPos, at);
         }
     }
 
@@ -129,7 +146,7 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
         ctx->parseState = kRunning;
     }
 
-    while (ctx->nextFootnote < ctx->footnoteCount && result == 1 && ctx->outUsed < kOutputThreshold) {
+    while (ctx->nextFootnote < ctx->footnoteCount && result == 1 && !thresholdReached(ctx)) {
         if (!resume) {
             int32_t offset = ctx->footnotes[ctx->nextFootnote].bodyOffset;
             if (offset <= 0) {
@@ -149,6 +166,12 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
             ctx->parseState = kRunning;
             ctx->flow = FlowState{};
         }
+        // The number of a body's Note records is its reference's.
+        const int32_t number = ctx->nextFootnote + 1;
+        const bool notes = result == 1 && noteRecordsWanted(ctx);
+        if (notes && !resume) {
+            writeNote(ctx, AW_NOTE_BODY_BEGIN, number);
+        }
         resume = false;
         if (result == 1) {
             result = runBodyLoop(ctx);
@@ -159,6 +182,16 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
         if (ctx->parseState == kRunning) {
             ctx->parseState = kAppendixInside; // the buffer filled inside this body
             return result;
+        }
+        if (notes) {
+            closeNoteMark(ctx); // a mark in the body ends with it
+            // A body that the end of the input cut short may end in a call
+            // that writes nothing else: its end record alone would make a
+            // call the stream without Note records does not have, so the
+            // end of the reading ends that body.
+            if (outputWritten(ctx) > ctx->optInWritten) {
+                writeNote(ctx, AW_NOTE_BODY_END, number);
+            }
         }
         ctx->nextFootnote += 1;
     }

@@ -11,9 +11,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "flow/body_loop.h"
 #include "format/styles.h"
 #include "reader/host_calls.h"
 #include "reader/output.h"
+#include "scanner/byte_scan.h"
 #include "scanner/keywords.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
@@ -182,6 +184,33 @@ bool isTagKeyword(const ReaderContext *ctx, int32_t p, std::string_view keyword)
     return std::string_view(ctx->window + p + 1, 2) == keyword && (after == ' ' || after == '>' || after == '\n');
 }
 
+// Makes sure that `count` bytes from p are in the window, keeping the bytes
+// from p when a block boundary cuts them.  false when the input ends first.
+bool haveBytes(ReaderContext *ctx, int32_t &p, int32_t count) {
+    while (p + count >= ctx->dataEnd) {
+        if (readNextBlockKeeping(ctx, ctx->dataEnd - p) <= 0) {
+            return false;
+        }
+        p = 0;
+    }
+    return true;
+}
+
+bool isTextTag(const ReaderContext *ctx, int32_t p) {
+    auto ends = [](char c) { return c == ' ' || c == '>' || c == '\n'; };
+    const char *w = ctx->window + p;
+    return (w[1] == 'T' && ends(w[2])) || (std::string_view(w + 1, 4) == "text" && ends(w[5]));
+}
+
+// Where the scan stands in the markup.
+enum class RowScanAt {
+    RestOfLine, // up to the line feed: nothing there is a tag
+    LineStart,
+    TextTag,  // after a text tag's keyword, before its string
+    InString, // inside the string: its lines are text
+    Escaped,  // the byte after a backslash in the string
+};
+
 // Scans from readPos (just past the row tag's keyword) to the next row tag,
 // to the cell marked "last" or to the end of the input, and reads every
 // cell-end tag on the way.  The scan reads the stream on from the end of the
@@ -189,12 +218,17 @@ bool isTagKeyword(const ReaderContext *ctx, int32_t p, std::string_view keyword)
 // length are collected, and a tag split between two blocks is found whole.
 //
 // Tags count as the body loop sees them: a "<" that is the first byte of a
-// line.  "<RS" or "<CE" inside a cell's text, or on a continuation line of a
-// text string, is text.
+// line, or on the line after a text tag the first byte after blanks (the
+// translation leaves the body at that line's start, where the tag matcher
+// passes blanks; every other tag ends with the line skip, which passes a
+// line that does not begin with "<").  "<RS" or "<CE" inside a text string,
+// on its first line or a later one, is text.
 RowScan scanRowCells(ReaderContext *ctx) {
     RowScan scan{0, kRowAtEndOfInput};
     int32_t p = ctx->readPos;
-    bool lineStart = false; // the row tag's own line is under way
+    RowScanAt at = RowScanAt::RestOfLine; // the row tag's own line is under way
+    bool afterText = false;               // the line under way holds a text tag
+    bool blanksPassed = false;            // this line's blanks are passed
 
     for (;;) {
         if (ctx->parseState != kRunning) {
@@ -206,40 +240,73 @@ RowScan scanRowCells(ReaderContext *ctx) {
             p = 0;
             continue;
         }
-        if (!lineStart) {
+        const char c = ctx->window[p];
+        switch (at) {
+        case RowScanAt::RestOfLine: {
             const void *lf = std::memchr(ctx->window + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
             if (lf == nullptr) {
                 p = ctx->dataEnd;
             } else {
                 p = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
-                lineStart = true;
+                at = RowScanAt::LineStart;
+                blanksPassed = afterText;
+                afterText = false;
             }
             continue;
         }
-        lineStart = false;
-        if (ctx->window[p] == '\n') {
-            lineStart = true; // an empty line
+        case RowScanAt::TextTag:
+            if (c == '"') {
+                at = RowScanAt::InString;
+            } else if (c == '>' || c == '\n') {
+                at = RowScanAt::RestOfLine; // a text tag without a string
+                continue;
+            }
+            p += 1;
+            continue;
+        case RowScanAt::InString:
+            p = findFirstOfThree(ctx->window, p, ctx->dataEnd, '"', '\\', '"');
+            if (p < ctx->dataEnd) {
+                at = ctx->window[p] == '"' ? RowScanAt::RestOfLine : RowScanAt::Escaped;
+                p += 1;
+            }
+            continue;
+        case RowScanAt::Escaped:
+            at = RowScanAt::InString;
+            p += 1;
+            continue;
+        case RowScanAt::LineStart: break;
+        }
+
+        if (c == ' ' && blanksPassed) {
             p += 1;
             continue;
         }
-        if (ctx->window[p] != '<') {
+        if (c == '\n') {
+            p += 1; // an empty line
+            blanksPassed = false;
+            continue;
+        }
+        at = RowScanAt::RestOfLine;
+        if (c != '<') {
             continue;
         }
 
         // A tag line: make sure its keyword and the character after it are
         // in the window, keeping the "<" when a block boundary cuts them.
-        while (p + 3 >= ctx->dataEnd) {
-            if (readNextBlockKeeping(ctx, ctx->dataEnd - p) <= 0) {
-                scan.end = endOfReading(ctx);
-                return scan;
-            }
-            p = 0;
+        if (!haveBytes(ctx, p, 3)) {
+            scan.end = endOfReading(ctx);
+            return scan;
         }
         if (isTagKeyword(ctx, p, "RS")) {
             scan.end = kRowAtNextRow;
             return scan;
         }
         if (!isTagKeyword(ctx, p, "CE")) {
+            if (haveBytes(ctx, p, 5) && isTextTag(ctx, p)) {
+                at = RowScanAt::TextTag;
+                afterText = true;
+                p += 2;
+            }
             continue;
         }
 
@@ -325,7 +392,7 @@ int32_t collectRowCells(ReaderContext *ctx) {
     if (!back || scan.end == kRowReadFailure || scan.end == kRowCutInTag) {
         return 0;
     }
-    return skipToTagLine(ctx);
+    return skipToNextTag(ctx);
 }
 
 int32_t handleRowTag(ReaderContext *ctx) {
@@ -372,7 +439,7 @@ int32_t handleCellEnd(ReaderContext *ctx) {
         }
         openCell(ctx, ctx->currentCell);
     }
-    return skipToTagLine(ctx);
+    return skipToNextTag(ctx);
 }
 
 } // namespace aw

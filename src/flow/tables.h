@@ -15,7 +15,8 @@ int32_t handleRowTag(ReaderContext *ctx);
 
 // "CE": closes the current cell and opens the next one, or ends the table
 // after the cell marked "last" (and then clears flow.inTableRow).  Skips to
-// the next tag line and returns that skip's result.
+// the next tag line as the body's tags do (skipToNextTag) and returns that
+// skip's result.
 int32_t handleCellEnd(ReaderContext *ctx);
 
 // The look-ahead of a row tag: fills tableRow from the row's cell-end tags

@@ -351,7 +351,8 @@ int32_t readStyleName(ReaderContext *ctx, char *name) {
 // The item reader keeps a ">" inside an item (a leader text may be one), so
 // it does not stop at the ">" that ends the tag.  This finds that ">" when
 // the item starting at readPos runs into it: outside double quotes and
-// followed by a line end, or by the end of the input.  It follows the value
+// followed, after any blanks and tabs, by a line end or by the end of the
+// input.  It follows the value
 // reader's rules for quotes and escapes, and may refill (readPos and
 // valuePos move with the data).  kNoPosition when the item ends at a blank
 // first, or the window cannot hold it.
@@ -409,8 +410,14 @@ int32_t tagEndInItem(ReaderContext *ctx) {
                 return kNoPosition; // the reader ends an empty item here itself
             }
             if (!quoted) {
-                int32_t next = have(1);
-                if (next == 0 || (next == 1 && (ctx->window[s + 1] == '\n' || ctx->window[s + 1] == '\r'))) {
+                // Blanks and tabs may stand between the tag's end and the
+                // line end.
+                int32_t k = 1;
+                int32_t next = have(k);
+                while (next == 1 && (ctx->window[s + k] == ' ' || ctx->window[s + k] == '\t')) {
+                    next = have(++k);
+                }
+                if (next == 0 || (next == 1 && (ctx->window[s + k] == '\n' || ctx->window[s + k] == '\r'))) {
                     return s;
                 }
             }

@@ -1,6 +1,7 @@
 #include "format/styles.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "format/colours.h"
 #include "reader/host_calls.h"
@@ -135,25 +136,6 @@ struct Definition {
 
 void setFlag(StyleRecord *s, uint32_t on, uint32_t clearedOff) { s->charFlags = (s->charFlags & ~clearedOff) | on; }
 
-// "face": the font name is the value's word; a quoted name that the value
-// reader stopped inside goes on to its closing quote.
-void readFace(ReaderContext *ctx, Definition &def, const char *item, const char *word) {
-    char face[kValueCapacity] = {};
-    copyCut(face, word, kValueCapacity - 1);
-    if (def.ok == 1 && endsInsideQuotes(item)) {
-        ctx->readPos = ctx->valuePos = afterValue(ctx);
-        char rest[kValueCapacity] = {};
-        if (readValue(ctx, rest, '"', 0) == 1) {
-            if (rest[0] != 0) {
-                appendWithBlank(face, rest);
-            }
-        } else {
-            def.ok = 0;
-        }
-    }
-    copyCut(def.style->face, face, kFaceLength);
-}
-
 void applyStyleAttribute(ReaderContext *ctx, Definition &def, const char *item) {
     AttributeParts parts{};
     splitAttribute(item, &parts);
@@ -185,7 +167,12 @@ void applyStyleAttribute(ReaderContext *ctx, Definition &def, const char *item) 
     case kStyleCt: appendTabStop(ctx, &s->tabs, 2, n, parts.text1); break;
     case kStyleDt: appendTabStop(ctx, &s->tabs, 3, n, parts.text2); break;
 
-    case kStyleFace: readFace(ctx, def, item, parts.word); break;
+    case kStyleFace: {
+        char face[sizeof(FontDescription::name)];
+        readFaceName(item, face);
+        copyCut(s->face, face, kFaceLength);
+        break;
+    }
     case kStyleSize: s->fontSize = n; break;
 
     case kStyleJustifyLeft: s->alignment = 1; break;
@@ -427,6 +414,32 @@ void appendTabStop(ReaderContext *ctx, TabSet *tabs, uint8_t kind, int32_t numbe
     tabs->positions[i] = twips(number);
     markTabLeader(ctx, leaderText, i);
     tabs->count = i + 1;
+}
+
+void readFaceName(const char *item, char (&face)[sizeof(FontDescription::name)]) {
+    struct Substitution {
+        std::string_view inMarkup;
+        std::string_view used;
+    };
+    static constexpr Substitution kSubstitutions[] = {
+        {"LotusLineDraw", "MS LineDraw"},
+        {"ITC Zapf Dingbats (D1)", "ITC Zapf Dingbats"},
+        {"Helvetica Narrow", "Helvetica-Narrow"},
+    };
+    // The value reader ends an item inside quotes only at the tag's ">",
+    // where nothing of the name is left to read: the item holds all of it.
+    char value[kValueCapacity];
+    attributeValueText(item, value, sizeof value);
+    std::string_view name(value);
+    for (const Substitution &row : kSubstitutions) {
+        if (name == row.inMarkup) {
+            name = row.used;
+            break;
+        }
+    }
+    size_t n = name.size() < sizeof face - 1 ? name.size() : sizeof face - 1;
+    std::memcpy(face, name.data(), n);
+    std::memset(face + n, 0, sizeof face - n);
 }
 
 int32_t completeQuotedName(ReaderContext *ctx, const char *item, char *scratch, char *name) {

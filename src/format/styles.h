@@ -46,6 +46,14 @@ void markTabLeader(ReaderContext *ctx, const char *leaderText, int32_t index);
 // drops further ones.
 void appendTabStop(ReaderContext *ctx, TabSet *tabs, uint8_t kind, int32_t number, const char *leaderText);
 
+// The font name of a "face" attribute, read the same way wherever a face is
+// named (style definitions, text tags), so that one face is one font to the
+// host: the attribute's value as written, quotes removed (digits, blanks
+// and punctuation kept), with the face substitutions applied
+// ("LotusLineDraw", "ITC Zapf Dingbats (D1)", "Helvetica Narrow"), cut to
+// the 31 characters of a font description's name.
+void readFaceName(const char *item, char (&face)[sizeof(FontDescription::name)]);
+
 // Completes a quoted font name that the value reader stopped inside (an
 // item whose quoted value it did not close): reads on to the closing quote
 // and appends a blank and the rest to name (256 bytes) when the rest is not

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "format/colours.h"
+#include "format/styles.h"
 #include "reader/host_calls.h"
 #include "reader/output.h"
 #include "scanner/byte_scan.h"
@@ -39,10 +40,10 @@ enum TranslateResult { kStringEnded, kNeedMoreData, kOutputFull, kScratchFailed 
 // stretch of the window (`pending`), written straight from there; only what
 // must outlive the window (the translation runs out of data inside a piece
 // of text) is copied into textContinuation.segment.  When scanning only,
-// nothing is written at all.  A translation that writes stops after the record that
-// carries the call's output to `fullAt` bytes of scratch (the threshold,
-// counted from what the call has already written), so where a call ends
-// depends on the text alone, never on how the window was filled.
+// nothing is written at all.  A translation that writes stops after the
+// record that carries the call's output to `fullAt` bytes of scratch
+// (kTextCutAt, counted from what the call has already written), so where a
+// call ends depends on the text alone, never on how the window was filled.
 struct Translator {
     ReaderContext *ctx;
     bool writing;
@@ -408,7 +409,7 @@ void flushScratch(Translator &t) {
         appendBytes(t.ctx, t.ctx->textScratch, t.used);
     }
     t.used = 0;
-    t.fullAt = kOutputThreshold - outputWritten(t.ctx);
+    t.fullAt = kTextCutAt - outputWritten(t.ctx);
 }
 
 // ---- The tag around the string ------------------------------------------
@@ -420,32 +421,6 @@ struct TagReading {
     int32_t ok;
     bool fontChanged;
     uint8_t *recordsStart; // where the tag's attribute records begin
-};
-
-// The value of an attribute as it stands in the item, quotes removed: the
-// names of fonts and colours keep their digits, blanks and punctuation.
-void attributeValueText(const char *item, char *out, size_t capacity) {
-    const char *p = std::strchr(item, ':');
-    size_t n = 0;
-    if (p != nullptr) {
-        for (++p; *p != 0 && n + 1 < capacity; ++p) {
-            if (*p != '"') {
-                out[n++] = *p;
-            }
-        }
-    }
-    out[n] = 0;
-}
-
-struct FontSubstitution {
-    std::string_view inTag;
-    std::string_view used;
-};
-
-constexpr FontSubstitution kFontSubstitutions[] = {
-    {"LotusLineDraw", "MS LineDraw"},
-    {"ITC Zapf Dingbats (D1)", "ITC Zapf Dingbats"},
-    {"Helvetica Narrow", "Helvetica-Narrow"},
 };
 
 // Copies a NUL-terminated name into a RunFont name, cut to 31 characters.
@@ -460,21 +435,12 @@ std::string_view fontName(const RunFont &font) {
 }
 
 void applyFace(ReaderContext *ctx, TagReading &tag, const char *item) {
-    char name[kValueCapacity];
-    attributeValueText(item, name, sizeof name);
-    std::string_view chosen(name);
-    for (const FontSubstitution &row : kFontSubstitutions) {
-        if (chosen == row.inTag) {
-            chosen = row.used;
-            break;
-        }
-    }
-    char cut[sizeof(RunFont::name)];
-    copyFontName(cut, chosen);
-    if (fontName(ctx->requestedFont) != std::string_view(cut)) {
+    char name[sizeof(RunFont::name)];
+    readFaceName(item, name);
+    if (fontName(ctx->requestedFont) != std::string_view(name)) {
         tag.fontChanged = true;
     }
-    copyFontName(ctx->requestedFont.name, std::string_view(cut));
+    copyFontName(ctx->requestedFont.name, std::string_view(name));
 }
 
 void switchToDefaultColour(ReaderContext *ctx) {
@@ -774,7 +740,7 @@ bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
 // the record that fills the call; the next call's body loop goes on from
 // readPos.
 int32_t streamString(ReaderContext *ctx) {
-    Translator t{ctx, true, 0, kOutputThreshold - outputWritten(ctx)};
+    Translator t{ctx, true, 0, kTextCutAt - outputWritten(ctx)};
     // The string is read window by window, each used up before the next.
     WindowReadAhead ahead;
     for (;;) {
@@ -837,9 +803,9 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
         *searched = true;
         return kNotInWindow;
     }
-    // The attribute records only bring the call nearer its threshold, so a
-    // string that reaches it from here on reaches it after them too.
-    Translator t{ctx, true, 0, kOutputThreshold - outputWritten(ctx)};
+    // The attribute records only bring the call nearer the cut, so a string
+    // that reaches it from here on reaches it after them too.
+    Translator t{ctx, true, 0, kTextCutAt - outputWritten(ctx)};
     t.mayGrow = false;
     k.scanState = kPlain;
     k.segmentLength = 0;
@@ -867,11 +833,11 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     k.active = 1;
     updateOutUsed(ctx);
 
-    // The text stops after the first record that carries the call to its
-    // threshold, unless that record is the string's last: then this call
+    // The text stops after the first record that carries the call to the
+    // cut, unless that record is the string's last: then this call
     // ends inside the string, and the string is translated again from its
     // start, the usual way.
-    int32_t fullAt = kOutputThreshold - outputWritten(ctx);
+    int32_t fullAt = kTextCutAt - outputWritten(ctx);
     if (t.usedBeforeEnd > 0 && t.usedBeforeEnd >= fullAt) {
         ctx->tabIndex = tabIndex;
         k.scanState = kPlain;

@@ -18,6 +18,11 @@ namespace aw {
 inline constexpr int32_t kWindowSize = 4096;    // the input window
 inline constexpr int32_t kBulkReadLimit = 3072; // a refill's bulk read stops here
 inline constexpr int32_t kOutputThreshold = AW_FILL_THRESHOLD;
+// The most bytes of opt-in records a call takes before it ends (one tag's
+// records may come on top).  Below it, opt-in records do not count towards
+// the threshold, so that a host that asks for them sees the calls end where
+// they always did.
+inline constexpr int32_t kOptInRoom = 8192;
 inline constexpr int32_t kOutputCapacity = AW_MAX_FILL_BYTES;
 inline constexpr int32_t kTextScratchInitial = 2500;
 inline constexpr int32_t kTextScratchStep = 500;
@@ -172,6 +177,14 @@ struct FlowState {
     int32_t paragraphEndPending;
 };
 
+// Opt-in Note records: the footnote that the field being read refers to,
+// and the reference mark whose records are under way (footnote numbers from
+// 1; 0 for none).
+struct NoteMarkState {
+    int32_t fieldFootnote;
+    int32_t openMark;
+};
+
 struct TableRowState {
     int32_t rowCellCount;
     int32_t rowLeftMargin; // twips
@@ -249,6 +262,7 @@ struct SavedFlowState {
     int32_t fieldType;
     int32_t dateFormat;
     int32_t linkOpen;
+    NoteMarkState noteMarks;
     int32_t pageNumberPending;
     int32_t pictureEnabled;
     int32_t pictureIsObject;
@@ -292,8 +306,9 @@ struct ReaderContext {
     uint8_t *outMark; // ten reserved Filler bytes, or null
     int32_t outUsed;
     uint8_t *outStart;
-    uint8_t *outLimit;   // one past the last byte this call may write
-    int32_t outOverflow; // a record did not fit: the call fails
+    uint8_t *outLimit;    // one past the last byte this call may write
+    int32_t outOverflow;  // a record did not fit: the call fails
+    int32_t optInWritten; // bytes of opt-in records in this call
 
     // text scratch
     uint8_t *textScratch;
@@ -337,6 +352,10 @@ struct ReaderContext {
     int32_t styleCount;
     int32_t styleCapacity;
     aw::NameIndex styleIndex; // grows with the sheet: parents and paragraphs name styles
+    // The leader flags of the styles' own tab stops (kept in paragraphTabs)
+    // as the header pass left them: a header or footer block starts from
+    // them, whatever the main flow's paragraphs did with their stops.
+    int32_t styleTabLeaders[aw::kMaxTabStops];
 
     // previous paragraph style
     aw::StyleRecord previousStyle;
@@ -361,6 +380,7 @@ struct ReaderContext {
     aw::HyperlinkEntry *links;
     int32_t linkCapacity; // entries the links block holds
     int32_t linkOpen;
+    aw::NoteMarkState noteMarks;
     uint32_t hyperlinkColour;
     int32_t hyperlinkStyle;
 

@@ -187,6 +187,9 @@ int32_t openDocument(ReaderContext *ctx, int32_t documentSize, InputStream *stre
         }
     }
 
+    static_assert(sizeof ctx->styleTabLeaders == sizeof ctx->paragraphTabs.leaders);
+    std::memcpy(ctx->styleTabLeaders, ctx->paragraphTabs.leaders, sizeof ctx->styleTabLeaders);
+
     int32_t result = AW_OK;
     if (streamTell(ctx) == -1) {
         return AW_POSITION_UNKNOWN;

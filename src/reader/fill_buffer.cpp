@@ -1,6 +1,7 @@
 #include "reader/fill_buffer.h"
 
 #include "flow/body_loop.h"
+#include "flow/fields.h"
 #include "flow/footnotes.h"
 #include "flow/headers_footers.h"
 #include "reader/host_calls.h"
@@ -114,10 +115,14 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
         if (locateFootnotes(ctx) == 0) {
             result = AW_FAILED;
         }
+        // A mark whose field never ended ends with the main flow.  Marks
+        // come with references, so there is an appendix, and its separator
+        // makes this call one that the stream without Note records has too.
+        closeNoteMark(ctx);
         writeFootnoteSeparator(ctx);
         ctx->appendixInProgress = 1;
         updateOutUsed(ctx);
-        if (ctx->outUsed >= kOutputThreshold || result == AW_FAILED) {
+        if (thresholdReached(ctx) || result == AW_FAILED) {
             return finish(ctx, result, size);
         }
     }

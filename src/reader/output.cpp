@@ -13,6 +13,7 @@ void beginOutput(ReaderContext *ctx, uint8_t *buffer) {
     ctx->outStart = buffer;
     ctx->outLimit = buffer + kOutputCapacity;
     ctx->outOverflow = 0;
+    ctx->optInWritten = 0;
 }
 
 int32_t outputRoom(const ReaderContext *ctx) {
@@ -282,6 +283,25 @@ void writeCharacterSet(ReaderContext *ctx) {
     if (fixedRecord(ctx, AW_RECORD_CHARACTER_SET, AW_LENGTH_CHARACTER_SET)) {
         appendInt(ctx, AW_CHARACTER_SET);
     }
+}
+
+void writeNote(ReaderContext *ctx, uint8_t kind, int32_t number) {
+    if (fixedRecord(ctx, AW_RECORD_NOTE, AW_LENGTH_NOTE)) {
+        appendByte(ctx, kind);
+        appendInt(ctx, number);
+        ctx->optInWritten += AW_LENGTH_NOTE;
+    }
+}
+
+void writeFieldText(ReaderContext *ctx, const void *text, int32_t n) {
+    if (n < 0 || !reserveOutput(ctx, 9 + n)) {
+        return;
+    }
+    appendByte(ctx, AW_RECORD_FIELD_TEXT);
+    appendInt(ctx, 9 + n);
+    appendInt(ctx, n);
+    appendBytes(ctx, text, n);
+    ctx->optInWritten += 9 + n;
 }
 
 } // namespace aw

@@ -76,6 +76,12 @@ inline int32_t outputWritten(const ReaderContext *ctx) { return static_cast<int3
 // Sets outUsed from the cursor.
 inline void updateOutUsed(ReaderContext *ctx) { ctx->outUsed = outputWritten(ctx); }
 
+// Whether the call has reached its threshold: the next tag waits for the
+// next call.
+inline bool thresholdReached(const ReaderContext *ctx) {
+    return ctx->outUsed - ctx->optInWritten >= kOutputThreshold || ctx->optInWritten >= kOptInRoom;
+}
+
 // Room left before outLimit.
 int32_t outputRoom(const ReaderContext *ctx);
 
@@ -123,5 +129,8 @@ void writePicture(ReaderContext *ctx, std::string_view name, int32_t width, int3
 void writeShading(ReaderContext *ctx, uint8_t scope, int32_t handle);
 void writeBorder(ReaderContext *ctx, uint8_t scope, int32_t handle);
 void writeCharacterSet(ReaderContext *ctx);
+// Written only when the open flags ask for them.
+void writeNote(ReaderContext *ctx, uint8_t kind, int32_t number);
+void writeFieldText(ReaderContext *ctx, const void *text, int32_t n);
 
 } // namespace aw

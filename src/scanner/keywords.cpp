@@ -1,5 +1,6 @@
 #include "scanner/keywords.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace aw {
@@ -493,6 +494,19 @@ void splitAttribute(const char *text, AttributeParts *parts) {
         default: break;
         }
     }
+}
+
+void attributeValueText(const char *text, char *out, size_t capacity) {
+    const char *p = std::strchr(text, ':');
+    size_t n = 0;
+    if (p != nullptr) {
+        for (++p; *p != 0 && n + 1 < capacity; ++p) {
+            if (*p != '"') {
+                out[n++] = *p;
+            }
+        }
+    }
+    out[n] = 0;
 }
 
 } // namespace aw

@@ -2,6 +2,7 @@
 // splitter that takes "name:number:text1:text2" apart.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -239,6 +240,13 @@ struct AttributeParts {
 
 // Splits a NUL-terminated attribute text of at most 255 characters.
 void splitAttribute(const char *text, AttributeParts *parts);
+
+// The value of an attribute as it stands in the text, after its name and
+// colon, without its double quotes: the names of fonts and colours keep
+// their digits, blanks and punctuation (the word of splitAttribute keeps
+// none of the digits).  Cut to capacity - 1 characters; empty when the text
+// has no colon.
+void attributeValueText(const char *text, char *out, size_t capacity);
 
 // Empty parts, as zero-initialising leaves them for splitAttribute, without
 // clearing all of their kilobyte: every part is read as text up to its NUL.

@@ -41,6 +41,7 @@ template <typename Visit> void visitFlowState(ReaderContext *ctx, SavedFlowState
     visit(ctx->fieldType, saved->fieldType);
     visit(ctx->dateFormat, saved->dateFormat);
     visit(ctx->linkOpen, saved->linkOpen);
+    visit(ctx->noteMarks, saved->noteMarks);
     visit(ctx->pageNumberPending, saved->pageNumberPending);
     visit(ctx->pictureEnabled, saved->pictureEnabled);
     visit(ctx->pictureIsObject, saved->pictureIsObject);
@@ -89,6 +90,8 @@ int32_t saveFlowState(ReaderContext *ctx) {
     // The block starts afresh, except for the paragraph styles, which it
     // shares with the main flow.
     visitFlowState(ctx, saved, [](auto &live, auto &) { std::memset(&live, 0, sizeof live); });
+    // The leaders of the styles' own stops are the style sheet's.
+    std::memcpy(ctx->paragraphTabs.leaders, ctx->styleTabLeaders, sizeof ctx->paragraphTabs.leaders);
     ctx->parseState = kRunning;
     // The footnote references of the block's text go behind the main flow's
     // entries and are dropped again at close: a header read once per page

@@ -126,6 +126,37 @@ TEST(FillBuffer, EndOfInputWithoutEndFlowEndsTheDocument) {
     EXPECT_EQ(after.percent, 100);
 }
 
+// Whatever tag the input ends after, the flow ends there: the call succeeds
+// with what it wrote, and the next one finds nothing more.
+TEST(FillBuffer, EndOfInputAfterAnyTagEndsTheDocument) {
+    struct Case {
+        const char *document;
+        Records records;
+    };
+    const Case cases[] = {
+        {"<T \"a\">\n<P \"Normal\">\n", {"T\"a\"", "ParEnd"}},
+        {"<T \"a\">\n<page_break>\n", {"T\"a\"", "PageBreak"}},
+        {"<T \"a\">\n<section>\n", {"T\"a\""}},
+        {"<RS>\n", {"Row(0)"}},
+        {"<RS>\n<T \"a\">\n<CE width:500 last>\n", {"Row(1)", "T\"a\"", "TableEnd"}},
+        {"<RS>\n<T \"a\">\n<CE width:500>\n", {"Row(1)", "T\"a\"", "CellEnd"}},
+        {"<S_F>\n<T \"instruction\">\n<FV>\n", {}},
+        {"<S_F outdated >\n<T \"date 2\">\n<FV>\n<T \"1 May\">\n", {"Field(5,2)", "Filler*80"}},
+        {"<T \"a\">\n<E_F>\n", {"T\"a\""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.document);
+        Flow f(c.document);
+        Call first = f.fill();
+        EXPECT_EQ(first.result, AW_OK);
+        EXPECT_EQ(first.records, c.records);
+        EXPECT_EQ(first.percent, 100);
+        Call after = f.fill();
+        EXPECT_EQ(after.result, AW_OK);
+        EXPECT_EQ(after.size, 0);
+    }
+}
+
 TEST(FillBuffer, ReadFailureFailsThisAndEveryLaterCall) {
     Flow f(manyTextTags(400));
     f.stream.failAt = 9000;
@@ -156,7 +187,7 @@ TEST(FillBuffer, ReadFailureDuringTheFootnoteAppendixFailsLaterCalls) {
 
 TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
     std::string text;
-    for (int i = 0; text.size() < 20000; ++i) {
+    for (int i = 0; text.size() < 150000; ++i) {
         text += "word" + std::to_string(i) + " and more words";
         text += i % 4 == 3 ? "\\\n " : " ";
     }
@@ -169,7 +200,7 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
         f.ctx->openingRecordsPending = 1;
         f.ctx->oddAnnouncementPending = 1;
         std::vector<Call> calls = f.fillToEnd();
-        ASSERT_GE(calls.size(), 5u);
+        ASSERT_GE(calls.size(), 3u);
         for (const Call &c : calls) {
             EXPECT_EQ(c.result, AW_OK);
         }
@@ -201,7 +232,7 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
 }
 
 TEST(FillBuffer, AnnouncementAfterALongTextWaitsForItsEnd) {
-    Flow f("<T \"" + std::string(30000, 'z') + "\">\n<end_flow>\n");
+    Flow f("<T \"" + std::string(100000, 'z') + "\">\n<end_flow>\n");
     f.ctx->oddAnnouncementPending = 1;
     Call first = f.fill();
     EXPECT_EQ(f.ctx->textContinuation.active, 1);

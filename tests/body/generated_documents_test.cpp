@@ -45,15 +45,16 @@ class GeneratedDocuments : public ::testing::TestWithParam<awdocgen::Shape> {};
 TEST_P(GeneratedDocuments, ReadAlikeInTheSameCallsWhateverTheReadsDeliver) {
     awdocgen::DocgenOptions options;
     options.shape = GetParam();
-    options.targetBytes = 120 * 1024;
+    // Long runs come whole in their calls: more of them give as many calls.
+    options.targetBytes = (GetParam() == awdocgen::Shape::LongRuns ? 600 : 120) * 1024;
     options.seed = 3;
     std::string document = awdocgen::generateDocument(options);
 
     Reading whole = readWith(document, 0);
     ASSERT_GT(whole.callSizes.size(), 10u);
-    // A call ends after the tag, or the text record, that carries it past
-    // the threshold.
-    const int32_t bound = aw::kOutputThreshold + aw::kAttributeRecordBudget + 9 + aw::kMaxTextSegment + 1024;
+    // A call ends after the tag that carries it past the threshold, or
+    // inside a text element too long for one call.
+    const int32_t bound = AW_MAX_FILL_BYTES;
     for (int32_t size : whole.callSizes) {
         EXPECT_LE(size, bound);
     }

@@ -162,7 +162,7 @@ std::string plainText(const std::string &markup) {
 }
 
 TEST(WholeDocuments, LongParagraphInOneTextTagComesWholeWithItsFormattingFirst) {
-    std::string markup = longText(20000);
+    std::string markup = longText(150000);
     std::string doc = header()
                           .line("<T \"" + markup + "\" bold color:Red face:\"Helvetica Narrow\" size:14>")
                           .paragraph("\"Normal\"")
@@ -175,7 +175,7 @@ TEST(WholeDocuments, LongParagraphInOneTextTagComesWholeWithItsFormattingFirst) 
     for (int32_t chunk : {0, 1, 9}) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Output out = readWith(doc, chunk);
-        EXPECT_GE(out.read.calls.size(), 6u);
+        EXPECT_GE(out.read.calls.size(), 3u);
         for (const auto &call : out.read.calls) {
             EXPECT_LE(call.size, AW_MAX_FILL_BYTES);
         }
@@ -199,7 +199,7 @@ TEST(WholeDocuments, LongParagraphInOneTextTagComesWholeWithItsFormattingFirst) 
 
 TEST(WholeDocuments, HeaderBlockReadInTheMiddleOfALongTextLeavesItWhole) {
     std::string doc = header()
-                          .line("<T \"" + longText(15000) + "\" bold face:Garamond>")
+                          .line("<T \"" + longText(80000) + "\" bold face:Garamond>")
                           .paragraph("\"Normal\"")
                           .line("<section  oddheader:Normal \"H\">")
                           .flowEnd()
@@ -265,10 +265,9 @@ TEST(WholeDocuments, NoCallWritesMoreThanTheLimit) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Output out = readWith(doc, chunk);
         ASSERT_GE(out.read.calls.size(), 10u);
-        // A call ends with the tag, or the text record, that carries it past
-        // the threshold: at worst a tag's attribute records and one text
-        // piece of a window's length come on top.
-        const int32_t bound = aw::kOutputThreshold + aw::kAttributeRecordBudget + 9 + aw::kMaxTextSegment + 1024;
+        // The heavy tags' records come whole when they fit into one call,
+        // and a text element that does not is cut before the limit.
+        const int32_t bound = AW_MAX_FILL_BYTES;
         for (const auto &call : out.read.calls) {
             EXPECT_EQ(call.result, AW_OK);
             EXPECT_LE(call.size, bound);
@@ -328,3 +327,207 @@ TEST(WholeDocuments, LinesEndingInCarriageReturnAndLineFeedGiveTheSameRecords) {
 }
 
 } // namespace
+
+namespace {
+
+// Blocks that no reference names may stand before and between the
+// referenced ones: every referenced text is still found, in the order of
+// the references.  The search stops once every name has its block.
+TEST(WholeDocuments, FootnoteBlocksThatNoReferenceNamesAreSearchedPast) {
+    awtest::DocumentBuilder b = header();
+    for (const char *name : {"a", "b", "a"}) {
+        b.text("see").line(std::string("<S_F footnote \"") + name + "\" >").line("<FV>").text("*").line("<E_F>");
+        b.paragraph("\"Normal\"");
+    }
+    b.section().flowEnd();
+    const std::pair<const char *, const char *> blocks[] = {{"spare", "unused"}, {"a", "note a"}, {"other", "unused"},
+                                                            {"more", "unused"},  {"b", "note b"}, {"a", "late"}};
+    for (const auto &[name, note] : blocks) {
+        b.line(std::string("<start_footnote \"") + name + "\">").text(note);
+        b.paragraph("\"Normal\"").tag("end_footnote");
+    }
+    Output out = readWith(b.build(), 0);
+    EXPECT_EQ(text(out.decoded), "see*see*see*--------------------note anote b");
+}
+
+} // namespace
+
+namespace {
+
+// A face named by a style and by text tags is one font: one registration,
+// one handle, whatever digits or substitution its name has.
+TEST(WholeDocuments, AFaceNamedByAStyleAndATextTagIsOneFont) {
+    std::string doc = awtest::DocumentBuilder()
+                          .tag("start_styles")
+                          .tag("style \"Univers\" face:\"Univers 55\" size:10")
+                          .tag("style \"Dingbats\" face:\"ITC Zapf Dingbats (D1)\" size:10")
+                          .tag("end_styles")
+                          .flowStart()
+                          .text("a", "face:\"Univers 55\"")
+                          .paragraph("\"Univers\"")
+                          .text("b", "face:\"ITC Zapf Dingbats (D1)\"")
+                          .paragraph("\"Dingbats\" face:\"ITC Zapf Dingbats (D1)\" justifycenter")
+                          .text("c", "face:\"Univers 55\"")
+                          .text("d")
+                          .paragraph("\"Univers\" face:\"Univers 55\"")
+                          .section()
+                          .flowEnd()
+                          .build();
+    awhost::TestSession session;
+    ASSERT_EQ(session.open(doc), AW_OK);
+    awhost::ReadResult read = session.readAll();
+    ASSERT_FALSE(read.failed());
+    EXPECT_EQ(session.registry.fonts(), (std::vector<std::string>{"Univers 55", "ITC Zapf Dingbats"}));
+    EXPECT_EQ(
+        only(awtest::recordLines(awhost::decodeRecords(read.bytes).records), {"Font", "TextRun", "ParagraphIndents"}),
+        (Lines{"Font handle=0 size=10", "Font handle=0 size=10", "TextRun \"a\"", "Font handle=1 size=10",
+               "ParagraphIndents left=0 right=0 first=0 align=centred", "Font handle=1 size=10", "TextRun \"b\"",
+               "Font handle=0 size=10", "ParagraphIndents left=0 right=0 first=0 align=left", "Font handle=0 size=10",
+               "TextRun \"c\"", "TextRun \"d\""}));
+}
+
+} // namespace
+
+// The records of each call, in the order the calls wrote them.
+std::vector<Lines> linesByCall(const Output &out) {
+    Lines all = out.lines();
+    std::vector<Lines> calls;
+    size_t end = 0;
+    size_t record = 0;
+    for (const auto &call : out.read.calls) {
+        end += static_cast<size_t>(call.size);
+        calls.emplace_back();
+        while (record < all.size() && out.decoded.records[record].offset < end) {
+            calls.back().push_back(all[record++]);
+        }
+    }
+    return calls;
+}
+
+TEST(WholeDocuments, CallsEndBetweenTagsWhenEveryTagFitsIntoACall) {
+    // Call 1 ends after the long text of the first paragraph; call 2 takes
+    // its paragraph end and a bordered paragraph of short text tags.  The
+    // tag that carries call 2 past the threshold is written whole and ends
+    // it, wherever in that tag the threshold falls.
+    struct Case {
+        const char *name;
+        std::string lastText;
+        const char *lastAttributes;
+        Lines endOfCall2;
+        Lines startOfCall3;
+    };
+    const std::vector<Case> cases = {
+        // The paragraph tag carries the call over: the next paragraph's
+        // Border record cannot go into the bytes reserved in an earlier call.
+        {"paragraph tag",
+         std::string(90, 'b'),
+         "",
+         {"Filler x10", "ParagraphEnd"},
+         {"Border paragraph handle=-1", "TextRun \"c\""}},
+        {"paragraph tag, later",
+         std::string(104, 'b'),
+         "",
+         {"Filler x10", "ParagraphEnd"},
+         {"Border paragraph handle=-1", "TextRun \"c\""}},
+        // The text's first record carries it over: the rest of the tag, its
+        // switch-off included, still comes in the call.
+        {"text tag",
+         std::string(120, 'b') + "^ajtail",
+         "bold",
+         {"TextRun \"" + std::string(120, 'b') + "\"", "Tab leader=0", "TextRun \"tail\"", "CharAttribute bold off"},
+         {"Border paragraph handle=-1", "ParagraphEnd"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        awtest::DocumentBuilder b = header();
+        b.text(std::string(3100, 'a')).paragraph("\"Normal\"");
+        for (int i = 0; i < 27; ++i) {
+            b.text(std::string(100, 'b'));
+        }
+        b.text(c.lastText, c.lastAttributes)
+            .paragraph("\"Boxed\" lb:20:0:Red")
+            .text("c")
+            .paragraph("\"Normal\"")
+            .section()
+            .flowEnd();
+        for (int32_t chunk : {0, 1}) {
+            Output out = readWith(b.build(), chunk);
+            std::vector<Lines> calls = linesByCall(out);
+            ASSERT_GE(calls.size(), 3u);
+            ASSERT_GE(calls[1].size(), c.endOfCall2.size());
+            ASSERT_GE(calls[2].size(), c.startOfCall3.size());
+            EXPECT_EQ(Lines(calls[1].end() - static_cast<std::ptrdiff_t>(c.endOfCall2.size()), calls[1].end()),
+                      c.endOfCall2);
+            EXPECT_EQ(Lines(calls[2].begin(), calls[2].begin() + static_cast<std::ptrdiff_t>(c.startOfCall3.size())),
+                      c.startOfCall3);
+            EXPECT_GE(out.read.calls[1].size, AW_FILL_THRESHOLD);
+        }
+    }
+}
+
+TEST(WholeDocuments, RowLookAheadSeesTheCellEndsTheBodySees) {
+    // After a text tag the body reads the next line with the tag matcher,
+    // which passes blanks; after any other tag the line skip passes over a
+    // line that does not begin with "<".  The row's layout must count the
+    // same tags.
+    struct Case {
+        const char *name;
+        Lines body;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"indented cell end after text",
+         {"<RS>", "<T \"a\">", "  <CE width:500>", "<T \"b\">", "<P \"Normal\">", "<CE width:250 last>"},
+         {"TableRow cells=[720,360] margins=0,0,0,0", "TextRun \"a\"", "CellEnd", "TextRun \"b\"", "TableRow end"}},
+        {"indented row after text",
+         {"<RS>", "<T \"a\">", "<CE width:500>", "<T \"b\">", "   <RS>", "<T \"c\">", "<P \"Normal\">",
+          "<CE width:250 last>"},
+         {"TableRow cells=[720] margins=0,0,0,0", "TextRun \"a\"", "CellEnd", "TextRun \"b\"",
+          "TableRow cells=[360] margins=0,0,0,0", "TextRun \"c\"", "TableRow end"}},
+        {"indented cell end after a paragraph tag",
+         {"<RS>", "<T \"a\">", "<P \"Normal\">", "  <CE width:500>", "<T \"b\">", "<P \"Normal\">",
+          "<CE width:250 last>"},
+         {"TableRow cells=[360] margins=0,0,0,0", "TextRun \"a\"", "TextRun \"b\"", "TableRow end"}},
+        {"indented cell end in a continued string",
+         {"<RS>", "<T \"a\\", "  <CE width:500>\">", "<P \"Normal\">", "<CE width:250 last>"},
+         {"TableRow cells=[360] margins=0,0,0,0", "TextRun \"a\"", "TextRun \" <CE width:500>\"", "TableRow end"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        awtest::DocumentBuilder b = header();
+        for (const std::string &line : c.body) {
+            b.line(line);
+        }
+        std::string doc = b.line("<T \"after\">").paragraph("\"Normal\"").section().flowEnd().build();
+        for (int32_t chunk : {0, 1}) {
+            Output out = readWith(doc, chunk);
+            Lines kept = only(out.lines(), {"TableRow", "TextRun", "CellEnd"});
+            ASSERT_FALSE(kept.empty());
+            kept.pop_back(); // "after"
+            EXPECT_EQ(kept, c.expected);
+        }
+    }
+}
+
+TEST(WholeDocuments, EveryTextTagOnALineIsTranslated) {
+    // Skipping the rest of the line after a text tag's ">" would lose the
+    // text of the tags that follow it there.
+    struct Case {
+        const char *line;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"<T \"one\"><T \"two\">", {"TextRun \"one\"", "TextRun \"two\""}},
+        {"<T \"one\" bold>  <T \"two\" italic>",
+         {"CharAttribute bold on", "TextRun \"one\"", "CharAttribute bold off", "CharAttribute italic on",
+          "TextRun \"two\"", "CharAttribute italic off"}},
+        {"<T \"a\"> <text \"b\"> <T \"c\">", {"TextRun \"a\"", "TextRun \"b\"", "TextRun \"c\""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string doc = header().line(c.line).paragraph("\"Normal\"").section().flowEnd().build();
+        for (int32_t chunk : {0, 1}) {
+            EXPECT_EQ(only(readWith(doc, chunk).lines(), {"TextRun", "CharAttribute"}), c.expected);
+        }
+    }
+}

@@ -11,7 +11,9 @@
 //     own; words holding a field's value are not expected;
 //   - pictures: the text output's "[picture NAME]" is a frame in a package;
 //   - the line that sets off unpaired footnotes in the text output is a
-//     rule in a package.
+//     rule in a package;
+//   - notes at their marks: LibreOffice's text export leaves their text out
+//     (pandoc puts it at the end, where the text output has it).
 // A client may have more words (note marks, frame captions) but not fewer
 // and not in another order.
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 
 #include "cli_test_support.h"
 #include "docgen.h"
+#include "field_text.h"
 #include "html_page.h"
 #include "odt_package_reader.h"
 #include "package_tools.h"
@@ -60,11 +63,43 @@ std::string withoutSpace(std::string_view text) {
     return out;
 }
 
-// The paragraphs of a package's headers and footers, and the words of its
-// fields (an ODT package; other formats bring their own reading).
+// The date the text output's date fields are given, so that what they show
+// is known (the package shows what the document stores).
+constexpr const char *kTextDate = "1987-11-29";
+
+// What a field of the text output can show: a date in any of the forms,
+// or the page number's placeholder.
+std::vector<std::string> textFieldValues() {
+    std::vector<std::string> values{"#"};
+    awconvert::CivilDate date = *awconvert::parseIsoDate(kTextDate);
+    for (uint8_t code = 0; code < 16; ++code) {
+        std::string shown = withoutSpace(awconvert::formatDate(date, code));
+        if (!shown.empty()) {
+            values.push_back(shown);
+        }
+    }
+    // The longest first, so that a form is not cut up by a shorter one.
+    std::sort(values.begin(), values.end(), [](const auto &a, const auto &b) { return a.size() > b.size(); });
+    return values;
+}
+
+// A line without white space and without what fields show in it.
+std::string withoutFields(std::string text, const std::vector<std::string> &values) {
+    for (const std::string &value : values) {
+        for (size_t at = text.find(value); at != std::string::npos; at = text.find(value, at)) {
+            text.erase(at, value.size());
+        }
+    }
+    return text;
+}
+
+// The paragraphs of a package's headers and footers without their fields,
+// and the words of its fields (an ODT package; other formats bring their
+// own reading).
 struct PackageFacts {
-    std::set<std::string> headerLines; // without white space
+    std::set<std::string> headerLines; // without white space and fields
     std::vector<std::string> fieldWords;
+    bool realNotes = false; // footnotes are notes at their marks, not an appendix
 };
 
 PackageFacts packageFacts(const PackageFormat &format, const std::string &archive) {
@@ -73,11 +108,19 @@ PackageFacts packageFacts(const PackageFormat &format, const std::string &archiv
         return facts;
     }
     OdfXml styles(packagePart(archive, "styles.xml"));
-    for (const std::string &line : styles.values("//style:master-page//text:p")) {
+    size_t lines = styles.count("//style:master-page//text:p");
+    for (size_t i = 1; i <= lines; ++i) {
+        std::string line;
+        for (const std::string &piece :
+             styles.values("(//style:master-page//text:p)[" + std::to_string(i) +
+                           "]//text()[not(ancestor::text:date) and not(ancestor::text:page-number)]")) {
+            line += piece;
+        }
         facts.headerLines.insert(withoutSpace(line));
     }
     for (const char *part : {"content.xml", "styles.xml"}) {
         OdfXml xml(packagePart(archive, part));
+        facts.realNotes = facts.realNotes || xml.count("//text:note") != 0;
         for (const std::string &field : xml.values("//text:date | //text:page-number")) {
             for (const std::string &word : words(field)) {
                 facts.fieldWords.push_back(word);
@@ -88,8 +131,11 @@ PackageFacts packageFacts(const PackageFormat &format, const std::string &archiv
 }
 
 // The words of the text output a client must give back.
-std::vector<std::string> expectedWords(const Converted &c, const PackageFacts &facts) {
+// notes: whether the client shows the notes' text (the text output has it
+// after the line of hyphens).
+std::vector<std::string> expectedWords(const Converted &c, const PackageFacts &facts, bool notes = true) {
     static const std::regex picture(R"(\[(graphic|picture) [^\]]*\])");
+    static const std::vector<std::string> shown = textFieldValues();
     std::vector<std::string> expected;
     size_t start = 0;
     while (start < c.text.size()) {
@@ -100,12 +146,18 @@ std::vector<std::string> expectedWords(const Converted &c, const PackageFacts &f
         std::string line = c.text.substr(start, end - start);
         start = end + 1;
         std::string bare = withoutSpace(line);
-        if (bare.empty() || facts.headerLines.count(bare) != 0 || bare == "--------------------") {
+        if (!notes && bare == "--------------------") {
+            break;
+        }
+        if (bare.empty() || facts.headerLines.count(withoutFields(bare, shown)) != 0 || bare == "--------------------") {
             continue;
         }
         for (const std::string &word : words(std::regex_replace(line, picture, " "))) {
-            bool field = std::any_of(facts.fieldWords.begin(), facts.fieldWords.end(),
-                                     [&](const std::string &f) { return word.find(f) != std::string::npos; });
+            auto holds = [&](const std::string &f) { return word.find(f) != std::string::npos; };
+            auto within = [&](const std::string &v) { return v.find(word) != std::string::npos; };
+            bool field = std::any_of(facts.fieldWords.begin(), facts.fieldWords.end(), holds) ||
+                         withoutFields(word, shown).size() < word.size() ||
+                         std::any_of(shown.begin(), shown.end(), within);
             if (!field) {
                 expected.push_back(word);
             }
@@ -151,7 +203,7 @@ const std::vector<Converted> &converted(const PackageFormat &format) {
     for (const std::string &name : documents) {
         RunResult package = runAwconvert({"-o", name + format.extension, name + ".aw"}, {}, dir);
         EXPECT_EQ(package.status, 0) << name << ": " << package.err;
-        RunResult text = runAwconvert({"--to", "text", name + ".aw"}, {}, dir);
+        RunResult text = runAwconvert({"--to", "text", "--date", kTextDate, name + ".aw"}, {}, dir);
         EXPECT_EQ(text.status, 0) << name << ": " << text.err;
         all.push_back({name, dir / (name + format.extension), text.out});
     }
@@ -199,7 +251,9 @@ TEST_P(Packages, LibreOfficeReadsTheWordsOfTheTextOutput) {
     for (const Converted &c : converted(format)) {
         fs::path text = scratch / (c.name + ".txt");
         ASSERT_TRUE(fs::exists(text)) << c.name << ": LibreOffice wrote no text\n" << run.out << run.err;
-        std::vector<std::string> expected = expectedWords(c, packageFacts(format, readFile(c.package)));
+        // Its text export leaves out notes at their marks (it keeps the marks).
+        PackageFacts facts = packageFacts(format, readFile(c.package));
+        std::vector<std::string> expected = expectedWords(c, facts, !facts.realNotes);
         std::string client = readFile(text);
         if (client.starts_with("\xEF\xBB\xBF")) { // the byte order mark its text export begins with
             client.erase(0, 3);

@@ -111,6 +111,34 @@ TEST(ParagraphRecords, JustifyAttributesOfTheTagSetTheAlignment) {
     EXPECT_EQ(each[3], (Records{"Indents(0,0,0,2)"}));
 }
 
+// The tag's ">" ends its last item also when blanks or tabs stand between
+// it and the line end; a ">" followed by more of the tag stays in its item.
+TEST(ParagraphRecords, TagEndBeforeBlanksAtTheLineEndEndsTheLastItem) {
+    struct Case {
+        const char *line;
+        Records records;
+    };
+    const Case cases[] = {
+        {"<P \"Normal\" justifycenter>\n", {"Font(3,12)", "Indents(0,0,0,2)"}},
+        {"<P \"Normal\" justifycenter>   \n", {"Font(3,12)", "Indents(0,0,0,2)"}},
+        {"<P \"Normal\" justifycenter> \t \n", {"Font(3,12)", "Indents(0,0,0,2)"}},
+        {"<P \"Normal\" justifycenter>  \r\n", {"Font(3,12)", "Indents(0,0,0,2)"}},
+        {"<P \"Normal\" localtabs rt:2000:> justifycenter>  \n", {"Tabs(1@2880)", "Font(3,12)", "Indents(0,0,0,2)"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        Harness h;
+        addStandardSheet(h);
+        std::vector<Records> each = applyEach(h, std::string(c.line) + "<P \"Normal\" justifyright>\n");
+        EXPECT_EQ(each, (std::vector<Records>{c.records, {"Indents(0,0,0,1)"}}));
+    }
+    // At the end of the input, too.
+    Harness h;
+    addStandardSheet(h);
+    EXPECT_EQ(applyEach(h, "<P \"Normal\" justifycenter>  "),
+              (std::vector<Records>{{"Font(3,12)", "Indents(0,0,0,2)"}}));
+}
+
 TEST(ParagraphRecords, TabStopsOfTheTagWithLeadersAndLocaltabs) {
     Harness h;
     addStandardSheet(h);

@@ -251,4 +251,39 @@ TEST(SecondaryStreams, AFreeWithABlockStillOpenReleasesEverything) {
     EXPECT_EQ(session.allocator.liveBlocks(), 0u);
 }
 
+// The leaders of a style's own tab stops hold in a block as in the main
+// flow, and whatever the main flow's paragraphs did with their own stops
+// before the block was read.
+TEST(SecondaryStreams, AStylesTabLeadersHoldInABlock) {
+    const std::string doc = "*BEGIN WORDS VERSION=430/320 ENCODING=7BIT\n"
+                            "<start_styles>\n<style \"Normal\" face:\"Times\" size:12 >\n"
+                            "<style \"Dotted\" face:\"Times\" size:12 rt:4000:. >\n<end_styles>\n"
+                            "<start_flow>\n<WP400>\n"
+                            "<T \"main^ajpage\">\n<P \"Dotted\">\n"
+                            "<T \"own^ajstop\">\n<P \"Normal\" localtabs lt:500 >\n"
+                            "<section  pagewidth:8500 pageheight:11000 oddheader:Normal \"H\" >\n"
+                            "<end_flow>\n"
+                            "<start_hdrftr \"H\">\n<T \"head^ajpage\">\n<P \"Dotted\">\n<end_hdrftr>\n"
+                            "*END WORDS\n";
+    auto tabs = [](const std::vector<uint8_t> &bytes) {
+        Lines kept;
+        for (const std::string &line : awtest::recordLines(awhost::decodeRecords(bytes).records)) {
+            if (line.rfind("Tab ", 0) == 0) {
+                kept.push_back(line);
+            }
+        }
+        return kept;
+    };
+    awhost::TestSession session;
+    ASSERT_EQ(session.open(doc), AW_OK);
+    awhost::StreamRead before = session.readStream(0, 0);
+    awhost::ReadResult main = session.readAll();
+    awhost::StreamRead after = session.readStream(0, 0);
+    ASSERT_EQ(before.openResult, AW_OK);
+    ASSERT_EQ(after.openResult, AW_OK);
+    EXPECT_EQ(tabs(main.bytes), (Lines{"Tab leader=1", "Tab leader=0"}));
+    EXPECT_EQ(tabs(before.read.bytes), Lines{"Tab leader=1"});
+    EXPECT_EQ(tabs(after.read.bytes), Lines{"Tab leader=1"});
+}
+
 } // namespace

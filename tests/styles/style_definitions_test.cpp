@@ -188,6 +188,28 @@ TEST(StyleFont, EveryDefinitionRegistersItsFont) {
     EXPECT_EQ(styleNamed(r.ctx(), "Unquoted")->fontSize, 8);
 }
 
+// A style's face is read as a text tag reads it (digits, blanks and
+// punctuation kept, the same substitutions), so the same face named in both
+// places is one font to the host.
+TEST(StyleFont, FacesAreReadAsTextTagsReadThem) {
+    struct Case {
+        const char *face;
+        const char *registered;
+    };
+    for (const Case &c :
+         {Case{"\"Univers 55\"", "Univers 55"}, Case{"\"Futura 2\"", "Futura 2"},
+          Case{"\"ITC Zapf Dingbats (D1)\"", "ITC Zapf Dingbats"}, Case{"\"Helvetica Narrow\"", "Helvetica-Narrow"},
+          Case{"LotusLineDraw", "MS LineDraw"}, Case{"Garamond3", "Garamond3"}}) {
+        SCOPED_TRACE(c.face);
+        HeaderReader r(sheet(std::string("<style \"S\" face:") + c.face + " size:10>\n"));
+        ASSERT_EQ(r.readHeader(), 1);
+        ASSERT_EQ(r.ctx()->styleCount, 1);
+        EXPECT_STREQ(r.ctx()->styles[0].face, c.registered);
+        EXPECT_EQ(r.host.fonts, std::vector<std::string>{c.registered});
+        EXPECT_EQ(r.ctx()->styles[0].fontSize, 10);
+    }
+}
+
 TEST(StyleFont, RefusedFontDropsTheDefinition) {
     HeaderReader r(sheet("<style \"Kept\" size:10>\n<style \"Refused\" face:\"Nope\">\n<style \"Never\">\n"));
     r.host.refusedFonts.insert("Nope");

@@ -136,7 +136,7 @@ Records recordsWithAttributes(const std::string &markup) {
 }
 
 TEST(LongStrings, ParagraphInOneStringIsDeliveredWholeOverSeveralCalls) {
-    std::string markup = longParagraph(20000);
+    std::string markup = longParagraph(200000);
     Records expected = recordsWithAttributes(markup);
 
     for (int32_t chunk : {INT32_MAX, 1, 7, 1000}) {
@@ -144,7 +144,7 @@ TEST(LongStrings, ParagraphInOneStringIsDeliveredWholeOverSeveralCalls) {
         Reader r("<T \"" + markup + "\"" + kAttributes, chunk);
         Delivery d = deliverFirstTag(r);
         EXPECT_EQ(d.result, 1);
-        EXPECT_GE(d.calls, 4);
+        EXPECT_GE(d.calls, 3);
         EXPECT_EQ(d.records, expected);
         EXPECT_EQ(r.host.fontRequests, std::vector<std::string>{"Helvetica-Narrow"});
         // The tag is consumed to its end, the paragraph tag comes next.
@@ -262,13 +262,14 @@ Records firstCallOfFirstTag(Reader &r) {
 }
 
 TEST(LongStrings, ContinuationDoesNotNeedTheScratchBetweenCalls) {
-    std::string markup = longParagraph(12000);
+    std::string markup = longParagraph(80000);
     std::string document = "<T \"" + markup + "\" underline>\n";
     Reader plain(document);
     Delivery expected = deliverFirstTag(plain);
 
     Reader r(document);
     Records got = firstCallOfFirstTag(r);
+    ASSERT_EQ(r.ctx->textContinuation.active, 1);
     while (r.ctx->textContinuation.active != 0) {
         std::memset(r.ctx->textScratch, 0x5a, static_cast<size_t>(r.ctx->textScratchSize));
         r.newCall();
@@ -292,7 +293,7 @@ struct SetAside {
 };
 
 TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
-    std::string markup = longParagraph(12000);
+    std::string markup = longParagraph(80000);
     std::string other = "<T \"in between\" italic face:Other>\n";
     std::string document = "<T \"" + markup + "\" underline face:Main>\n<P>\n" + other;
     Reader plain(document);

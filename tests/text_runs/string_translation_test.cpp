@@ -130,27 +130,43 @@ TEST(TextRuns, ScratchThatCannotGrowWritesNoneOfTheText) {
     EXPECT_EQ(r.ctx->textContinuation.active, 0);
 }
 
-TEST(TextRuns, TextStopsAfterTheRecordThatFillsTheCall) {
-    // "x\"" gives 20 bytes of records for 3 bytes of markup: a window of it
-    // is far more than one call takes.
+// "x\"" gives 20 bytes of records for 3 bytes of markup.
+std::string escapedQuotes(size_t markupBytes) {
     std::string markup;
-    while (markup.size() + 3 < 4000) {
+    while (markup.size() + 3 < markupBytes) {
         markup += "x\\\"";
     }
+    return markup;
+}
+
+TEST(TextRuns, TextThatFitsIntoTheCallComesWholeBeyondTheThreshold) {
+    // A window of it is far more than the threshold, far less than a call.
+    std::string markup = escapedQuotes(4000);
+    Reader r("<T \"" + markup + "\">\n<P>\n");
+    Records first = translateFirst(r);
+    EXPECT_EQ(r.ctx->textContinuation.active, 0);
+    EXPECT_EQ(r.written(), markup.size() / 3 * 20);
+    EXPECT_EQ(first.size(), markup.size() / 3 * 2);
+    EXPECT_EQ(r.matchNextTag(), aw::kTagP);
+}
+
+TEST(TextRuns, TextTooLongForOneCallStopsAfterTheRecordThatReachesTheCut) {
+    std::string markup = escapedQuotes(40000);
     Reader r("<T \"" + markup + "\">\n<P>\n");
     Records first = translateFirst(r);
     EXPECT_EQ(r.ctx->textContinuation.active, 1);
-    EXPECT_GE(r.written(), static_cast<size_t>(aw::kOutputThreshold));
-    EXPECT_LT(r.written(), static_cast<size_t>(aw::kOutputThreshold + 10));
+    EXPECT_GE(r.written(), static_cast<size_t>(aw::kTextCutAt));
+    EXPECT_LT(r.written(), static_cast<size_t>(aw::kTextCutAt + 10));
     size_t total = first.size();
     int calls = 1;
     while (r.ctx->textContinuation.active != 0 && calls < 100) {
         r.newCall();
         EXPECT_EQ(aw::continueTextRun(r.ctx), 1);
-        EXPECT_LT(r.written(), static_cast<size_t>(aw::kOutputThreshold + 10));
+        EXPECT_LT(r.written(), static_cast<size_t>(aw::kTextCutAt + 10));
         total += r.records().size();
         calls += 1;
     }
+    EXPECT_EQ(calls, 5); // 266 660 bytes of records
     EXPECT_EQ(total, markup.size() / 3 * 2);
     EXPECT_EQ(r.matchNextTag(), aw::kTagP);
 }
