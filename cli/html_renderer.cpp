@@ -760,7 +760,24 @@ private:
     HtmlDocument document_;
 };
 
+class HtmlEvents : public HtmlEventPage {
+public:
+    HtmlEvents(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
+        : document_(out, name, lookups, options, blocks_) {}
+    FlowSink &events() override { return document_; }
+    void finish() override { document_.finish(); }
+
+private:
+    HeaderFooterCache blocks_;
+    HtmlDocument document_;
+};
+
 } // namespace
+
+std::unique_ptr<HtmlEventPage> makeHtmlEventPage(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
+                                                 const RenderOptions &options) {
+    return std::make_unique<HtmlEvents>(out, name, lookups, options);
+}
 
 std::string linkHref(const LinkTargets &link, Encoding encoding) {
     std::string jump = toUtf8(link.jump, encoding);

@@ -128,8 +128,11 @@ public:
             Form &form = forms_[b];
             auto c = static_cast<unsigned char>(b);
             std::string utf8;
-            if (c < 0x20 || c == 0x7F) {
-                appendCodePoint(utf8, 0xFFFD); // not allowed as text; line breaks and tabs are handled apart
+            char32_t point = c < 0x80 ? c : codePoint(c, encoding);
+            if (c < 0x20 || (point >= 0x7F && point < 0xA0)) {
+                // Control characters are no text; line breaks and tabs are
+                // handled apart.
+                appendCodePoint(utf8, 0xFFFD);
             } else if (kAlwaysEscaped.find(static_cast<char>(c)) != std::string_view::npos) {
                 utf8 = {'\\', static_cast<char>(c)};
             } else {
@@ -137,7 +140,6 @@ public:
             }
             std::copy(utf8.begin(), utf8.end(), form.bytes.begin());
             form.length = static_cast<uint8_t>(utf8.size());
-            char32_t point = c < 0x80 ? c : codePoint(c, encoding);
             form.word = isWordCharacter(point);
             form.asIs = c >= 0x20 && c < 0x7F && utf8.size() == 1 && c != ':' &&
                         kEscapedAtLineStart.find(static_cast<char>(c)) == std::string_view::npos;
@@ -172,6 +174,9 @@ public:
     static constexpr size_t kHeldBytes = 4 * 1024;
     static constexpr size_t kMarkTextBytes = 64;
     static constexpr size_t kImageChecksKept = 1024;
+    // A line break in a table cell, set off by a blank: a reader of the
+    // text that drops the tag must not glue the words on either side.
+    static constexpr std::string_view kCellBreak = " <br>";
 
     MarkdownWriter(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
         : out_(out), name_(name), lookups_(lookups), options_(options), bytes_(options.encoding) {}
@@ -392,7 +397,7 @@ private:
     void begin() {
         if (inCell_) {
             if (cellShown_ && !paragraphShown_) {
-                put("<br>");
+                put(kCellBreak);
             }
             cellShown_ = true;
             paragraphShown_ = true;
@@ -643,7 +648,7 @@ private:
         }
         pendingBreak_ = false;
         if (inCell_) {
-            put("<br>");
+            put(kCellBreak);
             return;
         }
         put("\\\n");
@@ -768,7 +773,23 @@ private:
     MarkdownWriter document_;
 };
 
+class MarkdownEvents : public MarkdownEventWriter {
+public:
+    MarkdownEvents(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
+        : writer_(out, name, lookups, options) {}
+    FlowSink &events() override { return writer_; }
+    void finish() override { writer_.finish(); }
+
+private:
+    MarkdownWriter writer_;
+};
+
 } // namespace
+
+std::unique_ptr<MarkdownEventWriter> makeMarkdownEventWriter(ByteSink &out, const DocumentName &name,
+                                                             DocumentLookups &lookups, const RenderOptions &options) {
+    return std::make_unique<MarkdownEvents>(out, name, lookups, options);
+}
 
 std::unique_ptr<DocumentFormat> makeMarkdownFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
                                                    const RenderOptions &options) {
