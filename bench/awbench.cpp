@@ -8,7 +8,7 @@
 //   LineScan/SHAPE/SIZE        memchr for every line feed of the bytes in memory
 //   Module/memory/SHAPE/SIZE   open and every fill call, through awhost::MemoryStream
 //   Module/file/SHAPE/SIZE     the same through awhost::FileStream
-//   Awconvert/text|html/SHAPE/SIZE   the converter as a whole process on the file
+//   Awconvert/text|html|markdown/SHAPE/SIZE   the converter as a whole process on the file
 //   Stream/memory|file/one-byte      one-byte reads of the host kit's streams
 // Module/memory and Awconvert/text also run on the large size, for the
 // growth of time and memory.  The target table at the end sets them side
@@ -192,7 +192,8 @@ void awconvert(benchmark::State &state, Shape shape, uint64_t size, const std::s
         state.SkipWithError(doc.error.c_str());
         return;
     }
-    std::string output = awbench::dataFolder() + "/awbench-output." + (format == "html" ? "html" : "txt");
+    std::string output = awbench::dataFolder() + "/awbench-output." +
+                         (format == "html" ? "html" : format == "markdown" ? "md" : "txt");
     int64_t peak = 0;
     for (auto _ : state) {
         // A new file each time: replacing a file makes the file system write
@@ -301,7 +302,7 @@ void registerAll() {
         benchmark::RegisterBenchmark(name("Module/file", shape, s.small).c_str(), moduleFromFile, shape, s.small)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
-        for (const char *format : {"text", "html"}) {
+        for (const char *format : {"text", "html", "markdown"}) {
             benchmark::RegisterBenchmark(name((std::string("Awconvert/") + format).c_str(), shape, s.small).c_str(),
                                          awconvert, shape, s.small, std::string(format))
                 ->UseManualTime()
@@ -318,6 +319,11 @@ void registerAll() {
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(name("Awconvert/text", shape, s.large).c_str(), awconvert, shape, s.large,
                                          std::string("text"))
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name("Awconvert/markdown", shape, s.large).c_str(), awconvert, shape,
+                                         s.large, std::string("markdown"))
                 ->UseManualTime()
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);

@@ -168,7 +168,6 @@ private:
 // the run or after it.
 class MarkdownWriter : public BlockWriter {
 public:
-    static constexpr size_t kFlushBytes = 32 * 1024;
     // Beyond this, held white space and punctuation end the emphasis
     // around them, so that holding costs little.
     static constexpr size_t kHeldBytes = 4 * 1024;
@@ -179,7 +178,11 @@ public:
     static constexpr std::string_view kCellBreak = " <br>";
 
     MarkdownWriter(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
-        : out_(out), name_(name), lookups_(lookups), options_(options), bytes_(options.encoding) {}
+        : out_(out), name_(name), lookups_(lookups), options_(options), bytes_(options.encoding) {
+        for (unsigned c = 0; c < 256; ++c) {
+            asIs_[c] = bytes_[static_cast<unsigned char>(c)].asIs;
+        }
+    }
 
     void beginParagraph(const ParaFormat &) override {
         lineStart_ = !inCell_;
@@ -251,7 +254,6 @@ public:
         if (!inCell_ && blockStarted_) {
             put("\n");
         }
-        flushIfLong();
     }
 
     void beginNoteMark(int32_t number) override {
@@ -318,7 +320,6 @@ public:
         endInline();
         closeLink();
         pendingBreak_ = false;
-        flushIfLong();
     }
     void endRow() override {
         size_t written = rowIndex_ == 0 ? cells_ : std::min(cells_, columns_);
@@ -340,7 +341,6 @@ public:
         }
         ++rowIndex_;
         inCell_ = false;
-        flushIfLong();
     }
     void endTable() override { inTable_ = false; }
 
@@ -363,7 +363,6 @@ public:
         }
         referenced_.clear();
         note_.reset();
-        flush();
     }
 
 private:
@@ -464,6 +463,18 @@ private:
         while (i < run.size()) {
             auto c = static_cast<unsigned char>(run[i]);
             const MarkdownBytes::Form &form = bytes_[c];
+            if (form.asIs && !lineStart_ && !pendingBreak_ && listDigits_ == 0 && open_ == 0 && wanted_ == 0) {
+                // Most text: no emphasis to keep clear of, the stretch goes
+                // out as it stands.
+                size_t end = i + 1;
+                while (end < run.size() && asIs_[static_cast<unsigned char>(run[end])]) {
+                    ++end;
+                }
+                begin();
+                put(run.substr(i, end - i));
+                i = end;
+                continue;
+            }
             if (form.asIs && !lineStart_ && !pendingBreak_ && listDigits_ == 0) {
                 // A stretch that stands as it is: its word characters commit
                 // what is held, what follows the last of them is held.
@@ -693,20 +704,13 @@ private:
 
     // ---- Output ---------------------------------------------------------------
 
+    // Straight to the output, which buffers: the many small writes cost a
+    // copy each and nothing more.
     void put(std::string_view bytes) {
         if (!bytes.empty()) {
-            buffer_.append(bytes);
+            out_.write(bytes);
             lastPut_ = bytes.back();
         }
-    }
-    void flushIfLong() {
-        if (buffer_.size() >= kFlushBytes) {
-            flush();
-        }
-    }
-    void flush() {
-        out_.write(buffer_);
-        buffer_.clear();
     }
 
     ByteSink &out_;
@@ -714,7 +718,7 @@ private:
     DocumentLookups &lookups_;
     const RenderOptions &options_;
     MarkdownBytes bytes_;
-    std::string buffer_;
+    std::array<bool, 256> asIs_; // bytes_[c].asIs, packed for the scan of plain text
     char lastPut_ = 0;
 
     bool written_ = false; // a block has been written
