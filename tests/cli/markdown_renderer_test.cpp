@@ -4,7 +4,9 @@
 // HTML page's note marks, which only the same events make links.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <random>
 
 #include "cli_test_support.h"
 #include "docgen.h"
@@ -73,16 +75,16 @@ std::string markdown(const Events &events) {
     return markdown(events, document);
 }
 
-struct Run {
+struct TextRun {
     std::string text;
     CharFormat format;
 };
 
 // One paragraph of the runs given.
-Events paragraph(std::vector<Run> runs) {
+Events paragraph(std::vector<TextRun> runs) {
     return [runs](FlowSink &sink) {
         sink.beginParagraph({});
-        for (const Run &run : runs) {
+        for (const TextRun &run : runs) {
             sink.text(run.format, run.text);
         }
         sink.endParagraph();
@@ -148,7 +150,7 @@ std::string withoutComments(std::string html) {
 
 struct EmphasisCase {
     std::string name;
-    std::vector<Run> runs;
+    std::vector<TextRun> runs;
     std::string markdown;
     std::string html; // what a reader shows, as HTML
 };
@@ -232,6 +234,142 @@ TEST_P(MarkdownEmphasis, DelimitersEveryReaderTakesAsMeant) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarkdownEmphasis, ::testing::ValuesIn(emphasisCases()),
                          [](const auto &info) { return info.param.name; });
+
+// Text as a reader shows it, each byte with the emphasis it shows in
+// (kStrike, kBold, kItalic bits as the runs have them).
+struct Shown {
+    std::string text;
+    std::vector<uint8_t> emphasis;
+
+    void add(char c, uint8_t e) {
+        // White space runs together and leaves the ends, in HTML as in Markdown.
+        bool blank = c == ' ' || c == '\n' || c == '\t';
+        if (blank && (text.empty() || text.back() == ' ')) {
+            return;
+        }
+        text += blank ? ' ' : c;
+        emphasis.push_back(e);
+    }
+    void trim() {
+        if (!text.empty() && text.back() == ' ') {
+            text.pop_back();
+            emphasis.pop_back();
+        }
+    }
+};
+constexpr uint8_t kStruck = 1, kStrong = 2, kEmphasised = 4;
+
+uint8_t emphasisOf(const CharFormat &f) {
+    return static_cast<uint8_t>((f.strike ? kStruck : 0) | (f.bold ? kStrong : 0) | (f.italic ? kEmphasised : 0));
+}
+
+// The paragraphs of a reader's HTML, their tags read for emphasis only.
+std::vector<Shown> paragraphsOf(const std::string &html) {
+    std::vector<Shown> paragraphs;
+    int strike = 0, strong = 0, em = 0;
+    bool inParagraph = false;
+    for (size_t i = 0; i < html.size(); ++i) {
+        char c = html[i];
+        if (c == '<') {
+            size_t end = html.find('>', i);
+            std::string tag = html.substr(i + 1, end - i - 1);
+            i = end;
+            bool closing = tag.starts_with("/");
+            std::string name =
+                tag.substr(closing ? 1 : 0, tag.find_first_of(" /", closing ? 1 : 0) - (closing ? 1 : 0));
+            int step = closing ? -1 : 1;
+            if (name == "p") {
+                inParagraph = !closing;
+                if (!closing) {
+                    paragraphs.emplace_back();
+                } else {
+                    paragraphs.back().trim();
+                }
+            } else if (name == "del") {
+                strike += step;
+            } else if (name == "strong") {
+                strong += step;
+            } else if (name == "em") {
+                em += step;
+            } else if (name == "br" && inParagraph) {
+                paragraphs.back().add(' ', 0);
+            }
+            continue;
+        }
+        if (!inParagraph) {
+            continue;
+        }
+        if (c == '&') {
+            size_t end = html.find(';', i);
+            std::string entity = html.substr(i + 1, end - i - 1);
+            i = end;
+            c = entity == "amp" ? '&' : entity == "lt" ? '<' : entity == "gt" ? '>' : entity == "quot" ? '"' : '?';
+        }
+        paragraphs.back().add(c, static_cast<uint8_t>((strike > 0 ? kStruck : 0) | (strong > 0 ? kStrong : 0) |
+                                                      (em > 0 ? kEmphasised : 0)));
+    }
+    return paragraphs;
+}
+
+// Paragraphs of runs made at random of letters, blanks, line breaks and
+// every character Markdown gives a meaning, each run with emphasis of its
+// own: every reader shows each paragraph's text as it was, and each letter
+// with its run's emphasis.
+TEST(MarkdownEmphasis, RandomRunsReadBackWithTheirEmphasis) {
+    static constexpr std::string_view kAlphabet = "abc1  \t\n*_~[]()<>#|\\:!.-+=&`^$";
+    static const std::vector<CharFormat> kFormats = {plain(), bold(), italic(), boldItalic(), struck(), underlined()};
+    std::mt19937 random(20261231);
+    std::vector<std::vector<TextRun>> paragraphs(5000);
+    for (auto &runs : paragraphs) {
+        size_t count = 1 + random() % 5;
+        runs.push_back({"x", plain()}); // a start that no syntax can take
+        for (size_t r = 0; r < count; ++r) {
+            TextRun run{{}, kFormats[random() % kFormats.size()]};
+            for (size_t length = 1 + random() % 6; length > 0; --length) {
+                run.text += kAlphabet[random() % kAlphabet.size()];
+            }
+            runs.push_back(run);
+        }
+        runs.push_back({"z", plain()});
+    }
+    std::string md = markdown([&](FlowSink &sink) {
+        for (const auto &runs : paragraphs) {
+            paragraph(runs)(sink);
+        }
+    });
+    std::vector<Shown> expected;
+    for (const auto &runs : paragraphs) {
+        Shown shown;
+        for (const TextRun &run : runs) {
+            for (char c : run.text) {
+                shown.add(c, emphasisOf(run.format));
+            }
+        }
+        shown.trim();
+        expected.push_back(shown);
+    }
+    bool read = false;
+    for (const Reader &reader : readers()) {
+        if (missingTool(reader.htmlCommand[0])) {
+            continue;
+        }
+        read = true;
+        std::vector<Shown> found = paragraphsOf(readWith(reader.htmlCommand, md));
+        ASSERT_EQ(found.size(), expected.size()) << reader.name << " on\n" << md;
+        for (size_t p = 0; p < expected.size(); ++p) {
+            ASSERT_EQ(found[p].text, expected[p].text) << reader.name << ", paragraph " << p;
+            for (size_t i = 0; i < expected[p].text.size(); ++i) {
+                if (std::isalnum(static_cast<unsigned char>(expected[p].text[i]))) {
+                    EXPECT_EQ(found[p].emphasis[i], expected[p].emphasis[i])
+                        << reader.name << ", paragraph " << p << " \"" << expected[p].text << "\" at " << i;
+                }
+            }
+        }
+    }
+    if (!read) {
+        GTEST_SKIP() << *missingTool("pandoc");
+    }
+}
 
 // ---- Text that reads as syntax ---------------------------------------------
 
