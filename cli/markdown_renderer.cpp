@@ -199,7 +199,7 @@ public:
             keepMarkText(run);
             return;
         }
-        if (!enterPiece(f, run.empty() ? -1 : static_cast<unsigned char>(run.front()))) {
+        if (!enterPiece(f, run)) {
             return;
         }
         writeRun(run);
@@ -247,7 +247,7 @@ public:
     }
 
     void endParagraph() override {
-        flushColon(-1);
+        flushColon({});
         endInline();
         closeLink();
         pendingBreak_ = false;
@@ -257,7 +257,7 @@ public:
     }
 
     void beginNoteMark(int32_t number) override {
-        flushColon(-1);
+        flushColon({});
         endInline();
         closeLink();
         begin();
@@ -316,7 +316,7 @@ public:
         ++cells_;
     }
     void endCell() override {
-        flushColon(-1);
+        flushColon({});
         endInline();
         closeLink();
         pendingBreak_ = false;
@@ -412,12 +412,12 @@ private:
 
     // A piece arrives with its formatting; false: it is not written (it
     // is a note's mark, which the reference stands for).
-    // next: the piece's first byte, -1 when it is not text.
-    bool enterPiece(const CharFormat &f, int next = -1) {
+    // following: the piece's text, if it is text.
+    bool enterPiece(const CharFormat &f, std::string_view following = {}) {
         if (mark_) {
             return false;
         }
-        flushColon(next);
+        flushColon(following);
         wanted_ = markersOf(f);
         if (f.link != link_) {
             endInline();
@@ -508,9 +508,29 @@ private:
                 i = end;
                 continue;
             }
-            character(c, i + 1 < run.size() ? static_cast<int>(static_cast<unsigned char>(run[i + 1])) : -1);
+            if (c == ':' && holdsName(run.substr(i + 1))) {
+                return; // the rest of the run waits for the next
+            }
+            character(c, run.substr(i + 1));
             ++i;
         }
+    }
+
+    // A colon and the name characters after it that end the run: whether
+    // they open an emoji's short name only the next run can say.  Held,
+    // unless there are too many for a name.
+    bool holdsName(std::string_view rest) {
+        static constexpr size_t kLongestName = 64;
+        size_t n = 0;
+        while (n < rest.size() && shortcodeCharacter(static_cast<unsigned char>(rest[n]))) {
+            ++n;
+        }
+        if (n != rest.size() || n > kLongestName) {
+            return false;
+        }
+        pendingColon_ = true;
+        pendingName_ = rest;
+        return true;
     }
 
     // UTF-8 text of our own (a picture's name), through the same escapes.
@@ -520,14 +540,14 @@ private:
             if (c >= 0x80) {
                 edgeOrWord(utf8.substr(i, 1), true);
             } else {
-                character(c, i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : -1);
+                character(c, utf8.substr(i + 1));
             }
         }
     }
 
     // One byte that needs a look: line breaks, tabs, escapes, the start of
-    // a line.  next: the byte after it in the run, -1 at its end.
-    void character(unsigned char c, int next) {
+    // a line.  rest: the bytes after it in the run.
+    void character(unsigned char c, std::string_view rest) {
         if (c == '\r') {
             return;
         }
@@ -545,11 +565,7 @@ private:
         const MarkdownBytes::Form &form = bytes_[c];
         std::string escaped;
         std::string_view shown = form.view();
-        if (c == ':' && next < 0) {
-            pendingColon_ = true; // what follows says whether it needs escaping
-            return;
-        }
-        if (c == ':' && shortcodeCharacter(static_cast<unsigned char>(next))) {
+        if (c == ':' && mayOpenShortcode(rest)) {
             shown = "\\:"; // it could open an emoji's short name
         } else if (kEscapedAtLineStart.find(static_cast<char>(c)) != std::string_view::npos &&
                    (lineStart_ || pendingBreak_)) {
@@ -574,11 +590,28 @@ private:
     }
 
     // A colon that ended the last run, now that what follows it is known.
-    void flushColon(int next) {
-        if (pendingColon_) {
-            pendingColon_ = false;
-            edge(next >= 0 && shortcodeCharacter(static_cast<unsigned char>(next)) ? "\\:" : ":");
+    void flushColon(std::string_view following) {
+        if (!pendingColon_) {
+            return;
         }
+        pendingColon_ = false;
+        std::string name = std::move(pendingName_);
+        pendingName_.clear();
+        // Nothing after it (the paragraph ends, a tab follows): no name.
+        bool opens = !following.empty() && mayOpenShortcode(name + std::string(following.substr(0, 64)));
+        edge(opens ? "\\:" : ":");
+        writeRun(name);
+    }
+
+    // Whether a colon before these bytes could open an emoji's short name
+    // (":name:"): name characters up to a colon, or up to the end of what
+    // is known.
+    static bool mayOpenShortcode(std::string_view following) {
+        size_t i = 0;
+        while (i < following.size() && shortcodeCharacter(static_cast<unsigned char>(following[i]))) {
+            ++i;
+        }
+        return i > 0 && (i == following.size() || following[i] == ':');
     }
 
     // Word characters: what is held goes before them, inside the emphasis
@@ -725,8 +758,9 @@ private:
     bool blockStarted_ = false;
     bool lineStart_ = false;
     bool pendingBreak_ = false;
-    bool pendingColon_ = false;
-    int listDigits_ = 0; // digits since the line's start
+    bool pendingColon_ = false; // a colon ended the last run ...
+    std::string pendingName_;   // ... and these name characters after it
+    int listDigits_ = 0;        // digits since the line's start
 
     uint8_t wanted_ = 0;        // the emphasis of the piece being written
     uint8_t open_ = 0;          // the emphasis whose delimiters are written ...

@@ -203,6 +203,12 @@ std::vector<EmphasisCase> emphasisCases() {
          "<p><strong>a b</strong></p>"},
         {"PunctuationOnlyHasNoDelimiters", {{"x ", plain()}, {"...", bold()}}, "x ...\n", "<p>x ...</p>"},
         {"EscapedStarsInsideBold", {{"*a*", bold()}}, "\\***a**\\*\n", "<p>*<strong>a</strong>*</p>"},
+        {"EmojiNameAcrossRuns", {{"a :smi", plain()}, {"le: b", plain()}}, "a \\:smile: b\n", "<p>a :smile: b</p>"},
+        {"EmojiNameIntoBold",
+         {{"x :smi", plain()}, {"le:", bold()}},
+         "x \\:smi**le**:\n",
+         "<p>x :smi<strong>le</strong>:</p>"},
+        {"TimeEndsAParagraph", {{"at 12:25", plain()}}, "at 12:25\n", "<p>at 12:25</p>"},
         {"UnderlineHasNoForm", {{"under", underlined()}, {"line", plain()}}, "underline\n", "<p>underline</p>"},
         {"AccentedLettersAreWordCharacters",
          {{"caf", plain()}, {"\xe9", bold()}, {"s", plain()}},
@@ -586,6 +592,32 @@ TEST(MarkdownNotes, PairedNotesAreFootnotesDefinedAsTheirTextComes) {
         EXPECT_EQ(page.count("//section//li[contains(., '1940 to 1942.') and contains(., 'second paragraph')]"), 1u)
             << reader.name;
         EXPECT_EQ(page.count("//*[contains(text(), '[^')]"), 0u) << reader.name;
+    }
+}
+
+// Every block of a note's text stays in the note: a table, a rule, a
+// paragraph's second line.
+TEST(MarkdownNotes, EveryBlockOfANoteStaysInIt) {
+    std::string md = markdown([](FlowSink &s) {
+        markedParagraph(1, "Tides", "")(s);
+        s.beginFootnotes();
+        s.beginNote(1);
+        table({{"high", "low"}, {"6:10", "12:25"}})(s);
+        s.pageBreak();
+        paragraph({{"first line\n# second line", plain()}})(s);
+        s.endNote();
+        paragraph({{"after the note", plain()}})(s);
+    });
+    EXPECT_EQ(md, "Tides[^1]\n\n[^1]: | high | low |\n    | --- | --- |\n    | 6:10 | 12:25 |\n\n    ---\n\n"
+                  "    first line\\\n    \\# second line\n\n---\n\nafter the note\n");
+    for (const Reader &reader : readers()) {
+        if (missingTool(reader.htmlCommand[0])) {
+            continue;
+        }
+        HtmlPage page("<html><body>" + readWith(reader.htmlCommand, md) + "</body></html>");
+        EXPECT_EQ(page.count("//section//li[.//td[. = '12:25'] and .//hr and contains(., '# second line')]"), 1u)
+            << reader.name;
+        EXPECT_EQ(page.count("//p[. = 'after the note'][not(ancestor::section)]"), 1u) << reader.name;
     }
 }
 
