@@ -520,7 +520,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkdownBlocks, ::testing::ValuesIn(blockCases()
 TEST(MarkdownStreaming, LongRowsAndNotesGoOutAsTheyCome) {
     HeldDocument document;
     awconvert::StringSink out;
-    auto writer = awconvert::makeMarkdownEventWriter(out, document.name, document, options());
+    awconvert::RenderOptions renderOptions = options(); // the writer keeps a reference
+    auto writer = awconvert::makeMarkdownEventWriter(out, document.name, document, renderOptions);
     FlowSink &s = writer->events();
     std::string big(100 * 1024, 'x');
     s.beginRow({{1440, 1440}, {}});
@@ -829,7 +830,8 @@ TEST(HtmlNotes, MarksLinkToTheirNotesAndBack) {
     link.jump = "https://example.org/";
     document.links = {link};
     awconvert::StringSink out;
-    auto page = awconvert::makeHtmlEventPage(out, document.name, document, options());
+    awconvert::RenderOptions renderOptions = options(); // the page keeps a reference
+    auto page = awconvert::makeHtmlEventPage(out, document.name, document, renderOptions);
     FlowSink &s = page->events();
     awconvert::Section section;
     s.beginSection(section);
