@@ -62,8 +62,9 @@ bool shortcodeCharacter(unsigned char c) {
            c == '-';
 }
 
-// A link destination: the characters that would end it or break its
-// parentheses percent-encoded.
+// A link destination, written between angle brackets (a reader that finds
+// bare URLs in text would otherwise take what follows the link for more of
+// its URL): the characters that would end it percent-encoded.
 std::string destination(std::string_view url) {
     std::string out;
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -141,7 +142,7 @@ public:
             std::copy(utf8.begin(), utf8.end(), form.bytes.begin());
             form.length = static_cast<uint8_t>(utf8.size());
             form.word = isWordCharacter(point);
-            form.asIs = c >= 0x20 && c < 0x7F && utf8.size() == 1 && c != ':' &&
+            form.asIs = c >= 0x20 && c < 0x7F && utf8.size() == 1 && c != ':' && c != '!' &&
                         kEscapedAtLineStart.find(static_cast<char>(c)) == std::string_view::npos;
         }
     }
@@ -229,25 +230,25 @@ public:
     }
 
     void picture(const CharFormat &f, const PicturePiece &piece) override {
-        if (!enterPiece(f)) {
+        if (!enterPiece(f, {}, true)) {
             return;
         }
         std::string name = toUtf8(piece.name, options_.encoding);
         if (!piece.embedded && readableImage(name)) {
-            edge("![" + escapedLabel(name) + "](" + destination(fileUrl(name)) + ")");
+            edge("![" + escapedLabel(name) + "](<" + destination(fileUrl(name)) + ">)");
             return;
         }
         std::string label = (piece.embedded ? "[graphic " : "[picture ") + name + "]";
         std::optional<std::string> link = piece.embedded ? lookups_.graphicLink(piece.name) : std::nullopt;
         if (link && !linkOpen_) {
-            edge("[" + escapedLabel(label) + "](" + destination(percentEncode(*link, true)) + ")");
+            edge("[" + escapedLabel(label) + "](<" + destination(percentEncode(*link, true)) + ">)");
             return;
         }
         writeUtf8(label);
     }
 
     void endParagraph() override {
-        flushColon({});
+        flushPending({}, false);
         endInline();
         closeLink();
         pendingBreak_ = false;
@@ -257,9 +258,10 @@ public:
     }
 
     void beginNoteMark(int32_t number) override {
-        flushColon({});
+        flushPending({}, true);
         endInline();
         closeLink();
+        breakLine();
         begin();
         put("[^" + std::to_string(number) + "]");
         lineStart_ = false;
@@ -316,7 +318,7 @@ public:
         ++cells_;
     }
     void endCell() override {
-        flushColon({});
+        flushPending({}, false);
         endInline();
         closeLink();
         pendingBreak_ = false;
@@ -412,12 +414,13 @@ private:
 
     // A piece arrives with its formatting; false: it is not written (it
     // is a note's mark, which the reference stands for).
-    // following: the piece's text, if it is text.
-    bool enterPiece(const CharFormat &f, std::string_view following = {}) {
+    // following: the piece's text, if it is text; bracketed: the piece
+    // begins with a bracket of its own (a picture's).
+    bool enterPiece(const CharFormat &f, std::string_view following = {}, bool bracketed = false) {
         if (mark_) {
             return false;
         }
-        flushColon(following);
+        flushPending(following, bracketed || (f.link != link_ && f.link != 0));
         wanted_ = markersOf(f);
         if (f.link != link_) {
             endInline();
@@ -441,6 +444,7 @@ private:
             return;
         }
         linkTarget_ = destination(href);
+        breakLine();
         begin();
         put("[");
         lineStart_ = false;
@@ -449,9 +453,9 @@ private:
 
     void closeLink() {
         if (linkOpen_) {
-            put("](");
+            put("](<");
             put(linkTarget_);
-            put(")");
+            put(">)");
             linkOpen_ = false;
         }
         link_ = 0;
@@ -510,6 +514,10 @@ private:
             }
             if (c == ':' && holdsName(run.substr(i + 1))) {
                 return; // the rest of the run waits for the next
+            }
+            if (c == '!' && i + 1 == run.size()) {
+                pendingBang_ = true;
+                return;
             }
             character(c, run.substr(i + 1));
             ++i;
@@ -589,8 +597,14 @@ private:
         }
     }
 
-    // A colon that ended the last run, now that what follows it is known.
-    void flushColon(std::string_view following) {
+    // A colon or an exclamation mark that ended the last run, now that what
+    // follows it is known.  bracketed: a link's or an image's bracket
+    // follows, which after a "!" would make an image.
+    void flushPending(std::string_view following, bool bracketed) {
+        if (pendingBang_) {
+            pendingBang_ = false;
+            edge(bracketed ? "\\!" : "!");
+        }
         if (!pendingColon_) {
             return;
         }
@@ -758,6 +772,7 @@ private:
     bool blockStarted_ = false;
     bool lineStart_ = false;
     bool pendingBreak_ = false;
+    bool pendingBang_ = false;  // a "!" ended the last run
     bool pendingColon_ = false; // a colon ended the last run ...
     std::string pendingName_;   // ... and these name characters after it
     int listDigits_ = 0;        // digits since the line's start

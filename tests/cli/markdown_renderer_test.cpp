@@ -263,16 +263,17 @@ struct Shown {
         }
     }
 };
-constexpr uint8_t kStruck = 1, kStrong = 2, kEmphasised = 4;
+constexpr uint8_t kStruck = 1, kStrong = 2, kEmphasised = 4, kLinked = 8;
 
 uint8_t emphasisOf(const CharFormat &f) {
-    return static_cast<uint8_t>((f.strike ? kStruck : 0) | (f.bold ? kStrong : 0) | (f.italic ? kEmphasised : 0));
+    return static_cast<uint8_t>((f.strike ? kStruck : 0) | (f.bold ? kStrong : 0) | (f.italic ? kEmphasised : 0) |
+                                (f.link != 0 ? kLinked : 0));
 }
 
 // The paragraphs of a reader's HTML, their tags read for emphasis only.
 std::vector<Shown> paragraphsOf(const std::string &html) {
     std::vector<Shown> paragraphs;
-    int strike = 0, strong = 0, em = 0;
+    int strike = 0, strong = 0, em = 0, link = 0;
     bool inParagraph = false;
     for (size_t i = 0; i < html.size(); ++i) {
         char c = html[i];
@@ -297,6 +298,8 @@ std::vector<Shown> paragraphsOf(const std::string &html) {
                 strong += step;
             } else if (name == "em") {
                 em += step;
+            } else if (name == "a") {
+                link += step;
             } else if (name == "br" && inParagraph) {
                 paragraphs.back().add(' ', 0);
             }
@@ -312,15 +315,15 @@ std::vector<Shown> paragraphsOf(const std::string &html) {
             c = entity == "amp" ? '&' : entity == "lt" ? '<' : entity == "gt" ? '>' : entity == "quot" ? '"' : '?';
         }
         paragraphs.back().add(c, static_cast<uint8_t>((strike > 0 ? kStruck : 0) | (strong > 0 ? kStrong : 0) |
-                                                      (em > 0 ? kEmphasised : 0)));
+                                                      (em > 0 ? kEmphasised : 0) | (link > 0 ? kLinked : 0)));
     }
     return paragraphs;
 }
 
 // Paragraphs of runs made at random of letters, blanks, line breaks and
 // every character Markdown gives a meaning, each run with emphasis of its
-// own: every reader shows each paragraph's text as it was, and each letter
-// with its run's emphasis.
+// own and some in links: every reader shows each paragraph's text as it
+// was, and each letter with its run's emphasis and link.
 TEST(MarkdownEmphasis, RandomRunsReadBackWithTheirEmphasis) {
     static constexpr std::string_view kAlphabet = "abc1  \t\n*_~[]()<>#|\\:!.-+=&`^$";
     static const std::vector<CharFormat> kFormats = {plain(), bold(), italic(), boldItalic(), struck(), underlined()};
@@ -331,6 +334,8 @@ TEST(MarkdownEmphasis, RandomRunsReadBackWithTheirEmphasis) {
         runs.push_back({"x", plain()}); // a start that no syntax can take
         for (size_t r = 0; r < count; ++r) {
             TextRun run{{}, kFormats[random() % kFormats.size()]};
+            static constexpr int32_t kLinks[] = {0, 0, 0, 1, 2};
+            run.format.link = kLinks[random() % std::size(kLinks)];
             for (size_t length = 1 + random() % 6; length > 0; --length) {
                 run.text += kAlphabet[random() % kAlphabet.size()];
             }
@@ -338,11 +343,18 @@ TEST(MarkdownEmphasis, RandomRunsReadBackWithTheirEmphasis) {
         }
         runs.push_back({"z", plain()});
     }
-    std::string md = markdown([&](FlowSink &sink) {
-        for (const auto &runs : paragraphs) {
-            paragraph(runs)(sink);
-        }
-    });
+    HeldDocument document;
+    awconvert::LinkTargets url, file;
+    url.jump = "https://example.org/a b(c)";
+    file.file = "notes\\x [y].aw";
+    document.links = {url, file};
+    std::string md = markdown(
+        [&](FlowSink &sink) {
+            for (const auto &runs : paragraphs) {
+                paragraph(runs)(sink);
+            }
+        },
+        document);
     std::vector<Shown> expected;
     for (const auto &runs : paragraphs) {
         Shown shown;
@@ -685,20 +697,20 @@ TEST(MarkdownPieces, LinksPicturesAndFields) {
     std::vector<Case> cases{
         {"LinkWithEmphasisInside",
          paragraph({{"see ", plain()}, {"the ", linked(1)}, {"tides", linked(1, bold())}, {" now", plain()}}),
-         "see [the **tides**](https://example.org/a%20b%28c%29) now\n"},
-        {"FileLink", paragraph({{"the minutes", linked(2)}}), "[the minutes](minutes%20folder/minutes.aw)\n"},
+         "see [the **tides**](<https://example.org/a%20b%28c%29>) now\n"},
+        {"FileLink", paragraph({{"the minutes", linked(2)}}), "[the minutes](<minutes%20folder/minutes.aw>)\n"},
         {"LinkGoesOnInTheNextParagraph",
          [](FlowSink &s) {
              paragraph({{"one", linked(2)}})(s);
              paragraph({{"two", linked(2)}})(s);
          },
-         "[one](minutes%20folder/minutes.aw)\n\n[two](minutes%20folder/minutes.aw)\n"},
-        {"ImageBesideTheDocument", picture("boats.png", false), "![boats.png](boats.png)\n"},
-        {"ImageNameWithABlank", picture("photo 1.jpg", false), "![photo 1.jpg](photo%201.jpg)\n"},
+         "[one](<minutes%20folder/minutes.aw>)\n\n[two](<minutes%20folder/minutes.aw>)\n"},
+        {"ImageBesideTheDocument", picture("boats.png", false), "![boats.png](<boats.png>)\n"},
+        {"ImageNameWithABlank", picture("photo 1.jpg", false), "![photo 1.jpg](<photo%201.jpg>)\n"},
         {"NotAnImage", picture("fake.png", false), "\\[picture fake.png\\]\n"},
         {"MissingImage", picture("gone.png", false), "\\[picture gone.png\\]\n"},
         {"AnotherMachine", picture("//harbour/boats.png", false), "\\[picture //harbour/boats.png\\]\n"},
-        {"ExtractedGraphic", picture("0", true), "[\\[graphic 0\\]](letter-graphics/0.wmf)\n"},
+        {"ExtractedGraphic", picture("0", true), "[\\[graphic 0\\]](<letter-graphics/0.wmf>)\n"},
         {"GraphicNotExtracted", picture("1", true, bold()), "\\[**graphic 1**\\]\n"},
         {"StoredDate", field(5, "12/31/1998"), "12/31/1998 and on\n"},
         {"DateOfTheConversion", field(5, ""), "03/05/2026 and on\n"},
