@@ -4,6 +4,7 @@
 // HTML page's note marks, which only the same events make links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <random>
@@ -526,6 +527,151 @@ TEST_P(MarkdownBlocks, WrittenAsMarkdownBlocks) { EXPECT_EQ(markdown(GetParam().
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarkdownBlocks, ::testing::ValuesIn(blockCases()),
                          [](const auto &info) { return info.param.name; });
+
+// The tables of a reader's HTML: each cell's text, tags left out, white
+// space run together.
+using CellTexts = std::vector<std::vector<std::string>>;
+std::vector<CellTexts> tablesOf(const std::string &html) {
+    std::vector<CellTexts> tables;
+    Shown cell;
+    bool inCell = false;
+    for (size_t i = 0; i < html.size(); ++i) {
+        char c = html[i];
+        if (c == '<') {
+            size_t end = html.find('>', i);
+            std::string tag = html.substr(i + 1, end - i - 1);
+            i = end;
+            std::string name = tag.substr(0, tag.find_first_of(" />", 1));
+            if (name == "table") {
+                tables.emplace_back();
+            } else if (name == "tr") {
+                tables.back().emplace_back();
+            } else if (name == "td" || name == "th") {
+                inCell = true;
+                cell = {};
+            } else if ((name == "/td" || name == "/th") && inCell) {
+                cell.trim();
+                tables.back().back().push_back(cell.text);
+                inCell = false;
+            } else if (name == "br" && inCell) {
+                cell.add(' ', 0);
+            }
+            continue;
+        }
+        if (!inCell) {
+            continue;
+        }
+        if (c == '&') {
+            size_t end = html.find(';', i);
+            std::string entity = html.substr(i + 1, end - i - 1);
+            i = end;
+            c = entity == "amp" ? '&' : entity == "lt" ? '<' : entity == "gt" ? '>' : entity == "quot" ? '"' : '?';
+        }
+        cell.add(c, 0);
+    }
+    return tables;
+}
+
+// Tables of random shape, their cells of random paragraphs with every
+// character Markdown gives a meaning (pipes and line breaks among them):
+// every reader finds each table with its first row's columns, each cell's
+// text as written, the cells past the first row's count in its last.
+TEST(MarkdownTables, RandomTablesReadBackCellByCell) {
+    static constexpr std::string_view kAlphabet = "ab1 \t\n|*_~[]<>#\\:!-";
+    std::mt19937 random(1231);
+    auto text = [&](size_t longest) {
+        std::string t;
+        for (size_t length = random() % (longest + 1); length > 0; --length) {
+            t += kAlphabet[random() % kAlphabet.size()];
+        }
+        return t;
+    };
+    auto normalised = [](const std::string &t) {
+        Shown shown;
+        for (char c : t) {
+            shown.add(c, 0);
+        }
+        shown.trim();
+        return shown.text;
+    };
+    std::vector<std::vector<std::vector<std::vector<std::string>>>> tables(200); // rows, cells, paragraphs
+    std::vector<CellTexts> expected;
+    for (auto &rows : tables) {
+        rows.resize(1 + random() % 4);
+        for (auto &cells : rows) {
+            cells.resize(1 + random() % 4);
+            for (auto &paragraphs : cells) {
+                paragraphs.resize(1 + random() % 2);
+                for (std::string &p : paragraphs) {
+                    p = text(6);
+                }
+            }
+        }
+        CellTexts shown;
+        size_t columns = rows.front().size();
+        for (const auto &cells : rows) {
+            std::vector<std::string> row;
+            for (const auto &paragraphs : cells) {
+                std::string cell;
+                for (const std::string &p : paragraphs) {
+                    std::string n = normalised(p);
+                    cell += !cell.empty() && !n.empty() ? " " + n : n;
+                }
+                if (row.size() < columns) {
+                    row.push_back(cell);
+                } else {
+                    std::string &last = row.back();
+                    last += !last.empty() && !cell.empty() ? " " + cell : cell;
+                }
+            }
+            row.resize(columns);
+            shown.push_back(row);
+        }
+        expected.push_back(shown);
+    }
+    std::string md = markdown([&](FlowSink &sink) {
+        for (const auto &rows : tables) {
+            for (const auto &cells : rows) {
+                awconvert::RowStart start;
+                start.widths.assign(cells.size(), 1440);
+                sink.beginRow(start);
+                for (size_t i = 0; i < cells.size(); ++i) {
+                    sink.beginCell({i, -1, 0});
+                    for (const std::string &p : cells[i]) {
+                        paragraph({{p, random() % 3 == 0 ? bold() : plain()}})(sink);
+                    }
+                    sink.endCell();
+                }
+                sink.endRow();
+            }
+            sink.endTable();
+            paragraph({{"between", plain()}})(sink);
+        }
+    });
+    bool read = false;
+    for (const Reader &reader : readers()) {
+        if (missingTool(reader.htmlCommand[0])) {
+            continue;
+        }
+        read = true;
+        std::vector<CellTexts> found = tablesOf(readWith(reader.htmlCommand, md));
+        ASSERT_EQ(found.size(), expected.size()) << reader.name;
+        for (size_t t = 0; t < expected.size(); ++t) {
+            CellTexts want = expected[t];
+            // A header row of empty cells is no header to pandoc: it leaves
+            // the row out.
+            bool emptyHeader = std::all_of(want.front().begin(), want.front().end(),
+                                           [](const std::string &cell) { return cell.empty(); });
+            if (emptyHeader && found[t].size() + 1 == want.size()) {
+                want.erase(want.begin());
+            }
+            EXPECT_EQ(found[t], want) << reader.name << ", table " << t;
+        }
+    }
+    if (!read) {
+        GTEST_SKIP() << *missingTool("pandoc");
+    }
+}
 
 // A row is written as its cells come, not held until it ends, and a
 // note's text as it comes.
