@@ -8,6 +8,7 @@
 #include <cctype>
 #include <functional>
 #include <random>
+#include <unistd.h>
 
 #include "cli_test_support.h"
 #include "docgen.h"
@@ -128,8 +129,11 @@ std::vector<Reader> readers() {
          {"cmark-gfm", "-e", "table", "-e", "strikethrough", "-e", "footnotes", "-e", "autolink", "-t", "plaintext"}}};
 }
 
+// The text goes through a file of the process's own beside the tests' work
+// directories, so that reading leaves the running test's directory alone.
 std::string readWith(std::vector<std::string> command, const std::string &text) {
-    fs::path file = workDirectory() / "in.md";
+    fs::path file = fs::path(AW_CLI_WORK) / "markdown-reads" / ("read-" + std::to_string(::getpid()) + ".md");
+    fs::create_directories(file.parent_path());
     writeFile(file, text);
     command.push_back(file.string());
     ToolRun run = runTool(command);
