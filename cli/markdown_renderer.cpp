@@ -210,7 +210,7 @@ public:
         if (!enterPiece(f)) {
             return;
         }
-        if (lineStart_) {
+        if (lineStart_ || pendingBreak_) {
             return; // leading white space would be dropped, or start a code block
         }
         edge(inCell_ ? " " : "\t");

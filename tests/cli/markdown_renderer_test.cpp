@@ -487,10 +487,12 @@ std::vector<BlockCase> blockCases() {
              s.tab({}, {});
              s.text({}, "left");
              s.tab({}, {});
-             s.text({}, "right");
+             s.text({}, "right\n");
+             s.tab({}, {});
+             s.text({}, "next line");
              s.endParagraph();
          },
-         "left\tright\n"},
+         "left\tright\\\nnext line\n"},
         {"ColumnsAreFlattened",
          [](FlowSink &s) {
              s.columnsStart({2, 720});
