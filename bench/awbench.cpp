@@ -193,7 +193,9 @@ void awconvert(benchmark::State &state, Shape shape, uint64_t size, const std::s
         return;
     }
     std::string output = awbench::dataFolder() + "/awbench-output." +
-                         (format == "html" ? "html" : format == "markdown" ? "md" : "txt");
+                         (format == "html"       ? "html"
+                          : format == "markdown" ? "md"
+                                                 : "txt");
     int64_t peak = 0;
     for (auto _ : state) {
         // A new file each time: replacing a file makes the file system write
@@ -322,8 +324,8 @@ void registerAll() {
                 ->UseManualTime()
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(name("Awconvert/markdown", shape, s.large).c_str(), awconvert, shape,
-                                         s.large, std::string("markdown"))
+            benchmark::RegisterBenchmark(name("Awconvert/markdown", shape, s.large).c_str(), awconvert, shape, s.large,
+                                         std::string("markdown"))
                 ->UseManualTime()
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
