@@ -191,7 +191,8 @@ void awconvert(benchmark::State &state, Shape shape, uint64_t size, const std::s
         state.SkipWithError(doc.error.c_str());
         return;
     }
-    std::string output = awbench::dataFolder() + "/awbench-output." + (format == "text" ? "txt" : format);
+    std::string output = awbench::dataFolder() + "/awbench-output." +
+                         (format == "text" ? std::string("txt") : format == "markdown" ? std::string("md") : format);
     int64_t peak = 0;
     for (auto _ : state) {
         // A new file each time: replacing a file makes the file system write
@@ -299,7 +300,7 @@ void registerAll() {
         benchmark::RegisterBenchmark(name("Module/file", shape, s.small).c_str(), moduleFromFile, shape, s.small)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
-        for (const char *format : {"text", "html", "json", "odt"}) {
+        for (const char *format : {"text", "html", "json", "odt", "markdown"}) {
             benchmark::RegisterBenchmark(name((std::string("Awconvert/") + format).c_str(), shape, s.small).c_str(),
                                          awconvert, shape, s.small, std::string(format))
                 ->UseManualTime()
@@ -314,7 +315,7 @@ void registerAll() {
                 ->UseRealTime()
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
-            for (const char *format : {"text", "odt"}) {
+            for (const char *format : {"text", "odt", "markdown"}) {
                 benchmark::RegisterBenchmark(name((std::string("Awconvert/") + format).c_str(), shape, s.large).c_str(),
                                              awconvert, shape, s.large, std::string(format))
                     ->UseManualTime()

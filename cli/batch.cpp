@@ -333,6 +333,7 @@ private:
         request.format = options_.format;
         request.render.encoding = options_.encoding;
         request.render.date = options_.date;
+        request.render.datesGiven = options_.datesGiven;
         request.render.version = options_.version;
         request.extractDirectory = options_.extractDirectory;
         request.strict = options_.strict;

@@ -35,6 +35,7 @@ struct BatchOptions {
     OutputFormat format = OutputFormat::Text;
     Encoding encoding = Encoding::Windows1252;
     CivilDate date;
+    bool datesGiven = false; // --date was given
     int jobs = 1;
     bool quiet = false;  // no progress bar, warnings or summary
     bool strict = false; // a damaged document fails, with no output

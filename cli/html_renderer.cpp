@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 #include "css_values.h"
@@ -153,7 +154,33 @@ public:
         out += ">";
         format_ = &format;
         pieces_ = false;
+        regroup_ = false;
+        marked_ = false;
         charsSinceTab_ = 0;
+    }
+
+    // A note's mark links to the note, the first mark of a note also being
+    // where the note links back to.  The mark's pieces get groups of their
+    // own inside the link (but no link of the document's: links do not
+    // nest).
+    void beginNoteMark(std::string &out, int32_t number, bool first) {
+        closeGroups(out);
+        std::string n = std::to_string(number);
+        out += "<a class=\"aw-note-ref\" href=\"#fn-" + n + "\"";
+        if (first) {
+            out += " id=\"fnref-" + n + "\"";
+        }
+        out += ">";
+        inNoteMark_ = true;
+        marked_ = true;
+    }
+    void endNoteMark(std::string &out) {
+        if (!inNoteMark_) {
+            return;
+        }
+        closeGroups(out);
+        out += "</a>";
+        inNoteMark_ = false;
     }
 
     void text(std::string &out, const CharFormat &f, std::string_view bytes) {
@@ -224,9 +251,12 @@ public:
     }
 
     void end(std::string &out) {
-        if (!pieces_) {
+        if (inNoteMark_) {
+            endNoteMark(out);
+        }
+        if (!pieces_ && !marked_) {
             out += "<br>";
-        } else {
+        } else if (pieces_ && !regroup_) {
             closeFrom(out, Level::Link);
         }
         out += "</p>\n";
@@ -259,9 +289,17 @@ private:
     // and opens its own.
     enum class Level : uint8_t { Link, Face, Emphasis, None };
 
+    // Closes every group open, so that the next piece opens its own.
+    void closeGroups(std::string &out) {
+        if (pieces_ && !regroup_) {
+            closeFrom(out, Level::Link);
+        }
+        regroup_ = true;
+    }
+
     void enter(std::string &out, const CharFormat &f) {
         Level from = Level::Link;
-        if (pieces_) {
+        if (pieces_ && !regroup_) {
             from = !sameLink(f, last_)       ? Level::Link
                    : !sameFace(f, last_)     ? Level::Face
                    : !sameEmphasis(f, last_) ? Level::Emphasis
@@ -272,8 +310,12 @@ private:
             closeFrom(out, from);
         }
         pieces_ = true;
+        regroup_ = false;
         last_ = f;
-        if (from == Level::Link && f.link != 0) {
+        if (inNoteMark_) {
+            last_.link = 0;
+        }
+        if (from == Level::Link && last_.link != 0) {
             openLink(out, f.link);
         }
         if (from <= Level::Face) {
@@ -411,6 +453,9 @@ private:
     std::string_view closeFace_;
     std::string closeEmphasis_;
     size_t charsSinceTab_ = 0;
+    bool regroup_ = false;    // the groups are closed: the next piece opens all of its own
+    bool inNoteMark_ = false; // in a note's mark
+    bool marked_ = false;     // the paragraph has a note's mark
 };
 
 // The events of one flow (a section's body, the footnotes, a header or
@@ -462,6 +507,28 @@ public:
         if (!inTable_) {
             write();
         }
+    }
+
+    void beginNoteMark(int32_t number) override {
+        paragraph_.beginNoteMark(html_, number, markedNotes_.insert(number).second);
+    }
+    void endNoteMark() override { paragraph_.endNoteMark(html_); }
+    // A note whose mark came is a target of its own, once.
+    void beginNote(int32_t number) override {
+        closeBox();
+        note_.reset();
+        if (markedNotes_.contains(number) && writtenNotes_.insert(number).second) {
+            note_ = number;
+            out_ << "<div class=\"aw-note\" id=\"fn-" << std::to_string(number) << "\">\n";
+        }
+    }
+    void endNote() override {
+        closeBox();
+        if (note_) {
+            out_ << "<p class=\"aw-note-back\"><a href=\"#fnref-" << std::to_string(*note_)
+                 << "\" aria-label=\"back to the text\">&#8617;</a></p>\n</div>\n";
+        }
+        note_.reset();
     }
 
     void beginRow(const RowStart &row) override {
@@ -579,6 +646,8 @@ private:
     HeldOutput::Hold tableHold_ = nullptr;
     std::vector<int32_t> widest_;
     bool hasWidest_ = false;
+    std::set<int32_t> markedNotes_, writtenNotes_;
+    std::optional<int32_t> note_; // the note being written, when it is a link's target
 };
 
 // The output a flow writer writes into; it stands before the writer.
@@ -691,7 +760,24 @@ private:
     HtmlDocument document_;
 };
 
+class HtmlEvents : public HtmlEventPage {
+public:
+    HtmlEvents(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
+        : document_(out, name, lookups, options, blocks_) {}
+    FlowSink &events() override { return document_; }
+    void finish() override { document_.finish(); }
+
+private:
+    HeaderFooterCache blocks_;
+    HtmlDocument document_;
+};
+
 } // namespace
+
+std::unique_ptr<HtmlEventPage> makeHtmlEventPage(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
+                                                 const RenderOptions &options) {
+    return std::make_unique<HtmlEvents>(out, name, lookups, options);
+}
 
 std::string linkHref(const LinkTargets &link, Encoding encoding) {
     std::string jump = toUtf8(link.jump, encoding);

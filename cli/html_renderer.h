@@ -25,6 +25,18 @@ namespace awconvert {
 std::unique_ptr<DocumentFormat> makeHtmlFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
                                                const RenderOptions &options);
 
+// The page written from the model's events themselves, for a caller that
+// has events rather than records; finish() ends it.
+class HtmlEventPage {
+public:
+    virtual ~HtmlEventPage() = default;
+    virtual FlowSink &events() = 0;
+    virtual void finish() = 0;
+};
+
+std::unique_ptr<HtmlEventPage> makeHtmlEventPage(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
+                                                 const RenderOptions &options);
+
 // Where a link leads: a URL the jump target gives, else the file (as a
 // file: URL when it is absolute) with the jump target as its fragment.
 // Empty when the link has no target.

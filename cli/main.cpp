@@ -134,7 +134,7 @@ void addOptions(CLI::App &app, CommandLine &cl) {
     app.add_option("--extract", cl.extract,
                    "Write each embedded graphic's document into DIR (the HTML page links to it)")
         ->type_name("DIR");
-    app.add_option("--date", cl.date, "The date that date fields show (YYYY-MM-DD; default today)")->type_name("DATE");
+    app.add_option("--date", cl.date, "The date that date fields show (YYYY-MM-DD or today); without it, the ODT, DOCX and Markdown outputs show the date the document stores")->type_name("DATE");
 }
 
 // Turns the inputs and -o into jobs; 0 or the status of a usage error.
@@ -277,12 +277,16 @@ int run(int argc, char **argv) {
     options.encoding =
         (cl.encoding == "latin1" || cl.encoding == "iso-8859-1") ? Encoding::Latin1 : Encoding::Windows1252;
     options.jobs = cl.jobs == 0 ? usableProcessors() : cl.jobs;
-    if (!cl.date.empty()) {
+    if (cl.date == "today") {
+        options.date = today();
+        options.datesGiven = true;
+    } else if (!cl.date.empty()) {
         std::optional<CivilDate> date = parseIsoDate(cl.date);
         if (!date) {
-            return usageError("--date " + cl.date + ": not a date of the form YYYY-MM-DD");
+            return usageError("--date " + cl.date + ": not a date of the form YYYY-MM-DD, nor today");
         }
         options.date = *date;
+        options.datesGiven = true;
     } else {
         options.date = today();
     }

@@ -363,8 +363,10 @@ void OdtFlowWriter::field(const CharFormat &f, const FieldPiece &p) {
     }
     enter(f);
     const RenderOptions &options = context_.options;
-    std::string shown = !p.stored.empty() ? htmlText(p.stored, options.encoding) : std::string();
-    if (p.kind == static_cast<uint8_t>(FieldKind::Date)) {
+    bool date = p.kind == static_cast<uint8_t>(FieldKind::Date);
+    std::string shown =
+        !p.stored.empty() && !(date && options.datesGiven) ? htmlText(p.stored, options.encoding) : std::string();
+    if (date) {
         if (shown.empty()) {
             shown = escapeHtml(formatDate(options.date, p.format));
         }

@@ -11,7 +11,10 @@ namespace awconvert {
 
 struct RenderOptions {
     Encoding encoding = Encoding::Windows1252;
-    CivilDate date;      // what date fields show
+    CivilDate date;      // what date fields show where the document stores no date
+    // --date was given: date fields show `date` even where the document
+    // stores what they showed when it was saved.
+    bool datesGiven = false;
     std::string version; // awconvert's, for the page's generator line
 };
 
