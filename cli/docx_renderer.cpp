@@ -1,13 +1,934 @@
 #include "docx_renderer.h"
 
-#include "text_renderer.h"
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "docx_parts.h"
+#include "flow_format.h"
+#include "html_escape.h"
+#include "html_renderer.h"
+#include "spool.h"
+#include "zip_package.h"
 
 namespace awconvert {
 
-// Placeholder until the renderer lands: the text output.
-std::unique_ptr<DocumentFormat> makeDocxFormat(ByteSink &out, const DocumentName &, DocumentLookups &,
+namespace {
+
+using namespace docx;
+namespace fs = std::filesystem;
+
+// Dedupe maps stop growing here: a document with more distinct links or
+// images than this gets a relationship per use past it, not more memory.
+constexpr size_t kMostRemembered = 4096;
+// A paragraph longer than this goes out in parts (it can then no longer
+// carry a section's end, which gets a paragraph of its own).
+constexpr size_t kParagraphBytes = 64 * 1024;
+constexpr uint64_t kEmuPerInch = 914400;
+
+bool namesAnotherMachine(std::string_view name) { return name.starts_with("//") || name.starts_with("\\\\"); }
+
+struct ImageFile {
+    fs::path path;
+    std::string_view extension;
+    uint32_t widthPx = 0, heightPx = 0; // from the header where it is cheap to read; 0 unknown
+};
+
+uint32_t bigEndian(const unsigned char *p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// The image a picture names, when the file is there and is one a word
+// processor shows (by its first bytes, whatever its name says).
+std::optional<ImageFile> findImage(const std::string &utf8Name, const std::string &folder) {
+    if (utf8Name.empty() || namesAnotherMachine(utf8Name)) {
+        return std::nullopt;
+    }
+    std::string name = utf8Name;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    fs::path path(name);
+    if (path.is_relative() && !folder.empty()) {
+        path = fs::path(folder) / path;
+    }
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    in.read(reinterpret_cast<char *>(head.data()), head.size());
+    auto got = static_cast<size_t>(in.gcount());
+    ImageFile image{path, {}, 0, 0};
+    if (got >= 24 && std::equal(head.begin(), head.begin() + 8, "\x89PNG\r\n\x1a\n")) {
+        image.extension = "png";
+        image.widthPx = bigEndian(&head[16]);
+        image.heightPx = bigEndian(&head[20]);
+    } else if (got >= 10 && (std::equal(head.begin(), head.begin() + 6, "GIF87a") ||
+                             std::equal(head.begin(), head.begin() + 6, "GIF89a"))) {
+        image.extension = "gif";
+        image.widthPx = uint32_t{head[6]} | uint32_t{head[7]} << 8;
+        image.heightPx = uint32_t{head[8]} | uint32_t{head[9]} << 8;
+    } else if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+        image.extension = "jpeg";
+    } else {
+        return std::nullopt;
+    }
+    return image;
+}
+
+// What the writers of the body, the notes and the header and footer blocks
+// share: the package being built, the relationships of images and links
+// (one id space for every part that uses them), the fonts used.
+class DocxPackage {
+public:
+    DocxPackage(const DocumentName &document, DocumentLookups &documentLookups, const RenderOptions &renderOptions)
+        : name(document), lookups(documentLookups), options(renderOptions) {}
+
+    const DocumentName &name;
+    DocumentLookups &lookups;
+    const RenderOptions &options;
+    ZipPackage zip;
+    std::vector<Relationship> relations; // images and links
+    std::vector<std::string> fonts;      // UTF-8, escaped, in first use order
+    uint32_t drawings = 0;               // drawing ids given out
+
+    std::string linkRelation(const std::string &href) {
+        if (auto found = linkIds_.find(href); found != linkIds_.end()) {
+            return found->second;
+        }
+        std::string id = "rIdL" + std::to_string(++links_);
+        relations.push_back({id, std::string(kRelHyperlink), href, true});
+        if (linkIds_.size() < kMostRemembered) {
+            linkIds_.emplace(href, id);
+        }
+        return id;
+    }
+
+    // The relationship of an image part holding the file, added to the
+    // package the first time the file is used.
+    std::string imageRelation(const ImageFile &image) {
+        std::string key = image.path.string();
+        if (auto found = imageIds_.find(key); found != imageIds_.end()) {
+            return found->second;
+        }
+        std::string number = std::to_string(++images_);
+        std::string part = "media/image" + number + "." + std::string(image.extension);
+        zip.add("word/" + part, ZipPackage::Compression::Store, [&](ByteSink &out) { copyFile(image.path, out); });
+        std::string id = "rIdI" + number;
+        relations.push_back({id, std::string(kRelImage), part, false});
+        if (imageIds_.size() < kMostRemembered) {
+            imageIds_.emplace(key, id);
+        }
+        return id;
+    }
+
+    // The font's name as rFonts writes it; null when the handle names none.
+    const std::string *font(int32_t handle) {
+        const std::string *raw = lookups.fontName(handle);
+        if (raw == nullptr || raw->empty()) {
+            return nullptr;
+        }
+        auto found = fontNames_.find(*raw);
+        if (found == fontNames_.end()) {
+            if (fontNames_.size() >= kMostRemembered) {
+                fontNames_.clear();
+            }
+            std::string escaped = escapeHtml(toUtf8(*raw, options.encoding));
+            if (seenFonts_.insert(escaped).second) {
+                fonts.push_back(escaped);
+            }
+            found = fontNames_.emplace(*raw, std::move(escaped)).first;
+        }
+        return &found->second;
+    }
+
+private:
+    static void copyFile(const fs::path &path, ByteSink &out) {
+        std::ifstream in(path, std::ios::binary);
+        std::string chunk(64 * 1024, '\0');
+        while (in) {
+            in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            out.write(std::string_view(chunk.data(), static_cast<size_t>(in.gcount())));
+        }
+    }
+
+    std::map<std::string, std::string> linkIds_, imageIds_, fontNames_;
+    std::set<std::string> seenFonts_;
+    uint32_t links_ = 0, images_ = 0;
+};
+
+// The events of one flow as WordprocessingML block elements (w:p, w:tbl):
+// the body, a footnote or a header or footer block.  A paragraph is built
+// in memory and kept until the next block comes, so that a section that
+// ends with it can put its w:sectPr in it; a table's rows go to a spool
+// until its widest row, and so its grid, is known.
+class DocxFlowWriter : public BlockWriter {
+public:
+    DocxFlowWriter(DocxPackage &package, ByteSink &out) : package_(package), target_(&out) {}
+
+    void beginParagraph(const ParaFormat &f) override {
+        if (!inTable_) {
+            beforeBlock();
+            flushPending();
+        }
+        format_ = &f;
+        runs_ = std::move(breakRuns_);
+        breakRuns_.clear();
+        leaders_.clear();
+        lastTab_ = -1;
+        streamed_ = false;
+        if (inTable_) {
+            cellHasBlock_ = true;
+        }
+    }
+
+    void text(const CharFormat &f, std::string_view bytes) override {
+        enterLink(f.link);
+        if (!runOpen_ || !runIsText_ || !(runFormat_ == f)) {
+            closeRun();
+            openRun(f, false);
+            runs_ += "<w:t xml:space=\"preserve\">";
+            runIsText_ = true;
+        }
+        appendHtmlText(runs_, bytes, package_.options.encoding);
+        streamIfLong();
+    }
+
+    void tab(const CharFormat &f, const TabPiece &t) override {
+        enterLink(f.link);
+        closeRun();
+        openRun(f, false);
+        runs_ += "<w:tab/>";
+        closeRun();
+        if (t.index >= 0 && static_cast<size_t>(t.index) < kMostTabStops) {
+            lastTab_ = std::max(lastTab_, t.index);
+            if (t.leader) {
+                leaders_.resize(std::max(leaders_.size(), static_cast<size_t>(t.index) + 1));
+                leaders_[static_cast<size_t>(t.index)] = true;
+            }
+        }
+    }
+
+    // A live field: its instruction, then the value shown until a word
+    // processor updates it (the value the document stores, else what the
+    // text output shows).
+    void field(const CharFormat &f, const FieldPiece &p) override {
+        std::string instruction, shown;
+        if (p.kind == static_cast<uint8_t>(FieldKind::Date)) {
+            instruction = " DATE \\@ \"" + std::string(datePicture(p.format)) + "\" ";
+            shown = formatDate(package_.options.date, p.format);
+        } else if (p.kind == static_cast<uint8_t>(FieldKind::PageNumber)) {
+            instruction = " PAGE ";
+            shown = kPageNumberPlaceholder;
+        } else {
+            return;
+        }
+        enterLink(f.link);
+        closeRun();
+        const std::string &properties = runProperties(f, false);
+        auto run = [&](std::string_view content) {
+            runs_ += "<w:r>";
+            runs_ += properties;
+            runs_ += content;
+            runs_ += "</w:r>";
+        };
+        run("<w:fldChar w:fldCharType=\"begin\"/>");
+        run("<w:instrText xml:space=\"preserve\">" + escapeHtml(instruction) + "</w:instrText>");
+        run("<w:fldChar w:fldCharType=\"separate\"/>");
+        std::string value = "<w:t xml:space=\"preserve\">";
+        if (!p.stored.empty()) {
+            appendHtmlText(value, p.stored, package_.options.encoding);
+        } else {
+            value += escapeHtml(shown);
+        }
+        run(value + "</w:t>");
+        run("<w:fldChar w:fldCharType=\"end\"/>");
+    }
+
+    void picture(const CharFormat &f, const PicturePiece &p) override {
+        enterLink(f.link);
+        closeRun();
+        std::string name = toUtf8(p.name, package_.options.encoding);
+        std::optional<ImageFile> image = p.embedded ? std::nullopt : findImage(name, package_.name.folder);
+        if (image) {
+            drawing(f, p, *image, name);
+        } else {
+            frame(f, p, name);
+        }
+    }
+
+    void endParagraph() override {
+        enterLink(0);
+        closeRun();
+        if (streamed_) {
+            runs_ += "</w:p>";
+            emit(runs_);
+        } else if (inTable_) {
+            std::string xml = "<w:p>";
+            appendParagraphStart(xml, {});
+            xml += runs_;
+            xml += "</w:p>";
+            emit(xml);
+        } else {
+            pendingProperties_.clear();
+            appendProperties(pendingProperties_);
+            pendingRuns_ = std::move(runs_);
+            hasPending_ = true;
+        }
+        runs_.clear();
+        format_ = nullptr;
+    }
+
+    void beginRow(const RowStart &row) override {
+        if (!inTable_) {
+            beforeBlock();
+            flushPending();
+            flushBreaks();
+            if (endsWithTable_) {
+                emit("<w:p/>"); // two tables in a row would be read as one
+            }
+            inTable_ = true;
+            widest_.clear();
+            hasWidest_ = false;
+        }
+        if (!hasWidest_ || row.widths.size() > widest_.size()) {
+            widest_ = row.widths;
+            hasWidest_ = true;
+        }
+        row_ = row;
+        table_.write("<w:tr>");
+    }
+
+    void beginCell(const CellStart &cell) override {
+        int32_t width = cell.index < row_.widths.size() ? row_.widths[cell.index] : 0;
+        std::string xml = "<w:tc><w:tcPr>";
+        appendCellProperties(xml, width, row_.margins, border(cell.border), shading(cell.shading));
+        xml += "</w:tcPr>";
+        table_.write(xml);
+        cellHasBlock_ = false;
+    }
+    void endCell() override { table_.write(cellHasBlock_ ? "</w:tc>" : "<w:p/></w:tc>"); }
+    void endRow() override { table_.write("</w:tr>"); }
+
+    void endTable() override {
+        if (!inTable_) {
+            return;
+        }
+        inTable_ = false;
+        int64_t total = 0;
+        for (int32_t w : widest_) {
+            total += std::max(w, 0);
+        }
+        std::string head = "<w:tbl><w:tblPr><w:tblW w:w=\"" + std::to_string(std::min<int64_t>(total, INT32_MAX)) +
+                           "\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>";
+        for (int32_t w : widest_) {
+            head += "<w:gridCol w:w=\"" + std::to_string(std::max(w, 0)) + "\"/>";
+        }
+        head += "</w:tblGrid>";
+        target_->write(head);
+        table_.moveTo(*target_);
+        target_->write("</w:tbl>");
+        endsWithTable_ = true;
+        wroteBlock_ = true;
+    }
+
+    // A break goes at the start of the next paragraph, so that no empty
+    // line stands at the top of the new page or column.
+    void pageBreak() override { breakRuns_ += "<w:r><w:br w:type=\"page\"/></w:r>"; }
+    void columnBreak() override { breakRuns_ += "<w:r><w:br w:type=\"column\"/></w:r>"; }
+
+    void close() override {
+        flushPending();
+        flushBreaks();
+        if (!wroteBlock_ || endsWithTable_) {
+            emit("<w:p/>"); // a header, a footer and a note end with a paragraph
+        }
+    }
+
+protected:
+    // Something is about to be written at the flow's top level.
+    virtual void beforeBlock() {}
+
+    // The paragraph kept last goes out; sectPr, when given, ends a section with it.
+    void flushPending(std::string_view sectPr = {}) {
+        if (!hasPending_) {
+            return;
+        }
+        hasPending_ = false;
+        std::string xml = "<w:p>";
+        if (!pendingProperties_.empty() || !sectPr.empty()) {
+            xml += "<w:pPr>";
+            xml += pendingProperties_;
+            xml += sectPr;
+            xml += "</w:pPr>";
+        }
+        xml += pendingRuns_;
+        xml += "</w:p>";
+        emit(xml);
+    }
+    // Breaks that no paragraph followed stand in one of their own.
+    void flushBreaks() {
+        if (!breakRuns_.empty()) {
+            emit("<w:p>" + breakRuns_ + "</w:p>");
+            breakRuns_.clear();
+        }
+    }
+    void dropPageBreaks() { breakRuns_.clear(); }
+    bool hasPending() const { return hasPending_; }
+
+    void emit(std::string_view xml) {
+        if (inTable_) {
+            table_.write(xml);
+            return;
+        }
+        target_->write(xml);
+        wroteBlock_ = true;
+        endsWithTable_ = false;
+    }
+    // Later blocks go to out, a flow of their own.
+    void retarget(ByteSink &out) {
+        target_ = &out;
+        wroteBlock_ = false;
+        endsWithTable_ = false;
+    }
+
+    // A reference mark: its own pieces follow as the mark's text.
+    void beginMark(int32_t id) {
+        enterLink(0);
+        closeRun();
+        markStart_ = runs_.size();
+        markId_ = id;
+        inMark_ = true;
+    }
+    void endMark() {
+        if (!inMark_) {
+            return;
+        }
+        enterLink(0);
+        closeRun();
+        inMark_ = false;
+        bool custom = runs_.size() > markStart_;
+        std::string reference = "<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteReference";
+        if (custom) {
+            reference += " w:customMarkFollows=\"1\"";
+        }
+        reference += " w:id=\"" + std::to_string(markId_) + "\"/></w:r>";
+        runs_.insert(std::min(markStart_, runs_.size()), reference);
+    }
+
+    DocxPackage &package_;
+
+private:
+    const BorderDescription *border(int32_t handle) const {
+        return handle != -1 ? package_.lookups.border(handle) : nullptr;
+    }
+    const ShadingDescription *shading(int32_t handle) const {
+        return handle != 0 ? package_.lookups.shading(handle) : nullptr;
+    }
+
+    void appendProperties(std::string &out) const {
+        if (format_ != nullptr) {
+            appendParagraphProperties(out, *format_, border(format_->border), shading(format_->shading), leaders_,
+                                      lastTab_);
+        }
+    }
+    // The paragraph's w:pPr, when it has any properties (and sectPr).
+    void appendParagraphStart(std::string &out, std::string_view sectPr) const {
+        std::string properties;
+        appendProperties(properties);
+        if (!properties.empty() || !sectPr.empty()) {
+            out += "<w:pPr>" + properties + std::string(sectPr) + "</w:pPr>";
+        }
+    }
+
+    // A very long paragraph goes out as it grows.
+    void streamIfLong() {
+        if (runs_.size() < kParagraphBytes || inMark_) {
+            return;
+        }
+        if (!streamed_) {
+            std::string start = "<w:p>";
+            appendParagraphStart(start, {});
+            emit(start);
+            streamed_ = true;
+        }
+        emit(runs_);
+        runs_.clear();
+    }
+
+    const std::string &runProperties(const CharFormat &f, bool framed) {
+        if (!cachedValid_ || cachedFramed_ != framed || !(cachedFormat_ == f)) {
+            std::string properties;
+            appendRunProperties(properties, f, package_.font(f.font));
+            if (framed) {
+                // The frame of a picture that cannot be shown: a box round its name.
+                static constexpr std::string_view box =
+                    "<w:bdr w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"999999\"/>";
+                size_t at = properties.find("<w:vertAlign");
+                properties.insert(at == std::string::npos ? properties.size() : at, box);
+            }
+            cachedRuns_ = properties.empty() ? std::string() : "<w:rPr>" + properties + "</w:rPr>";
+            cachedFormat_ = f;
+            cachedFramed_ = framed;
+            cachedValid_ = true;
+        }
+        return cachedRuns_;
+    }
+
+    void openRun(const CharFormat &f, bool framed) {
+        runs_ += "<w:r>";
+        runs_ += runProperties(f, framed);
+        runOpen_ = true;
+        runIsText_ = false;
+        runFormat_ = f;
+    }
+    void closeRun() {
+        if (!runOpen_) {
+            return;
+        }
+        runs_ += runIsText_ ? "</w:t></w:r>" : "</w:r>";
+        runOpen_ = false;
+        runIsText_ = false;
+    }
+
+    // Runs of one link stand in one w:hyperlink: an external relationship
+    // for a URL or a file, an anchor for a place in the document.
+    void enterLink(int32_t link) {
+        if (link == openLink_) {
+            return;
+        }
+        closeRun();
+        if (hyperlinkOpen_) {
+            runs_ += "</w:hyperlink>";
+            hyperlinkOpen_ = false;
+        }
+        openLink_ = link;
+        if (link == 0 || inMark_) {
+            return;
+        }
+        if (!lastLink_ || lastLink_->number != link) {
+            lastLink_ = package_.lookups.link(link);
+            lastLink_->number = link;
+        }
+        std::string href = linkHref(*lastLink_, package_.options.encoding);
+        if (href.empty()) {
+            return;
+        }
+        if (href.starts_with("#")) {
+            std::string place = toUtf8(lastLink_->jump, package_.options.encoding);
+            if (place.starts_with("#")) {
+                place.erase(0, 1);
+            }
+            runs_ += "<w:hyperlink w:anchor=\"" + escapeHtml(place) + "\">";
+        } else {
+            runs_ += "<w:hyperlink r:id=\"" + package_.linkRelation(href) + "\">";
+        }
+        hyperlinkOpen_ = true;
+    }
+
+    // The picture's size in EMU: thousandths of an inch for a named
+    // picture, twips for an embedded object; else the image's own at 96
+    // pixels to the inch, else an inch.
+    static std::pair<uint64_t, uint64_t> extent(const PicturePiece &p, const ImageFile *image) {
+        auto measure = [&](int32_t v, uint32_t pixels) -> uint64_t {
+            if (v > 0) {
+                return p.embedded ? uint64_t(v) * (kEmuPerInch / 1440) : uint64_t(v) * kEmuPerInch / 1000;
+            }
+            if (image != nullptr && pixels > 0 && pixels < 100000) {
+                return uint64_t{pixels} * (kEmuPerInch / 96);
+            }
+            return kEmuPerInch;
+        };
+        return {measure(p.width, image ? image->widthPx : 0), measure(p.height, image ? image->heightPx : 0)};
+    }
+
+    void drawing(const CharFormat &f, const PicturePiece &p, const ImageFile &image, const std::string &name) {
+        std::string id = package_.imageRelation(image);
+        auto [cx, cy] = extent(p, &image);
+        std::string number = std::to_string(++package_.drawings);
+        std::string size = "cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"";
+        std::string label = escapeHtml(name);
+        runs_ += "<w:r>";
+        runs_ += runProperties(f, false);
+        runs_ += "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent " + size +
+                 "/><wp:docPr id=\"" + number + "\" name=\"Picture " + number + "\" descr=\"" + label +
+                 "\"/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+                 "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"" +
+                 number + "\" name=\"" + label + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" +
+                 id +
+                 "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
+                 "y=\"0\"/><a:ext " +
+                 size +
+                 "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+                 "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+    }
+
+    // A picture that cannot be shown: its name in a box, as the text
+    // output names it, linked to the extracted graphic where there is one.
+    void frame(const CharFormat &f, const PicturePiece &p, const std::string &name) {
+        std::optional<std::string> extracted = p.embedded ? package_.lookups.graphicLink(p.name) : std::nullopt;
+        bool linked = extracted && !hyperlinkOpen_;
+        if (linked) {
+            runs_ += "<w:hyperlink r:id=\"" + package_.linkRelation(percentEncode(*extracted, true)) + "\">";
+        }
+        openRun(f, true);
+        runs_ += "<w:t xml:space=\"preserve\">";
+        runs_ += escapeHtml((p.embedded ? "[graphic " : "[picture ") + name + "]");
+        runIsText_ = true;
+        closeRun();
+        if (linked) {
+            runs_ += "</w:hyperlink>";
+        }
+    }
+
+    ByteSink *target_;
+
+    // The paragraph being written.
+    const ParaFormat *format_ = nullptr;
+    std::string runs_;
+    std::vector<bool> leaders_; // the stops a tab with a leader moved to
+    int lastTab_ = -1;
+    bool streamed_ = false; // its start has gone out already
+    bool runOpen_ = false, runIsText_ = false;
+    CharFormat runFormat_;
+    int32_t openLink_ = 0;
+    bool hyperlinkOpen_ = false;
+    std::optional<LinkTargets> lastLink_;
+    bool inMark_ = false;
+    size_t markStart_ = 0;
+    int32_t markId_ = 0;
+
+    CharFormat cachedFormat_; // the last run's properties ...
+    bool cachedFramed_ = false;
+    bool cachedValid_ = false;
+    std::string cachedRuns_; // ... as w:rPr
+
+    // The last paragraph, kept until the next block.
+    bool hasPending_ = false;
+    std::string pendingProperties_, pendingRuns_;
+    std::string breakRuns_; // breaks waiting for the next paragraph
+
+    // The table being written.
+    bool inTable_ = false;
+    Spool table_;
+    RowStart row_;
+    std::vector<int32_t> widest_;
+    bool hasWidest_ = false;
+    bool cellHasBlock_ = false;
+
+    bool wroteBlock_ = false;    // the flow has a block ...
+    bool endsWithTable_ = false; // ... and the last is a table
+};
+
+// The main flow: the body, spooled until its relationships are known; each
+// section's w:sectPr at its last paragraph (the last section's at the end
+// of the body), with a continuous section where columns begin or end; the
+// header and footer parts as the sections name them; the notes into
+// footnotes.xml, or after the body when the reader does not pair them.
+class DocxDocument : public DocxFlowWriter {
+public:
+    DocxDocument(DocxPackage &package, HeaderFooterCache &blocks) : DocxFlowWriter(package, body_), blocks_(blocks) {}
+
+    void beginSection(const Section &section) override {
+        // A section begins on a page of its own: a page break before it
+        // would leave an empty page.
+        dropPageBreaks();
+        if (!lastSectPr_.empty()) {
+            endPart(lastSectPr_);
+            lastSectPr_.clear();
+        }
+        section_ = section;
+        part_ = SectionPart{};
+        part_.page = section.page;
+        firstPart_ = true;
+        partHasContent_ = false;
+    }
+    void sectionSettled(const Section &section) override {
+        section_ = section;
+        references_ = references(section);
+    }
+    void endSection(const Section &section) override {
+        section_ = section;
+        lastSectPr_ = sectionProperties();
+    }
+
+    void columnsStart(const ColumnsStart &columns) override {
+        if (partHasContent_) {
+            endPart(sectionProperties());
+            nextPartContinues();
+        }
+        part_.columns = columns;
+    }
+    void columnsEnd() override {
+        if (partHasContent_ && part_.columns.count > 1) {
+            endPart(sectionProperties());
+            nextPartContinues();
+        }
+        part_.columns = ColumnsStart{};
+    }
+
+    void beginFootnotes() override {
+        flushPending();
+        appendix_ = true;
+    }
+    void beginNoteMark(int32_t number) override {
+        auto [entry, added] = notes_.try_emplace(number, Note{static_cast<int32_t>(notes_.size()) + 1, false});
+        (void)added;
+        beginMark(entry->second.id);
+    }
+    void endNoteMark() override { endMark(); }
+    void beginNote(int32_t number) override {
+        auto found = notes_.find(number);
+        if (!appendix_ || inNote_ || found == notes_.end() || found->second.written) {
+            return; // a note no mark refers to stays in the appendix
+        }
+        flushPending();
+        flushBreaks();
+        found->second.written = true;
+        inNote_ = true;
+        retarget(footnotes_);
+        footnotes_.write("<w:footnote w:id=\"" + std::to_string(found->second.id) + "\">");
+    }
+    void endNote() override {
+        if (!inNote_) {
+            return;
+        }
+        close();
+        footnotes_.write("</w:footnote>");
+        inNote_ = false;
+        retarget(body_);
+    }
+
+    // Writes the package's parts and the package into out.
+    void finish(ByteSink &out) {
+        if (inNote_) {
+            endNote();
+        }
+        flushPending();
+        flushBreaks();
+        if (lastSectPr_.empty()) {
+            lastSectPr_ = sectionProperties();
+        }
+        ZipPackage &zip = package_.zip;
+        auto deflate = ZipPackage::Compression::Deflate;
+        zip.add("word/document.xml", deflate, [&](ByteSink &part) {
+            part.write(kXmlDeclaration);
+            part.write("<w:document");
+            part.write(kWordNamespaces);
+            part.write("><w:body>");
+            body_.moveTo(part);
+            part.write(lastSectPr_);
+            part.write("</w:body></w:document>");
+        });
+        zip.add("word/footnotes.xml", deflate, [&](ByteSink &part) {
+            part.write(kXmlDeclaration);
+            part.write("<w:footnotes");
+            part.write(kWordNamespaces);
+            part.write("><w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+                       "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/>"
+                       "</w:r></w:p></w:footnote>");
+            footnotes_.moveTo(part);
+            // A mark whose note never came still needs its note.
+            for (const auto &[number, note] : notes_) {
+                if (!note.written) {
+                    part.write("<w:footnote w:id=\"" + std::to_string(note.id) + "\"><w:p/></w:footnote>");
+                }
+            }
+            part.write("</w:footnotes>");
+        });
+        zip.add("word/styles.xml", deflate, stylesPart());
+        zip.add("word/settings.xml", deflate, settingsPart(evenPages_));
+        zip.add("word/fontTable.xml", deflate, fontTablePart(package_.fonts));
+
+        std::vector<Relationship> relations = {
+            {"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles", "styles.xml", false},
+            {"rId2", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings", "settings.xml",
+             false},
+            {"rId3", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable", "fontTable.xml",
+             false},
+            {"rId4", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes", "footnotes.xml",
+             false},
+        };
+        relations.insert(relations.end(), headerRelations_.begin(), headerRelations_.end());
+        relations.insert(relations.end(), package_.relations.begin(), package_.relations.end());
+        zip.add("word/_rels/document.xml.rels", deflate, relationshipsPart(relations));
+        // Images and links in a header, a footer or a note are the body's:
+        // their parts list the same relationships.
+        if (!package_.relations.empty()) {
+            std::string shared = relationshipsPart(package_.relations);
+            for (const std::string &part : partsWithRelations_) {
+                zip.add("word/_rels/" + part.substr(5) + ".rels", deflate, shared);
+            }
+            zip.add("word/_rels/footnotes.xml.rels", deflate, shared);
+        }
+        zip.add("[Content_Types].xml", deflate, contentTypesPart(types_));
+        zip.add("_rels/.rels", deflate, packageRelationshipsPart());
+        zip.add("docProps/core.xml", deflate,
+                corePropertiesPart(toUtf8(package_.name.stem, package_.options.encoding)));
+        zip.add("docProps/app.xml", deflate, appPropertiesPart(package_.options.version));
+        zip.finish(out);
+    }
+
+protected:
+    void beforeBlock() override {
+        partHasContent_ = true;
+        if (appendix_ && !inNote_ && !separated_) {
+            // The notes the reader did not pair follow the body, set off
+            // as the text output sets them off.
+            separated_ = true;
+            flushPending();
+            emit("<w:p><w:r><w:t>" + std::string(kFootnoteSeparator) + "</w:t></w:r></w:p>");
+        }
+    }
+
+private:
+    struct Note {
+        int32_t id = 0;
+        bool written = false;
+    };
+
+    void endPart(const std::string &sectPr) {
+        flushBreaks();
+        if (hasPending()) {
+            flushPending(sectPr);
+        } else {
+            emit("<w:p><w:pPr>" + sectPr + "</w:pPr></w:p>");
+        }
+    }
+    void nextPartContinues() {
+        part_.continuous = true;
+        firstPart_ = false;
+        partHasContent_ = false;
+    }
+
+    std::string sectionProperties() {
+        part_.page = section_.page;
+        part_.references = references_;
+        part_.titlePage = firstPart_ && section_.first.has_value() && !references_.firstHeader.empty();
+        if (!part_.titlePage) {
+            part_.references.firstHeader.clear();
+            part_.references.firstFooter.clear();
+        }
+        std::string xml;
+        appendSectionProperties(xml, part_);
+        return xml;
+    }
+
+    // Once a section of the document has headers or footers, every later
+    // one names its own, empty ones where it has none: otherwise it would
+    // show those of the section before.
+    SectionReferences references(const Section &section) {
+        SectionReferences r;
+        bool any = section.hasPairs();
+        if (!any && !headersSeen_) {
+            return r;
+        }
+        headersSeen_ = true;
+        evenPages_ = evenPages_ || section.even.has_value();
+        auto pick = [](const std::optional<HeaderFooterPair> &pair, bool header) {
+            return pair ? (header ? pair->header : pair->footer) : -1;
+        };
+        r.defaultHeader = part(pick(section.odd, true), true);
+        r.defaultFooter = part(pick(section.odd, false), false);
+        if (section.first) {
+            r.firstHeader = part(pick(section.first, true), true);
+            r.firstFooter = part(pick(section.first, false), false);
+        }
+        const std::optional<HeaderFooterPair> &even = section.even ? section.even : section.odd;
+        r.evenHeader = part(pick(even, true), true);
+        r.evenFooter = part(pick(even, false), false);
+        return r;
+    }
+
+    // The relationship id of the part showing a block (an empty part for
+    // -1 or a block that could not be read), made the first time.
+    std::string part(int32_t block, bool header) {
+        const RenderedBlock *rendered = block >= 0 ? blocks_.find(block) : nullptr;
+        int32_t key = rendered != nullptr ? block : -1;
+        auto found = parts_.find({key, header});
+        if (found != parts_.end()) {
+            return found->second;
+        }
+        std::vector<std::string> &names = header ? types_.headers : types_.footers;
+        std::string number = std::to_string(names.size() + 1);
+        std::string name = std::string(header ? "word/header" : "word/footer") + number + ".xml";
+        std::string id = std::string(header ? "rIdH" : "rIdF") + number;
+        std::string_view element = header ? "w:hdr" : "w:ftr";
+        std::string xml(kXmlDeclaration);
+        xml += "<" + std::string(element) + std::string(kWordNamespaces) + ">";
+        if (rendered != nullptr && !rendered->rendering.empty()) {
+            xml += rendered->rendering;
+            if (rendered->rendering.find(" r:id=\"") != std::string::npos ||
+                rendered->rendering.find(" r:embed=\"") != std::string::npos) {
+                partsWithRelations_.push_back(name);
+            }
+        } else {
+            xml += "<w:p/>";
+        }
+        xml += "</" + std::string(element) + ">";
+        package_.zip.add(name, ZipPackage::Compression::Deflate, xml);
+        names.push_back(name);
+        headerRelations_.push_back({id, std::string(header ? kRelHeader : kRelFooter), name.substr(5), false});
+        parts_.emplace(std::make_pair(key, header), id);
+        return id;
+    }
+
+    Spool body_;
+    Spool footnotes_;
+    HeaderFooterCache &blocks_;
+
+    Section section_;
+    SectionPart part_;
+    SectionReferences references_;
+    bool firstPart_ = true;
+    bool partHasContent_ = false;
+    std::string lastSectPr_; // the last section's, until it is known to be the last
+
+    std::map<std::pair<int32_t, bool>, std::string> parts_; // (block, header) -> relationship
+    std::vector<Relationship> headerRelations_;
+    std::vector<std::string> partsWithRelations_;
+    ContentTypes types_;
+    bool headersSeen_ = false;
+    bool evenPages_ = false;
+
+    std::map<int32_t, Note> notes_;
+    bool appendix_ = false, inNote_ = false, separated_ = false;
+};
+
+class DocxBlockWriter : public DocxFlowWriter {
+public:
+    using DocxFlowWriter::DocxFlowWriter;
+};
+
+class DocxFormat : public FlowFormat {
+public:
+    DocxFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
+        : FlowFormat(document_), out_(out), package_(name, lookups, options), document_(package_, blocks_) {}
+
+    uint32_t openFlags() const override { return AW_OPEN_NOTE_RECORDS | AW_OPEN_FIELD_TEXT; }
+    void finish(const std::vector<std::string> &) override { document_.finish(out_); }
+
+protected:
+    std::unique_ptr<BlockWriter> blockWriter(ByteSink &out) override {
+        return std::make_unique<DocxBlockWriter>(package_, out);
+    }
+
+private:
+    ByteSink &out_;
+    DocxPackage package_;
+    DocxDocument document_;
+};
+
+} // namespace
+
+std::unique_ptr<DocumentFormat> makeDocxFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
                                                const RenderOptions &options) {
-    return makeTextFormat(out, options);
+    return std::make_unique<DocxFormat>(out, name, lookups, options);
 }
 
 } // namespace awconvert
