@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -64,16 +65,18 @@ std::optional<ImageFile> findImage(const std::string &utf8Name, const std::strin
     in.read(reinterpret_cast<char *>(head.data()), head.size());
     auto got = static_cast<size_t>(in.gcount());
     ImageFile image{path, {}, 0, 0};
-    if (got >= 24 && std::equal(head.begin(), head.begin() + 8, "\x89PNG\r\n\x1a\n")) {
+    auto startsWith = [&](std::string_view magic) {
+        return got >= magic.size() && std::memcmp(head.data(), magic.data(), magic.size()) == 0;
+    };
+    if (got >= 24 && startsWith("\x89PNG\r\n\x1a\n")) {
         image.extension = "png";
         image.widthPx = bigEndian(&head[16]);
         image.heightPx = bigEndian(&head[20]);
-    } else if (got >= 10 && (std::equal(head.begin(), head.begin() + 6, "GIF87a") ||
-                             std::equal(head.begin(), head.begin() + 6, "GIF89a"))) {
+    } else if (got >= 10 && (startsWith("GIF87a") || startsWith("GIF89a"))) {
         image.extension = "gif";
         image.widthPx = uint32_t{head[6]} | uint32_t{head[7]} << 8;
         image.heightPx = uint32_t{head[8]} | uint32_t{head[9]} << 8;
-    } else if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+    } else if (startsWith("\xff\xd8\xff")) {
         image.extension = "jpeg";
     } else {
         return std::nullopt;
@@ -924,7 +927,27 @@ private:
     DocxDocument document_;
 };
 
+class DocxEvents : public DocxEventWriter {
+public:
+    DocxEvents(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
+        : out_(out), package_(name, lookups, options), document_(package_, blocks_) {}
+
+    FlowSink &flow() override { return document_; }
+    void finish() override { document_.finish(out_); }
+
+private:
+    ByteSink &out_;
+    HeaderFooterCache blocks_;
+    DocxPackage package_;
+    DocxDocument document_;
+};
+
 } // namespace
+
+std::unique_ptr<DocxEventWriter> makeDocxEventWriter(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
+                                                     const RenderOptions &options) {
+    return std::make_unique<DocxEvents>(out, name, lookups, options);
+}
 
 std::unique_ptr<DocumentFormat> makeDocxFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
                                                const RenderOptions &options) {
