@@ -398,7 +398,7 @@ std::string appPropertiesPart(std::string_view version) {
     return out;
 }
 
-std::string stylesPart() {
+std::string stylesPart(std::string_view definitions) {
     std::string out(kXmlDeclaration);
     out += "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
            "<w:docDefaults><w:rPrDefault><w:rPr>"
@@ -413,8 +413,9 @@ std::string stylesPart() {
            "<w:style w:type=\"character\" w:styleId=\"Hyperlink\"><w:name w:val=\"Hyperlink\"/>"
            "<w:rPr><w:color w:val=\"0000FF\"/><w:u w:val=\"single\"/></w:rPr></w:style>"
            "<w:style w:type=\"character\" w:styleId=\"FootnoteReference\"><w:name w:val=\"footnote reference\"/>"
-           "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>"
-           "</w:styles>";
+           "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr></w:style>";
+    out += definitions;
+    out += "</w:styles>";
     return out;
 }
 

@@ -94,7 +94,8 @@ std::string contentTypesPart(const ContentTypes &types);
 std::string packageRelationshipsPart();
 std::string corePropertiesPart(const std::string &utf8Title);
 std::string appPropertiesPart(std::string_view version);
-std::string stylesPart();
+// definitions: the document's own styles, w:style elements.
+std::string stylesPart(std::string_view definitions);
 std::string settingsPart(bool evenAndOddHeaders);
 // fonts: UTF-8 names, escaped already.
 std::string fontTablePart(const std::vector<std::string> &fonts);

@@ -150,7 +150,51 @@ public:
         return &found->second;
     }
 
+    // The style that runs (paragraphs) of these properties name: identical
+    // formatting shares one, so that a run names it instead of repeating
+    // it.  Empty past kMostRemembered styles: the properties stand as they are.
+    std::string characterStyle(const std::string &properties) { return style(characterStyles_, properties, 'C'); }
+    std::string paragraphStyle(const std::string &properties) { return style(paragraphStyles_, properties, 'P'); }
+
+    // The definitions of the styles given out, in the order they were.
+    std::string styleDefinitions() const {
+        std::string out;
+        auto define = [&](const std::map<std::string, uint32_t> &styles, char kind) {
+            std::vector<const std::pair<const std::string, uint32_t> *> byNumber;
+            for (const auto &entry : styles) {
+                byNumber.push_back(&entry);
+            }
+            std::sort(byNumber.begin(), byNumber.end(), [](auto *a, auto *b) { return a->second < b->second; });
+            for (const auto *entry : byNumber) {
+                std::string number = std::to_string(entry->second);
+                if (kind == 'P') {
+                    out += "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"P" + number +
+                           "\"><w:name w:val=\"Paragraph " + number + "\"/><w:basedOn w:val=\"Normal\"/><w:pPr>" +
+                           entry->first + "</w:pPr></w:style>";
+                } else {
+                    out += "<w:style w:type=\"character\" w:customStyle=\"1\" w:styleId=\"C" + number +
+                           "\"><w:name w:val=\"Characters " + number + "\"/><w:rPr>" + entry->first +
+                           "</w:rPr></w:style>";
+                }
+            }
+        };
+        define(paragraphStyles_, 'P');
+        define(characterStyles_, 'C');
+        return out;
+    }
+
 private:
+    static std::string style(std::map<std::string, uint32_t> &styles, const std::string &properties, char kind) {
+        auto found = styles.find(properties);
+        if (found == styles.end()) {
+            if (styles.size() >= kMostRemembered) {
+                return {};
+            }
+            found = styles.emplace(properties, static_cast<uint32_t>(styles.size()) + 1).first;
+        }
+        return kind + std::to_string(found->second);
+    }
+
     static void copyFile(const fs::path &path, ByteSink &out) {
         std::ifstream in(path, std::ios::binary);
         std::string chunk(64 * 1024, '\0');
@@ -161,6 +205,7 @@ private:
     }
 
     std::map<std::string, std::string> linkIds_, imageIds_, fontNames_;
+    std::map<std::string, uint32_t> characterStyles_, paragraphStyles_; // properties -> number
     std::set<std::string> seenFonts_;
     uint32_t links_ = 0, images_ = 0;
 };
@@ -192,9 +237,11 @@ public:
 
     void text(const CharFormat &f, std::string_view bytes) override {
         enterLink(f.link);
-        if (!runOpen_ || !runIsText_ || !(runFormat_ == f)) {
+        if (!runOpen_ || runFramed_ || !(runFormat_ == f)) {
             closeRun();
             openRun(f, false);
+        }
+        if (!runIsText_) {
             runs_ += "<w:t xml:space=\"preserve\">";
             runIsText_ = true;
         }
@@ -204,10 +251,15 @@ public:
 
     void tab(const CharFormat &f, const TabPiece &t) override {
         enterLink(f.link);
-        closeRun();
-        openRun(f, false);
+        // A tab stays in the run of its neighbours when it shares their look.
+        if (!runOpen_ || runFramed_ || !(runFormat_ == f)) {
+            closeRun();
+            openRun(f, false);
+        } else if (runIsText_) {
+            runs_ += "</w:t>";
+            runIsText_ = false;
+        }
         runs_ += "<w:tab/>";
-        closeRun();
         if (t.index >= 0 && static_cast<size_t>(t.index) < kMostTabStops) {
             lastTab_ = std::max(lastTab_, t.index);
             if (t.leader) {
@@ -434,14 +486,26 @@ private:
         return handle != 0 ? package_.lookups.shading(handle) : nullptr;
     }
 
-    void appendProperties(std::string &out) const {
-        if (format_ != nullptr) {
-            appendParagraphProperties(out, *format_, border(format_->border), shading(format_->shading), leaders_,
-                                      lastTab_);
+    // The paragraph's properties, through the style of its formatting.
+    void appendProperties(std::string &out) {
+        if (format_ == nullptr) {
+            return;
         }
+        std::string properties;
+        appendParagraphProperties(properties, *format_, border(format_->border), shading(format_->shading), leaders_,
+                                  lastTab_);
+        if (properties.empty()) {
+            return;
+        }
+        if (properties != lastProperties_) {
+            lastProperties_ = properties;
+            std::string style = package_.paragraphStyle(properties);
+            lastStyle_ = style.empty() ? properties : "<w:pStyle w:val=\"" + style + "\"/>";
+        }
+        out += lastStyle_;
     }
     // The paragraph's w:pPr, when it has any properties (and sectPr).
-    void appendParagraphStart(std::string &out, std::string_view sectPr) const {
+    void appendParagraphStart(std::string &out, std::string_view sectPr) {
         std::string properties;
         appendProperties(properties);
         if (!properties.empty() || !sectPr.empty()) {
@@ -475,7 +539,13 @@ private:
                 size_t at = properties.find("<w:vertAlign");
                 properties.insert(at == std::string::npos ? properties.size() : at, box);
             }
-            cachedRuns_ = properties.empty() ? std::string() : "<w:rPr>" + properties + "</w:rPr>";
+            std::string style =
+                properties.empty() || framed || f.link != 0 ? std::string() : package_.characterStyle(properties);
+            if (!style.empty()) {
+                cachedRuns_ = "<w:rPr><w:rStyle w:val=\"" + style + "\"/></w:rPr>";
+            } else {
+                cachedRuns_ = properties.empty() ? std::string() : "<w:rPr>" + properties + "</w:rPr>";
+            }
             cachedFormat_ = f;
             cachedFramed_ = framed;
             cachedValid_ = true;
@@ -488,6 +558,7 @@ private:
         runs_ += runProperties(f, framed);
         runOpen_ = true;
         runIsText_ = false;
+        runFramed_ = framed;
         runFormat_ = f;
     }
     void closeRun() {
@@ -597,7 +668,7 @@ private:
     std::vector<bool> leaders_; // the stops a tab with a leader moved to
     int lastTab_ = -1;
     bool streamed_ = false; // its start has gone out already
-    bool runOpen_ = false, runIsText_ = false;
+    bool runOpen_ = false, runIsText_ = false, runFramed_ = false;
     CharFormat runFormat_;
     int32_t openLink_ = 0;
     bool hyperlinkOpen_ = false;
@@ -605,6 +676,8 @@ private:
     bool inMark_ = false;
     size_t markStart_ = 0;
     int32_t markId_ = 0;
+
+    std::string lastProperties_, lastStyle_; // the last paragraph's properties, and what names them
 
     CharFormat cachedFormat_; // the last run's properties ...
     bool cachedFramed_ = false;
@@ -744,7 +817,7 @@ public:
             }
             part.write("</w:footnotes>");
         });
-        zip.add("word/styles.xml", deflate, stylesPart());
+        zip.add("word/styles.xml", deflate, stylesPart(package_.styleDefinitions()));
         zip.add("word/settings.xml", deflate, settingsPart(evenPages_));
         zip.add("word/fontTable.xml", deflate, fontTablePart(package_.fonts));
 

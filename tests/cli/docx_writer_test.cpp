@@ -120,30 +120,42 @@ TEST(DocxWriter, ParagraphPropertiesInTheSchemasOrder) {
         flow.tab({}, TabPiece{false, 1});
         flow.tab({}, TabPiece{true, 3}); // past the last stop set: a default one
         flow.endParagraph();
+        paragraph(flow, f, "same formatting, without tabs");
+        paragraph(flow, f, "same again");
         flow.endSection(s);
     });
     XmlPart d(p.part("word/document.xml"));
-    std::string pPr = "//w:body/w:p[1]/w:pPr";
+    XmlPart styles(p.part("word/styles.xml"));
+    // Paragraphs of one formatting share a style; the tabs a paragraph's
+    // leaders mark make it another.
+    std::vector<std::string> named = d.values("//w:body/w:p/w:pPr/w:pStyle/@w:val");
+    ASSERT_EQ(named.size(), 3u);
+    EXPECT_NE(named[0], named[1]);
+    EXPECT_EQ(named[1], named[2]);
+    EXPECT_EQ(d.count("//w:body/w:p/w:pPr/*[not(self::w:pStyle)]"), 0u);
+    EXPECT_EQ(styles.first("//w:style[@w:styleId='" + named[0] + "']/w:basedOn/@w:val"), "Normal");
+    std::string pPr = "//w:style[@w:styleId='" + named[0] + "']/w:pPr";
     std::vector<std::string> children;
-    for (size_t i = 1; i <= d.count(pPr + "/*"); ++i) {
-        children.push_back(d.first("name(" + pPr + "/*[" + std::to_string(i) + "])"));
+    for (size_t i = 1; i <= styles.count(pPr + "/*"); ++i) {
+        children.push_back(styles.first("name(" + pPr + "/*[" + std::to_string(i) + "])"));
     }
     EXPECT_EQ(children, (std::vector<std::string>{"w:pBdr", "w:shd", "w:tabs", "w:spacing", "w:ind", "w:jc"}));
-    EXPECT_EQ(d.first("name(" + pPr + "/w:pBdr/*[1])"), "w:top");
-    EXPECT_EQ(d.first(pPr + "/w:pBdr/w:top/@w:val"), "thick");
-    EXPECT_EQ(d.first(pPr + "/w:pBdr/w:top/@w:color"), "FF0000");
-    EXPECT_EQ(d.first(pPr + "/w:shd/@w:fill"), "808080");
+    EXPECT_EQ(styles.first("name(" + pPr + "/w:pBdr/*[1])"), "w:top");
+    EXPECT_EQ(styles.first(pPr + "/w:pBdr/w:top/@w:val"), "thick");
+    EXPECT_EQ(styles.first(pPr + "/w:pBdr/w:top/@w:color"), "FF0000");
+    EXPECT_EQ(styles.first(pPr + "/w:shd/@w:fill"), "808080");
     // Stops are from the margin: the left indent added.
-    EXPECT_EQ(d.values(pPr + "/w:tabs/w:tab/@w:pos"), (std::vector<std::string>{"5040", "6480", "7200", "7920"}));
-    EXPECT_EQ(d.values(pPr + "/w:tabs/w:tab/@w:val"), (std::vector<std::string>{"right", "decimal", "left", "left"}));
-    EXPECT_EQ(d.values(pPr + "/w:tabs/w:tab[@w:leader='dot']/@w:pos"), (std::vector<std::string>{"5040", "7920"}));
-    EXPECT_EQ(d.first(pPr + "/w:spacing/@w:before"), "120");
-    EXPECT_EQ(d.first(pPr + "/w:spacing/@w:after"), "240");
-    EXPECT_EQ(d.first(pPr + "/w:spacing/@w:line"), "480");
-    EXPECT_EQ(d.first(pPr + "/w:ind/@w:left"), "720");
-    EXPECT_EQ(d.first(pPr + "/w:ind/@w:right"), "360");
-    EXPECT_EQ(d.first(pPr + "/w:ind/@w:hanging"), "360");
-    EXPECT_EQ(d.first(pPr + "/w:jc/@w:val"), "both");
+    EXPECT_EQ(styles.values(pPr + "/w:tabs/w:tab/@w:pos"), (std::vector<std::string>{"5040", "6480", "7200", "7920"}));
+    EXPECT_EQ(styles.values(pPr + "/w:tabs/w:tab/@w:val"),
+              (std::vector<std::string>{"right", "decimal", "left", "left"}));
+    EXPECT_EQ(styles.values(pPr + "/w:tabs/w:tab[@w:leader='dot']/@w:pos"), (std::vector<std::string>{"5040", "7920"}));
+    EXPECT_EQ(styles.first(pPr + "/w:spacing/@w:before"), "120");
+    EXPECT_EQ(styles.first(pPr + "/w:spacing/@w:after"), "240");
+    EXPECT_EQ(styles.first(pPr + "/w:spacing/@w:line"), "480");
+    EXPECT_EQ(styles.first(pPr + "/w:ind/@w:left"), "720");
+    EXPECT_EQ(styles.first(pPr + "/w:ind/@w:right"), "360");
+    EXPECT_EQ(styles.first(pPr + "/w:ind/@w:hanging"), "360");
+    EXPECT_EQ(styles.first(pPr + "/w:jc/@w:val"), "both");
     EXPECT_EQ(d.count("//w:body/w:p[1]/w:r/w:tab"), 3u);
 }
 
@@ -169,17 +181,20 @@ TEST(DocxWriter, RunPropertiesFontsAndEscapedText) {
     });
     XmlPart d(p.part("word/document.xml"));
     ASSERT_TRUE(d.parsed());
-    std::string rPr = "//w:body/w:p[1]/w:r[1]/w:rPr";
+    XmlPart styles(p.part("word/styles.xml"));
+    std::string named = d.first("//w:body/w:p[1]/w:r[1]/w:rPr/w:rStyle/@w:val");
+    EXPECT_EQ(d.count("//w:body/w:p[1]/w:r[1]/w:rPr/*"), 1u);
+    std::string rPr = "//w:style[@w:type='character' and @w:styleId='" + named + "']/w:rPr";
     std::vector<std::string> children;
-    for (size_t i = 1; i <= d.count(rPr + "/*"); ++i) {
-        children.push_back(d.first("name(" + rPr + "/*[" + std::to_string(i) + "])"));
+    for (size_t i = 1; i <= styles.count(rPr + "/*"); ++i) {
+        children.push_back(styles.first("name(" + rPr + "/*[" + std::to_string(i) + "])"));
     }
     EXPECT_EQ(children, (std::vector<std::string>{"w:rFonts", "w:b", "w:i", "w:strike", "w:color", "w:sz", "w:u",
                                                   "w:vertAlign"}));
-    EXPECT_EQ(d.first(rPr + "/w:rFonts/@w:ascii"), "Courier & Co");
-    EXPECT_EQ(d.first(rPr + "/w:color/@w:val"), "996633");
-    EXPECT_EQ(d.first(rPr + "/w:sz/@w:val"), "28");
-    EXPECT_EQ(d.first(rPr + "/w:vertAlign/@w:val"), "superscript");
+    EXPECT_EQ(styles.first(rPr + "/w:rFonts/@w:ascii"), "Courier & Co");
+    EXPECT_EQ(styles.first(rPr + "/w:color/@w:val"), "996633");
+    EXPECT_EQ(styles.first(rPr + "/w:sz/@w:val"), "28");
+    EXPECT_EQ(styles.first(rPr + "/w:vertAlign/@w:val"), "superscript");
     // Neighbouring text of one formatting shares a run.
     EXPECT_EQ(d.values("//w:body/w:p[1]/w:r/w:t"),
               (std::vector<std::string>{"a <b> & \"c\" caf\xc3\xa9\xef\xbf\xbd more", " plain"}));
