@@ -192,7 +192,7 @@ void awconvert(benchmark::State &state, Shape shape, uint64_t size, const std::s
         state.SkipWithError(doc.error.c_str());
         return;
     }
-    std::string output = awbench::dataFolder() + "/awbench-output." + (format == "html" ? "html" : "txt");
+    std::string output = awbench::dataFolder() + "/awbench-output." + (format == "text" ? "txt" : format);
     int64_t peak = 0;
     for (auto _ : state) {
         // A new file each time: replacing a file makes the file system write
@@ -308,6 +308,11 @@ void registerAll() {
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond);
         }
+        benchmark::RegisterBenchmark(name("Awconvert/docx", shape, s.small).c_str(), awconvert, shape, s.small,
+                                     std::string("docx"))
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
     }
     if (s.large > 0) {
         for (Shape shape : s.shapes) {
@@ -318,6 +323,11 @@ void registerAll() {
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(name("Awconvert/text", shape, s.large).c_str(), awconvert, shape, s.large,
                                          std::string("text"))
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name("Awconvert/docx", shape, s.large).c_str(), awconvert, shape, s.large,
+                                         std::string("docx"))
                 ->UseManualTime()
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);

@@ -202,7 +202,7 @@ TEST(DocxPackage, LibreOfficeReadsTheWordsOfTheTextOutput) {
         GTEST_SKIP() << *missing;
     }
     const Corpus &c = corpus();
-    fs::path scratch = workDirectory();
+    fs::path scratch = c.dir / "office"; // a second workDirectory() would empty the corpus
     // One office run for every package: starting it is most of the cost.
     std::vector<std::string> args{"soffice",
                                   "-env:UserInstallation=file://" + fs::absolute(scratch / "profile").string(),
