@@ -529,7 +529,10 @@ TEST(DocxWriter, HeadersAndFootersForFirstOddAndEvenPages) {
     d.main = stream({announce(1, 0, 1), announce(1, 2, 3), announce(0, 4, -1), text("Body"), paragraphEnd()});
     d.blocks[0] = stream({text("First head"), paragraphEnd()});
     d.blocks[1] = stream({text("First foot"), paragraphEnd()});
-    d.blocks[2] = stream({text("Odd head"), paragraphEnd()});
+    d.blocks[2] = stream({text("Odd head "), linkStart(1), text("tides"), awhost::Hyperlink{}, paragraphEnd()});
+    awconvert::LinkTargets tides;
+    tides.jump = "https://example.org/tides";
+    d.links.push_back(tides);
     d.blocks[3] = stream({text("Odd foot"), paragraphEnd()});
     d.blocks[4] = stream({text("Even head"), paragraphEnd()});
     std::string bytes = convertHeld(d, OutputFormat::Docx, options());
@@ -546,7 +549,13 @@ TEST(DocxWriter, HeadersAndFootersForFirstOddAndEvenPages) {
     EXPECT_EQ(doc.count("//w:sectPr/w:titlePg"), 1u) << p.part("word/document.xml");
     EXPECT_EQ(shown("headerReference", "first"), "First head");
     EXPECT_EQ(shown("footerReference", "first"), "First foot");
-    EXPECT_EQ(shown("headerReference", "default"), "Odd head");
+    EXPECT_EQ(shown("headerReference", "default"), "Odd head tides");
+    // A link in a header is the header part's relationship.
+    std::string oddHeader = rels.first(
+        "//rel:Relationship[@Id='" + doc.first("//w:sectPr/w:headerReference[@w:type='default']/@r:id") + "']/@Target");
+    XmlPart headerRels(p.part("word/_rels/" + oddHeader + ".rels"));
+    std::string linkId = XmlPart(p.part("word/" + oddHeader)).first("//w:hyperlink/@r:id");
+    EXPECT_EQ(headerRels.first("//rel:Relationship[@Id='" + linkId + "']/@Target"), "https://example.org/tides");
     EXPECT_EQ(shown("footerReference", "default"), "Odd foot");
     EXPECT_EQ(shown("headerReference", "even"), "Even head");
     EXPECT_EQ(shown("footerReference", "even"), ""); // an empty footer, not the odd pages'
