@@ -600,7 +600,12 @@ private:
             }
             runs_ += "<w:hyperlink w:anchor=\"" + escapeHtml(place) + "\">";
         } else {
-            runs_ += "<w:hyperlink r:id=\"" + package_.linkRelation(href) + "\">";
+            runs_ += "<w:hyperlink r:id=\"" + package_.linkRelation(href) + "\"";
+            if (lastLink_->fileMissing) {
+                runs_ += " w:tooltip=\"" +
+                         escapeHtml("file not found: " + toUtf8(lastLink_->file, package_.options.encoding)) + "\"";
+            }
+            runs_ += ">";
         }
         hyperlinkOpen_ = true;
     }
@@ -785,8 +790,7 @@ public:
         if (inNote_) {
             endNote();
         }
-        flushPending();
-        flushBreaks();
+        close(); // a body that ends with a table ends with a paragraph after it, as Word expects
         if (lastSectPr_.empty()) {
             lastSectPr_ = sectionProperties();
         }

@@ -384,6 +384,7 @@ TEST(DocxWriter, TablesWithTheirGridCellWidthsBordersShadingAndMargins) {
     });
     XmlPart d(p.part("word/document.xml"));
     EXPECT_EQ(d.count("//w:body/w:tbl"), 2u);
+    EXPECT_EQ(d.first("name(//w:body/w:tbl[2]/following-sibling::*[1])"), "w:p");
     EXPECT_EQ(d.first("name(//w:body/w:tbl[1]/following-sibling::*[1])"), "w:p");
     EXPECT_EQ(d.values("//w:body/w:tbl[1]/w:tblGrid/w:gridCol/@w:w"), (std::vector<std::string>{"2000", "3000"}));
     EXPECT_EQ(d.first("//w:body/w:tbl[1]/w:tblPr/w:tblW/@w:w"), "5000");
@@ -412,6 +413,7 @@ TEST(DocxWriter, LinksToUrlsFilesAndPlaces) {
     };
     lookups.links = {link("https://example.org/tides", ""), link("#winter", ""), link("", "/srv/docs/a b.aw"),
                      link("", "")};
+    lookups.links[2].fileMissing = true;
     Package p = writeEvents(lookups, [](FlowSink &flow) {
         Section s = letterSection();
         flow.beginSection(s);
@@ -437,6 +439,7 @@ TEST(DocxWriter, LinksToUrlsFilesAndPlaces) {
     }
     EXPECT_EQ(targets, (std::vector<std::string>{"https://example.org/tides", "file:///srv/docs/a%20b.aw",
                                                  "https://example.org/tides"}));
+    EXPECT_EQ(d.values("//w:hyperlink/@w:tooltip"), (std::vector<std::string>{"file not found: /srv/docs/a b.aw"}));
     // One relationship per target.
     EXPECT_EQ(rels.count("//rel:Relationship[@Target='https://example.org/tides']"), 1u);
     // A link without a target is its text alone.
@@ -562,6 +565,19 @@ TEST(DocxWriter, HeadersAndFootersForFirstOddAndEvenPages) {
     EXPECT_EQ(XmlPart(p.part("word/settings.xml")).count("//w:evenAndOddHeaders"), 1u);
     XmlPart types(p.part("[Content_Types].xml"));
     EXPECT_EQ(types.count("//ct:Override[contains(@PartName,'/word/header')]"), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// The format asks the reader for paired notes and stored field values.
+TEST(DocxWriter, AsksForTheNoteAndFieldRecords) {
+    awconvert::StringSink out;
+    clitest::HeldDocument lookups;
+    awconvert::RenderOptions o;
+    auto format = awconvert::makeDocxFormat(out, lookups.name, lookups, o);
+    EXPECT_EQ(format->openFlags(), AW_OPEN_NOTE_RECORDS | AW_OPEN_FIELD_TEXT);
 }
 
 } // namespace
