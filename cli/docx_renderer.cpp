@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -242,9 +243,9 @@ public:
             openRun(f, false);
         }
         if (!runIsText_) {
-            runs_ += "<w:t xml:space=\"preserve\">";
-            runIsText_ = true;
+            openText();
         }
+        noteSpaces(bytes);
         appendHtmlText(runs_, bytes, package_.options.encoding);
         streamIfLong();
     }
@@ -256,8 +257,7 @@ public:
             closeRun();
             openRun(f, false);
         } else if (runIsText_) {
-            runs_ += "</w:t>";
-            runIsText_ = false;
+            closeText();
         }
         runs_ += "<w:tab/>";
         if (t.index >= 0 && static_cast<size_t>(t.index) < kMostTabStops) {
@@ -415,16 +415,16 @@ protected:
             return;
         }
         hasPending_ = false;
-        std::string xml = "<w:p>";
         if (!pendingProperties_.empty() || !sectPr.empty()) {
-            xml += "<w:pPr>";
-            xml += pendingProperties_;
-            xml += sectPr;
-            xml += "</w:pPr>";
+            emit("<w:p><w:pPr>");
+            emit(pendingProperties_);
+            emit(sectPr);
+            emit("</w:pPr>");
+        } else {
+            emit("<w:p>");
         }
-        xml += pendingRuns_;
-        xml += "</w:p>";
-        emit(xml);
+        emit(pendingRuns_);
+        emit("</w:p>");
     }
     // Breaks that no paragraph followed stand in one of their own.
     void flushBreaks() {
@@ -518,6 +518,9 @@ private:
         if (runs_.size() < kParagraphBytes || inMark_) {
             return;
         }
+        if (runIsText_) {
+            preserveSpaces(); // its start goes out now, before its text is known
+        }
         if (!streamed_) {
             std::string start = "<w:p>";
             appendParagraphStart(start, {});
@@ -565,8 +568,45 @@ private:
         if (!runOpen_) {
             return;
         }
-        runs_ += runIsText_ ? "</w:t></w:r>" : "</w:r>";
+        if (runIsText_) {
+            closeText();
+        }
+        runs_ += "</w:r>";
         runOpen_ = false;
+    }
+
+    // A w:t keeps its blanks only when it says so; most text needs no
+    // saying, and the attribute would be a tenth of the body's bytes.  It
+    // is put in when the element ends, once its text is known.
+    void openText() {
+        textStart_ = runs_.size();
+        runs_ += "<w:t>";
+        runIsText_ = true;
+        textEmpty_ = true;
+        textSpaced_ = false;
+        lastBlank_ = false;
+    }
+    void noteSpaces(std::string_view bytes) {
+        for (char c : bytes) {
+            bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+            textSpaced_ = textSpaced_ || (blank && (textEmpty_ || lastBlank_ || c != ' '));
+            lastBlank_ = blank;
+            textEmpty_ = false;
+        }
+    }
+    void preserveSpaces() {
+        static constexpr std::string_view preserve = " xml:space=\"preserve\"";
+        if (textStart_ != kNoText) {
+            runs_.insert(textStart_ + 4, preserve);
+            textStart_ = kNoText;
+        }
+    }
+    void closeText() {
+        if (textSpaced_ || lastBlank_) {
+            preserveSpaces();
+        }
+        textStart_ = kNoText;
+        runs_ += "</w:t>";
         runIsText_ = false;
     }
 
@@ -656,9 +696,10 @@ private:
             runs_ += "<w:hyperlink r:id=\"" + package_.linkRelation(percentEncode(*extracted, true)) + "\">";
         }
         openRun(f, true);
-        runs_ += "<w:t xml:space=\"preserve\">";
-        runs_ += escapeHtml((p.embedded ? "[graphic " : "[picture ") + name + "]");
-        runIsText_ = true;
+        std::string label = (p.embedded ? "[graphic " : "[picture ") + name + "]";
+        openText();
+        noteSpaces(label);
+        runs_ += escapeHtml(label);
         closeRun();
         if (linked) {
             runs_ += "</w:hyperlink>";
@@ -674,6 +715,9 @@ private:
     int lastTab_ = -1;
     bool streamed_ = false; // its start has gone out already
     bool runOpen_ = false, runIsText_ = false, runFramed_ = false;
+    static constexpr size_t kNoText = SIZE_MAX;
+    size_t textStart_ = kNoText; // where the open w:t begins in runs_, until its blanks are settled
+    bool textEmpty_ = true, textSpaced_ = false, lastBlank_ = false;
     CharFormat runFormat_;
     int32_t openLink_ = 0;
     bool hyperlinkOpen_ = false;

@@ -574,10 +574,72 @@ namespace {
 // The format asks the reader for paired notes and stored field values.
 TEST(DocxWriter, AsksForTheNoteAndFieldRecords) {
     awconvert::StringSink out;
-    clitest::HeldDocument lookups;
+    HeldDocument lookups;
     awconvert::RenderOptions o;
     auto format = awconvert::makeDocxFormat(out, lookups.name, lookups, o);
     EXPECT_EQ(format->openFlags(), AW_OPEN_NOTE_RECORDS | AW_OPEN_FIELD_TEXT);
+}
+
+} // namespace
+
+namespace {
+
+// Text keeps its blanks where a client would otherwise drop them: at
+// either end of a run, two in a row, across the pieces of one run.
+TEST(DocxWriter, RunsSayWhenTheirBlanksMatter) {
+    struct Case {
+        std::vector<std::string> pieces; // one run's text, piece by piece
+        bool preserved;
+    };
+    const Case cases[] = {
+        {{"plain words"}, false}, {{"plain", " words"}, false},  {{" leading"}, true},  {{"trailing "}, true},
+        {{"two  blanks"}, true},  {{"split ", " across"}, true}, {{"ends", " "}, true}, {{"a\nline"}, true},
+    };
+    for (const Case &c : cases) {
+        HeldDocument lookups;
+        Package p = writeEvents(lookups, [&](FlowSink &flow) {
+            Section s = letterSection();
+            flow.beginSection(s);
+            flow.sectionSettled(s);
+            flow.beginParagraph({});
+            for (const std::string &piece : c.pieces) {
+                flow.text({}, piece);
+            }
+            flow.endParagraph();
+            flow.endSection(s);
+        });
+        XmlPart d(p.part("word/document.xml"));
+        std::string joined;
+        for (const std::string &piece : c.pieces) {
+            joined += piece;
+        }
+        EXPECT_EQ(d.values("//w:body/w:p/w:r/w:t"), (std::vector<std::string>{joined}));
+        EXPECT_EQ(d.count("//w:t[@xml:space='preserve']"), c.preserved ? 1u : 0u) << joined;
+    }
+}
+
+// A paragraph too long to keep goes out as it grows: its text element
+// keeps its blanks then, whatever follows.
+TEST(DocxWriter, AVeryLongParagraphComesOutWhole) {
+    HeldDocument lookups;
+    std::string chunk(1000, 'x');
+    Package p = writeEvents(lookups, [&](FlowSink &flow) {
+        Section s = letterSection();
+        flow.beginSection(s);
+        flow.sectionSettled(s);
+        flow.beginParagraph({});
+        for (int i = 0; i < 200; ++i) {
+            flow.text({}, chunk);
+        }
+        flow.endParagraph();
+        paragraph(flow, {}, "after");
+        flow.endSection(s);
+    });
+    XmlPart d(p.part("word/document.xml"));
+    std::vector<std::string> paragraphs = d.values("//w:body/w:p");
+    ASSERT_EQ(paragraphs.size(), 2u);
+    EXPECT_EQ(paragraphs[0], std::string(200 * 1000, 'x'));
+    EXPECT_EQ(paragraphs[1], "after");
 }
 
 } // namespace
