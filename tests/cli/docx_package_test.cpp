@@ -327,3 +327,29 @@ TEST(DocxPackage, TheExtensionChoosesTheFormatAndAFailedDocumentLeavesNoPackage)
 }
 
 } // namespace
+
+namespace {
+
+// A picture's file is looked for beside the document, wherever awconvert
+// runs and writes, and embedded; the package stays valid with it.
+TEST(DocxPackage, APictureBesideTheDocumentIsEmbedded) {
+    fs::path dir = workDirectory();
+    fs::create_directories(dir / "docs");
+    fs::create_directories(dir / "out");
+    fs::copy_file(fs::path(AW_SOURCE_DIR) / "examples" / "objects.aw", dir / "docs" / "objects.aw");
+    const std::string gif("GIF89a\x10\0\x08\0rest of the picture", 28);
+    writeFile(dir / "docs" / "boats.gif", gif);
+    RunResult r = runAwconvert({"-t", "docx", "-o", "out/objects.docx", "docs/objects.aw"}, {}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, std::string> entries = unzipEntries(readFile(dir / "out" / "objects.docx"));
+    EXPECT_EQ(entries["word/media/image1.gif"], gif);
+    XmlPart document(entries["word/document.xml"]);
+    EXPECT_EQ(document.count("//w:drawing"), 1u);
+    EXPECT_EQ(document.count("//w:t[contains(., 'boats.gif')]"), 0u);
+    if (std::optional<fs::path> validator = packageValidator()) {
+        ToolRun run = runTool({validator->string(), (dir / "out" / "objects.docx").string()});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+    }
+}
+
+} // namespace
