@@ -586,13 +586,24 @@ private:
         textSpaced_ = false;
         lastBlank_ = false;
     }
+    // Whether the text so far has a blank at its start, two in a row, or a
+    // tab or line break; the last byte tells whether it ends with one.  Text
+    // comes by the megabyte: searched with the library's scans, not a byte
+    // at a time.
     void noteSpaces(std::string_view bytes) {
-        for (char c : bytes) {
-            bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-            textSpaced_ = textSpaced_ || (blank && (textEmpty_ || lastBlank_ || c != ' '));
-            lastBlank_ = blank;
-            textEmpty_ = false;
+        if (bytes.empty()) {
+            return;
         }
+        auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        if (!textSpaced_) {
+            const char *data = bytes.data();
+            size_t size = bytes.size();
+            textSpaced_ = ((textEmpty_ || lastBlank_) && blank(bytes.front())) ||
+                          std::memchr(data, '\t', size) != nullptr || std::memchr(data, '\n', size) != nullptr ||
+                          std::memchr(data, '\r', size) != nullptr || ::memmem(data, size, "  ", 2) != nullptr;
+        }
+        lastBlank_ = blank(bytes.back());
+        textEmpty_ = false;
     }
     void preserveSpaces() {
         static constexpr std::string_view preserve = " xml:space=\"preserve\"";
