@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "docx_package.h"
 #include "docx_parts.h"
 #include "flow_format.h"
 #include "html_escape.h"
@@ -25,191 +26,10 @@ namespace {
 using namespace docx;
 namespace fs = std::filesystem;
 
-// Dedupe maps stop growing here: a document with more distinct links or
-// images than this gets a relationship per use past it, not more memory.
-constexpr size_t kMostRemembered = 4096;
 // A paragraph longer than this goes out in parts (it can then no longer
 // carry a section's end, which gets a paragraph of its own).
 constexpr size_t kParagraphBytes = 64 * 1024;
 constexpr uint64_t kEmuPerInch = 914400;
-
-bool namesAnotherMachine(std::string_view name) { return name.starts_with("//") || name.starts_with("\\\\"); }
-
-struct ImageFile {
-    fs::path path;
-    std::string_view extension;
-    uint32_t widthPx = 0, heightPx = 0; // from the header where it is cheap to read; 0 unknown
-};
-
-uint32_t bigEndian(const unsigned char *p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-// The image a picture names, when the file is there and is one a word
-// processor shows (by its first bytes, whatever its name says).
-std::optional<ImageFile> findImage(const std::string &utf8Name, const std::string &folder) {
-    if (utf8Name.empty() || namesAnotherMachine(utf8Name)) {
-        return std::nullopt;
-    }
-    std::string name = utf8Name;
-    std::replace(name.begin(), name.end(), '\\', '/');
-    fs::path path(name);
-    if (path.is_relative() && !folder.empty()) {
-        path = fs::path(folder) / path;
-    }
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, 24> head{};
-    in.read(reinterpret_cast<char *>(head.data()), head.size());
-    auto got = static_cast<size_t>(in.gcount());
-    ImageFile image{path, {}, 0, 0};
-    auto startsWith = [&](std::string_view magic) {
-        return got >= magic.size() && std::memcmp(head.data(), magic.data(), magic.size()) == 0;
-    };
-    if (got >= 24 && startsWith("\x89PNG\r\n\x1a\n")) {
-        image.extension = "png";
-        image.widthPx = bigEndian(&head[16]);
-        image.heightPx = bigEndian(&head[20]);
-    } else if (got >= 10 && (startsWith("GIF87a") || startsWith("GIF89a"))) {
-        image.extension = "gif";
-        image.widthPx = uint32_t{head[6]} | uint32_t{head[7]} << 8;
-        image.heightPx = uint32_t{head[8]} | uint32_t{head[9]} << 8;
-    } else if (startsWith("\xff\xd8\xff")) {
-        image.extension = "jpeg";
-    } else {
-        return std::nullopt;
-    }
-    return image;
-}
-
-// What the writers of the body, the notes and the header and footer blocks
-// share: the package being built, the relationships of images and links
-// (one id space for every part that uses them), the fonts used.
-class DocxPackage {
-public:
-    DocxPackage(const DocumentName &document, DocumentLookups &documentLookups, const RenderOptions &renderOptions)
-        : name(document), lookups(documentLookups), options(renderOptions) {}
-
-    const DocumentName &name;
-    DocumentLookups &lookups;
-    const RenderOptions &options;
-    ZipPackage zip;
-    std::vector<Relationship> relations; // images and links
-    std::vector<std::string> fonts;      // UTF-8, escaped, in first use order
-    uint32_t drawings = 0;               // drawing ids given out
-
-    std::string linkRelation(const std::string &href) {
-        if (auto found = linkIds_.find(href); found != linkIds_.end()) {
-            return found->second;
-        }
-        std::string id = "rIdL" + std::to_string(++links_);
-        relations.push_back({id, std::string(kRelHyperlink), href, true});
-        if (linkIds_.size() < kMostRemembered) {
-            linkIds_.emplace(href, id);
-        }
-        return id;
-    }
-
-    // The relationship of an image part holding the file, added to the
-    // package the first time the file is used.
-    std::string imageRelation(const ImageFile &image) {
-        std::string key = image.path.string();
-        if (auto found = imageIds_.find(key); found != imageIds_.end()) {
-            return found->second;
-        }
-        std::string number = std::to_string(++images_);
-        std::string part = "media/image" + number + "." + std::string(image.extension);
-        zip.add("word/" + part, ZipPackage::Compression::Store, [&](ByteSink &out) { copyFile(image.path, out); });
-        std::string id = "rIdI" + number;
-        relations.push_back({id, std::string(kRelImage), part, false});
-        if (imageIds_.size() < kMostRemembered) {
-            imageIds_.emplace(key, id);
-        }
-        return id;
-    }
-
-    // The font's name as rFonts writes it; null when the handle names none.
-    const std::string *font(int32_t handle) {
-        const std::string *raw = lookups.fontName(handle);
-        if (raw == nullptr || raw->empty()) {
-            return nullptr;
-        }
-        auto found = fontNames_.find(*raw);
-        if (found == fontNames_.end()) {
-            if (fontNames_.size() >= kMostRemembered) {
-                fontNames_.clear();
-            }
-            std::string escaped = escapeHtml(toUtf8(*raw, options.encoding));
-            if (seenFonts_.insert(escaped).second) {
-                fonts.push_back(escaped);
-            }
-            found = fontNames_.emplace(*raw, std::move(escaped)).first;
-        }
-        return &found->second;
-    }
-
-    // The style that runs (paragraphs) of these properties name: identical
-    // formatting shares one, so that a run names it instead of repeating
-    // it.  Empty past kMostRemembered styles: the properties stand as they are.
-    std::string characterStyle(const std::string &properties) { return style(characterStyles_, properties, 'C'); }
-    std::string paragraphStyle(const std::string &properties) { return style(paragraphStyles_, properties, 'P'); }
-
-    // The definitions of the styles given out, in the order they were.
-    std::string styleDefinitions() const {
-        std::string out;
-        auto define = [&](const std::map<std::string, uint32_t> &styles, char kind) {
-            std::vector<const std::pair<const std::string, uint32_t> *> byNumber;
-            for (const auto &entry : styles) {
-                byNumber.push_back(&entry);
-            }
-            std::sort(byNumber.begin(), byNumber.end(), [](auto *a, auto *b) { return a->second < b->second; });
-            for (const auto *entry : byNumber) {
-                std::string number = std::to_string(entry->second);
-                if (kind == 'P') {
-                    out += "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"P" + number +
-                           "\"><w:name w:val=\"Paragraph " + number + "\"/><w:basedOn w:val=\"Normal\"/><w:pPr>" +
-                           entry->first + "</w:pPr></w:style>";
-                } else {
-                    out += "<w:style w:type=\"character\" w:customStyle=\"1\" w:styleId=\"C" + number +
-                           "\"><w:name w:val=\"Characters " + number + "\"/><w:rPr>" + entry->first +
-                           "</w:rPr></w:style>";
-                }
-            }
-        };
-        define(paragraphStyles_, 'P');
-        define(characterStyles_, 'C');
-        return out;
-    }
-
-private:
-    static std::string style(std::map<std::string, uint32_t> &styles, const std::string &properties, char kind) {
-        auto found = styles.find(properties);
-        if (found == styles.end()) {
-            if (styles.size() >= kMostRemembered) {
-                return {};
-            }
-            found = styles.emplace(properties, static_cast<uint32_t>(styles.size()) + 1).first;
-        }
-        return kind + std::to_string(found->second);
-    }
-
-    static void copyFile(const fs::path &path, ByteSink &out) {
-        std::ifstream in(path, std::ios::binary);
-        std::string chunk(64 * 1024, '\0');
-        while (in) {
-            in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            out.write(std::string_view(chunk.data(), static_cast<size_t>(in.gcount())));
-        }
-    }
-
-    std::map<std::string, std::string> linkIds_, imageIds_, fontNames_;
-    std::map<std::string, uint32_t> characterStyles_, paragraphStyles_; // properties -> number
-    std::set<std::string> seenFonts_;
-    uint32_t links_ = 0, images_ = 0;
-};
 
 // The events of one flow as WordprocessingML block elements (w:p, w:tbl):
 // the body, a footnote or a header or footer block.  A paragraph is built
@@ -779,6 +599,8 @@ public:
             lastSectPr_.clear();
         }
         section_ = section;
+        references_ = SectionReferences{};
+        settled_ = false;
         part_ = SectionPart{};
         part_.page = section.page;
         firstPart_ = true;
@@ -787,9 +609,14 @@ public:
     void sectionSettled(const Section &section) override {
         section_ = section;
         references_ = references(section);
+        settled_ = true;
     }
     void endSection(const Section &section) override {
         section_ = section;
+        if (!settled_) {
+            references_ = references(section);
+            settled_ = true;
+        }
         lastSectPr_ = sectionProperties();
     }
 
@@ -1020,6 +847,7 @@ private:
     Section section_;
     SectionPart part_;
     SectionReferences references_;
+    bool settled_ = false; // the section's references are known
     bool firstPart_ = true;
     bool partHasContent_ = false;
     std::string lastSectPr_; // the last section's, until it is known to be the last
