@@ -107,7 +107,10 @@ public:
     // The style that runs (paragraphs) of these properties name: identical
     // formatting shares one, so that a run names it instead of repeating
     // it.  Empty past kMostRemembered styles: the properties stand as they are.
-    std::string characterStyle(const std::string &properties) { return style(characterStyles_, properties, 'C'); }
+    // linked: the style of a link's runs, based on the links' style.
+    std::string characterStyle(const std::string &properties, bool linked) {
+        return style(characterStyles_, linked ? std::string(kLinked) + properties : properties, 'C');
+    }
     std::string paragraphStyle(const std::string &properties) { return style(paragraphStyles_, properties, 'P'); }
 
     // The definitions of the styles given out, in the order they were.
@@ -126,9 +129,11 @@ public:
                            "\"><w:name w:val=\"Paragraph " + number + "\"/><w:basedOn w:val=\"Normal\"/><w:pPr>" +
                            entry->first + "</w:pPr></w:style>";
                 } else {
+                    bool linked = entry->first.starts_with(kLinked);
                     out += "<w:style w:type=\"character\" w:customStyle=\"1\" w:styleId=\"C" + number +
-                           "\"><w:name w:val=\"Characters " + number + "\"/><w:rPr>" + entry->first +
-                           "</w:rPr></w:style>";
+                           "\"><w:name w:val=\"Characters " + number + "\"/>" +
+                           (linked ? "<w:basedOn w:val=\"Hyperlink\"/>" : "") + "<w:rPr>" +
+                           entry->first.substr(linked ? kLinked.size() : 0) + "</w:rPr></w:style>";
                 }
             }
         };
@@ -138,6 +143,9 @@ public:
     }
 
 private:
+    // Marks the key of a linked run's style: no XML starts with it.
+    static constexpr std::string_view kLinked = "\x01";
+
     static std::string style(std::map<std::string, uint32_t> &styles, const std::string &properties, char kind) {
         auto found = styles.find(properties);
         if (found == styles.end()) {

@@ -362,8 +362,13 @@ private:
                 size_t at = properties.find("<w:vertAlign");
                 properties.insert(at == std::string::npos ? properties.size() : at, box);
             }
-            std::string style =
-                properties.empty() || framed || f.link != 0 ? std::string() : package_.characterStyle(properties);
+            std::string style;
+            if (!properties.empty() && !framed) {
+                // A linked run's style is based on the links' own.
+                static constexpr std::string_view linkStyle = "<w:rStyle w:val=\"Hyperlink\"/>";
+                bool linked = f.link != 0 && properties.starts_with(linkStyle);
+                style = package_.characterStyle(linked ? properties.substr(linkStyle.size()) : properties, linked);
+            }
             if (!style.empty()) {
                 cachedRuns_ = "<w:rPr><w:rStyle w:val=\"" + style + "\"/></w:rPr>";
             } else {

@@ -443,7 +443,12 @@ TEST(DocxWriter, LinksToUrlsFilesAndPlaces) {
     // One relationship per target.
     EXPECT_EQ(rels.count("//rel:Relationship[@Target='https://example.org/tides']"), 1u);
     // A link without a target is its text alone.
-    EXPECT_EQ(d.first("//w:body/w:p/w:r[w:t='link4']/w:rPr/w:rStyle/@w:val"), "Hyperlink");
+    // Linked runs of one look share a style based on the links' style.
+    std::string linkStyle = d.first("//w:body/w:p/w:r[w:t='link4']/w:rPr/w:rStyle/@w:val");
+    EXPECT_EQ(d.first("//w:hyperlink[1]/w:r/w:rPr/w:rStyle/@w:val"), linkStyle);
+    EXPECT_EQ(XmlPart(p.part("word/styles.xml")).first("//w:style[@w:styleId='" + linkStyle + "']/w:basedOn/@w:val"),
+              "Hyperlink");
+    EXPECT_EQ(d.count("//w:hyperlink//w:rPr/*[not(self::w:rStyle)]"), 0u);
 }
 
 // A picture naming an image beside the document is embedded at its size;
