@@ -27,6 +27,9 @@ namespace {
 using namespace clitest;
 namespace fs = std::filesystem;
 
+// The model keeps a paragraph's format alive until the paragraph ends.
+const awconvert::ParaFormat kPlain{};
+
 struct Corpus {
     fs::path dir;
     std::vector<std::string> stems;
@@ -281,7 +284,7 @@ TEST(DocxPackage, APackageWithNotesPicturesLinksAndTablesPassesThePackageCheck) 
     flow.endParagraph();
     flow.beginRow({{2000, 2000}, {10, 10, 10, 10}});
     flow.beginCell({0, awconvert::DocumentLookups::kBorderHandleBase, awconvert::DocumentLookups::kShadingHandleBase});
-    flow.beginParagraph({});
+    flow.beginParagraph(kPlain);
     flow.text(bold, "in a cell");
     flow.endParagraph();
     flow.endCell();
@@ -290,7 +293,7 @@ TEST(DocxPackage, APackageWithNotesPicturesLinksAndTablesPassesThePackageCheck) 
     flow.endRow();
     flow.endTable();
     flow.columnsStart({2, 720});
-    flow.beginParagraph({});
+    flow.beginParagraph(kPlain);
     flow.text({}, "two columns");
     flow.endParagraph();
     flow.columnBreak();
@@ -299,7 +302,7 @@ TEST(DocxPackage, APackageWithNotesPicturesLinksAndTablesPassesThePackageCheck) 
     flow.endSection(s);
     flow.beginFootnotes();
     flow.beginNote(1);
-    flow.beginParagraph({});
+    flow.beginParagraph(kPlain);
     flow.text(bold, "the note, linked");
     flow.endParagraph();
     flow.endNote();

@@ -17,6 +17,9 @@ using namespace clitest;
 using namespace awconvert;
 namespace fs = std::filesystem;
 
+// The model keeps a paragraph's format alive until the paragraph ends.
+const awconvert::ParaFormat kPlain{};
+
 RenderOptions options() {
     RenderOptions o;
     o.date = {2026, 3, 5};
@@ -172,7 +175,7 @@ TEST(DocxWriter, RunPropertiesFontsAndEscapedText) {
         Section s = letterSection();
         flow.beginSection(s);
         flow.sectionSettled(s);
-        flow.beginParagraph({});
+        flow.beginParagraph(kPlain);
         flow.text(run, "a <b> & \"c\" caf\xe9\x01");
         flow.text(run, " more");
         flow.text({}, " plain");
@@ -223,7 +226,7 @@ TEST(DocxWriter, LiveFieldsShowTheStoredValueElseTheTextOutputs) {
             Section s = letterSection();
             flow.beginSection(s);
             flow.sectionSettled(s);
-            flow.beginParagraph({});
+            flow.beginParagraph(kPlain);
             flow.field({}, c.field);
             flow.endParagraph();
             flow.endSection(s);
@@ -242,7 +245,7 @@ TEST(DocxWriter, NotesStandAtTheirMarksInTheFootnotesPart) {
         Section s = letterSection();
         flow.beginSection(s);
         flow.sectionSettled(s);
-        flow.beginParagraph({});
+        flow.beginParagraph(kPlain);
         flow.text({}, "First lit in 1836");
         flow.beginNoteMark(4);
         CharFormat raised;
@@ -418,7 +421,7 @@ TEST(DocxWriter, LinksToUrlsFilesAndPlaces) {
         Section s = letterSection();
         flow.beginSection(s);
         flow.sectionSettled(s);
-        flow.beginParagraph({});
+        flow.beginParagraph(kPlain);
         for (int32_t number : {1, 2, 3, 4, 1}) {
             CharFormat f;
             f.link = number;
@@ -485,7 +488,7 @@ TEST(DocxWriter, PicturesAreEmbeddedWhenTheirFileIsAnImageElseFramed) {
             Section s = letterSection();
             flow.beginSection(s);
             flow.sectionSettled(s);
-            flow.beginParagraph({});
+            flow.beginParagraph(kPlain);
             flow.picture({}, c.picture);
             flow.endParagraph();
             flow.endSection(s);
@@ -517,7 +520,7 @@ TEST(DocxWriter, AnExtractedGraphicLinksToItsFile) {
         Section s = letterSection();
         flow.beginSection(s);
         flow.sectionSettled(s);
-        flow.beginParagraph({});
+        flow.beginParagraph(kPlain);
         flow.picture({}, PicturePiece{"0", 1440, 720, true});
         flow.endParagraph();
         flow.endSection(s);
@@ -606,7 +609,7 @@ TEST(DocxWriter, RunsSayWhenTheirBlanksMatter) {
             Section s = letterSection();
             flow.beginSection(s);
             flow.sectionSettled(s);
-            flow.beginParagraph({});
+            flow.beginParagraph(kPlain);
             for (const std::string &piece : c.pieces) {
                 flow.text({}, piece);
             }
@@ -632,7 +635,7 @@ TEST(DocxWriter, AVeryLongParagraphComesOutWhole) {
         Section s = letterSection();
         flow.beginSection(s);
         flow.sectionSettled(s);
-        flow.beginParagraph({});
+        flow.beginParagraph(kPlain);
         for (int i = 0; i < 200; ++i) {
             flow.text({}, chunk);
         }
