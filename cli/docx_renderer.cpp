@@ -67,6 +67,9 @@ public:
         }
         noteSpaces(bytes);
         appendHtmlText(runs_, bytes, package_.options.encoding);
+        if (inMark_ && markText_.size() < 64) {
+            markText_.append(bytes);
+        }
         streamIfLong();
     }
 
@@ -278,6 +281,7 @@ protected:
         closeRun();
         markStart_ = runs_.size();
         markId_ = id;
+        markText_.clear();
         inMark_ = true;
     }
     void endMark() {
@@ -287,13 +291,28 @@ protected:
         enterLink(0);
         closeRun();
         inMark_ = false;
+        // Notes are numbered in the order of their marks, as a word
+        // processor numbers them: a mark that reads as that number is
+        // left to it (clients show a custom mark and its text both); any
+        // other mark is the note's own.
+        std::string_view shown = markText_;
+        while (!shown.empty() && shown.front() == ' ') {
+            shown.remove_prefix(1);
+        }
+        while (!shown.empty() && shown.back() == ' ') {
+            shown.remove_suffix(1);
+        }
+        markStart_ = std::min(markStart_, runs_.size());
+        if (shown == std::to_string(markId_)) {
+            runs_.resize(markStart_);
+        }
         bool custom = runs_.size() > markStart_;
         std::string reference = "<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteReference";
         if (custom) {
             reference += " w:customMarkFollows=\"1\"";
         }
         reference += " w:id=\"" + std::to_string(markId_) + "\"/></w:r>";
-        runs_.insert(std::min(markStart_, runs_.size()), reference);
+        runs_.insert(markStart_, reference);
     }
 
     DocxPackage &package_;
@@ -560,6 +579,7 @@ private:
     std::optional<LinkTargets> lastLink_;
     bool inMark_ = false;
     size_t markStart_ = 0;
+    std::string markText_; // the mark's text, as the document has it
     int32_t markId_ = 0;
 
     std::string lastProperties_, lastStyle_; // the last paragraph's properties, and what names them

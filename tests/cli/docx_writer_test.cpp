@@ -256,7 +256,7 @@ TEST(DocxWriter, NotesStandAtTheirMarksInTheFootnotesPart) {
         flow.beginNoteMark(9); // its mark shows nothing: the note is numbered
         flow.endNoteMark();
         flow.beginNoteMark(12); // no note ever comes for it
-        flow.text(raised, "3");
+        flow.text(raised, "*"); // a mark of its own
         flow.endNoteMark();
         flow.endParagraph();
         flow.endSection(s);
@@ -273,11 +273,11 @@ TEST(DocxWriter, NotesStandAtTheirMarksInTheFootnotesPart) {
     });
     XmlPart d(p.part("word/document.xml"));
     EXPECT_EQ(d.values("//w:footnoteReference/@w:id"), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(d.values("//w:footnoteReference/@w:customMarkFollows"), (std::vector<std::string>{"1", "1"}));
-    EXPECT_EQ(d.count("//w:footnoteReference[@w:id='2']/@w:customMarkFollows"), 0u);
-    // The mark's own text follows its reference.
-    EXPECT_EQ(d.first("//w:r[w:footnoteReference/@w:id='1']/following-sibling::w:r[1]/w:t"), "1");
-    EXPECT_EQ(d.values("//w:body/w:p/w:r/w:t"), (std::vector<std::string>{"First lit in 1836", "1", " and again", "3",
+    // A mark that reads as its note's number is left to the client's
+    // numbering; a mark of its own follows its reference.
+    EXPECT_EQ(d.values("//w:footnoteReference[@w:customMarkFollows='1']/@w:id"), (std::vector<std::string>{"3"}));
+    EXPECT_EQ(d.first("//w:r[w:footnoteReference/@w:id='3']/following-sibling::w:r[1]/w:t"), "*");
+    EXPECT_EQ(d.values("//w:body/w:p/w:r/w:t"), (std::vector<std::string>{"First lit in 1836", " and again", "*",
                                                                           "--------------------", "Unmarked note."}));
     XmlPart n(p.part("word/footnotes.xml"));
     EXPECT_EQ(n.values("//w:footnote/@w:id"), (std::vector<std::string>{"-1", "0", "1", "2", "3"}));
