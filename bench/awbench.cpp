@@ -300,13 +300,18 @@ void registerAll() {
         benchmark::RegisterBenchmark(name("Module/file", shape, s.small).c_str(), moduleFromFile, shape, s.small)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
-        for (const char *format : {"text", "html", "json", "odt", "markdown"}) {
+        for (const char *format : {"text", "html", "json", "odt", "docx", "markdown"}) {
             benchmark::RegisterBenchmark(name((std::string("Awconvert/") + format).c_str(), shape, s.small).c_str(),
                                          awconvert, shape, s.small, std::string(format))
                 ->UseManualTime()
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond);
         }
+        benchmark::RegisterBenchmark(name("Awconvert/docx", shape, s.small).c_str(), awconvert, shape, s.small,
+                                     std::string("docx"))
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
     }
     if (s.large > 0) {
         for (Shape shape : s.shapes) {
@@ -315,7 +320,7 @@ void registerAll() {
                 ->UseRealTime()
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
-            for (const char *format : {"text", "odt", "markdown"}) {
+            for (const char *format : {"text", "odt", "docx", "markdown"}) {
                 benchmark::RegisterBenchmark(name((std::string("Awconvert/") + format).c_str(), shape, s.large).c_str(),
                                              awconvert, shape, s.large, std::string(format))
                     ->UseManualTime()

@@ -671,8 +671,7 @@ private:
                 return awhost::Next::Go;
             });
         if (block.openResult != AW_OK) {
-            warn(kBlockWarnings, number,
-                 which + " could not be read and is left out");
+            warn(kBlockWarnings, number, which + " could not be read and is left out");
             format_->endBlock(number, false);
             return;
         }

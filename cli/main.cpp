@@ -134,7 +134,10 @@ void addOptions(CLI::App &app, CommandLine &cl) {
     app.add_option("--extract", cl.extract,
                    "Write each embedded graphic's document into DIR (the HTML page links to it)")
         ->type_name("DIR");
-    app.add_option("--date", cl.date, "The date that date fields show (YYYY-MM-DD or today); without it, the ODT, DOCX and Markdown outputs show the date the document stores")->type_name("DATE");
+    app.add_option("--date", cl.date,
+                   "The date that date fields show (YYYY-MM-DD or today); without it, the ODT, DOCX and Markdown "
+                   "outputs show the date the document stores")
+        ->type_name("DATE");
 }
 
 // Turns the inputs and -o into jobs; 0 or the status of a usage error.

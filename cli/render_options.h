@@ -11,7 +11,7 @@ namespace awconvert {
 
 struct RenderOptions {
     Encoding encoding = Encoding::Windows1252;
-    CivilDate date;      // what date fields show where the document stores no date
+    CivilDate date; // what date fields show where the document stores no date
     // --date was given: date fields show `date` even where the document
     // stores what they showed when it was saved.
     bool datesGiven = false;

@@ -149,7 +149,8 @@ std::vector<std::string> expectedWords(const Converted &c, const PackageFacts &f
         if (!notes && bare == "--------------------") {
             break;
         }
-        if (bare.empty() || facts.headerLines.count(withoutFields(bare, shown)) != 0 || bare == "--------------------") {
+        if (bare.empty() || facts.headerLines.count(withoutFields(bare, shown)) != 0 ||
+            bare == "--------------------") {
             continue;
         }
         for (const std::string &word : words(std::regex_replace(line, picture, " "))) {

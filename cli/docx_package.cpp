@@ -1,0 +1,59 @@
+#include "docx_package.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace awconvert::docx {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool namesAnotherMachine(std::string_view name) { return name.starts_with("//") || name.starts_with("\\\\"); }
+
+uint32_t bigEndian(const unsigned char *p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+} // namespace
+
+std::optional<ImageFile> findImage(const std::string &utf8Name, const std::string &folder) {
+    if (utf8Name.empty() || namesAnotherMachine(utf8Name)) {
+        return std::nullopt;
+    }
+    std::string name = utf8Name;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    fs::path path(name);
+    if (path.is_relative() && !folder.empty()) {
+        path = fs::path(folder) / path;
+    }
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    in.read(reinterpret_cast<char *>(head.data()), head.size());
+    auto got = static_cast<size_t>(in.gcount());
+    ImageFile image{path, {}, 0, 0};
+    auto startsWith = [&](std::string_view magic) {
+        return got >= magic.size() && std::memcmp(head.data(), magic.data(), magic.size()) == 0;
+    };
+    if (got >= 24 && startsWith("\x89PNG\r\n\x1a\n")) {
+        image.extension = "png";
+        image.widthPx = bigEndian(&head[16]);
+        image.heightPx = bigEndian(&head[20]);
+    } else if (got >= 10 && (startsWith("GIF87a") || startsWith("GIF89a"))) {
+        image.extension = "gif";
+        image.widthPx = uint32_t{head[6]} | uint32_t{head[7]} << 8;
+        image.heightPx = uint32_t{head[8]} | uint32_t{head[9]} << 8;
+    } else if (startsWith("\xff\xd8\xff")) {
+        image.extension = "jpeg";
+    } else {
+        return std::nullopt;
+    }
+    return image;
+}
+
+} // namespace awconvert::docx
