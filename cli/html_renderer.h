@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "byte_sink.h"
 #include "document_format.h"
@@ -26,8 +27,8 @@ std::unique_ptr<DocumentFormat> makeHtmlFormat(ByteSink &out, const DocumentName
                                                const RenderOptions &options);
 
 // Where a link leads: a URL the jump target gives, else the file (as a
-// file: URL when it is absolute) with the jump target as its fragment.
-// Empty when the link has no target.
-std::string linkHref(const LinkTargets &link, Encoding encoding);
+// file: URL when it is absolute, or relative to folder when that is given)
+// with the jump target as its fragment.  Empty when the link has no target.
+std::string linkHref(const LinkTargets &link, Encoding encoding, std::string_view folder = {});
 
 } // namespace awconvert
