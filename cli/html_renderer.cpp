@@ -32,6 +32,7 @@ table.aw-table{border-collapse:collapse;margin:0.25em 0}
 .aw-tab{white-space:pre}
 .aw-tab-guess{display:inline-block;overflow:hidden}
 .aw-to-stop{display:inline-flex;align-items:baseline;text-indent:0}
+.aw-to-stop>span:first-child{margin-right:0.25em}
 .aw-to-stop>.aw-tab{flex:1 0 0;width:0;font-size:0}
 .aw-stop{display:inline-flex;align-items:baseline;width:0;text-indent:0}
 .aw-stop>span{flex:none;white-space:nowrap}
@@ -188,6 +189,8 @@ public:
         stopBoxes_ = 0;
         stopBoxOpens_.clear();
         segment_ = TabKind::Left;
+        widthSoFar_ = 0;
+        boxesFit_ = true;
     }
 
     void text(std::string &out, const CharFormat &f, std::string_view bytes) {
@@ -217,10 +220,14 @@ public:
         closeStopSegment(out);
         anything_ = true;
         TabStop stop = stopAt(*format_, tab.index);
-        if (startKept_ && stopBoxes_ < kStopBoxesKept) {
+        // The box starts where the first line does, past its indent.
+        int64_t reach = int64_t{stop.position} - format_->firstIndent;
+        // A box is one piece on the page: text before the tab that takes
+        // lines of its own (a tab in running prose) would stand apart in
+        // it, so there the tab and those after it guess.
+        boxesFit_ = boxesFit_ && widthSoFar_ <= static_cast<double>(std::max<int64_t>(reach, 0)) / 20 + kOverStopPt;
+        if (startKept_ && boxesFit_ && stopBoxes_ < kStopBoxesKept) {
             closeGroups(out);
-            // The box starts where the first line does, past its indent.
-            int64_t reach = int64_t{stop.position} - format_->firstIndent;
             std::string open = "<span class=\"aw-to-stop\" style=\"min-width:";
             appendTwipsAsPt(open, static_cast<int32_t>(std::clamp<int64_t>(reach, 0, INT32_MAX)));
             open += "\"><span>";
@@ -353,12 +360,19 @@ private:
     // tabs; past these (a paragraph of many tabs) the tabs guess, so that
     // the page stays shallow enough for any browser.
     static constexpr size_t kStopBoxesKept = 32;
+    // What text is likely to fill: half an em a character, in the size of
+    // its run (12 points where it has none) ...
+    static constexpr double kEmsPerCharacter = 0.5;
+    static constexpr int32_t kUsualSize = 12;
+    // ... and how far past a stop that may reach and still be a line.
+    static constexpr double kOverStopPt = 36;
 
     void writeText(std::string &out, const CharFormat &f, std::string_view bytes) {
         enter(out, f);
         anything_ = true;
         appendHtmlText(out, bytes, options_.encoding);
         charsSinceTab_ += bytes.size();
+        widthSoFar_ += static_cast<double>(bytes.size()) * (f.size > 0 ? f.size : kUsualSize) * kEmsPerCharacter;
     }
 
     // The groups of the pieces so far end: a stop's box begins or ends.
@@ -594,6 +608,8 @@ private:
     size_t stopBoxes_ = 0;                  // tabs that reach their stop by a box
     std::vector<std::string> stopBoxOpens_; // their boxes' opening tags, not yet written
     TabKind segment_ = TabKind::Left;       // the kind of stop the text stands at, in its box unless left
+    double widthSoFar_ = 0;                 // points its text is likely to fill
+    bool boxesFit_ = true;                  // its tabs so far could reach their stops by boxes
 };
 
 // The events of one flow (a section's body, the footnotes, a header or

@@ -111,6 +111,29 @@ TEST(HtmlTabs, TabsThatCannotReachTheirStopGuessTheirRoom) {
                                         "width:max(0.5em,calc(36pt - 1.5em))", "width:max(0.5em,calc(36pt - 1.0em))"}));
     EXPECT_EQ(page.first("//div[@class='aw-body']/p"), std::string(70000, 'a') + "\tabc\tde\t");
 
+    // Running prose before a tab: a box would set it apart, so this tab
+    // and the later ones, however far their stops, guess.
+    HeldDocument prose;
+    prose.main = stream({announce(2, -1, -1), awhost::TabStops{{{0, 720}, {0, 1440}, {0, 100000}}}, awhost::Font{0, 10},
+                         text("ab"), awhost::Tab{0}, awhost::TextRun{std::string(300, 'p')}, awhost::Tab{0}, text("cd"),
+                         awhost::Tab{0}, paragraphEnd()});
+    HtmlPage prosePage = htmlOf(prose);
+    EXPECT_EQ(prosePage.values("//span[@class='aw-to-stop']/@style"), (std::vector<std::string>{"min-width:36pt"}));
+    EXPECT_EQ(prosePage.count("//span[@class='aw-tab aw-tab-guess']"), 2u);
+
+    // A paragraph whose start has gone out (pictures enough to fill the
+    // page's buffer, though they take no width that is counted).
+    std::vector<awhost::RecordData> pictures{announce(2, -1, -1)};
+    for (int i = 0; i < 1000; ++i) {
+        pictures.push_back(awhost::Picture{"p", 0, 0, 2});
+    }
+    pictures.insert(pictures.end(), {awhost::Tab{0}, text("x"), paragraphEnd()});
+    HeldDocument gone;
+    gone.main = stream(pictures);
+    HtmlPage gonePage = htmlOf(gone);
+    EXPECT_EQ(gonePage.count("//span[@class='aw-to-stop']"), 0u);
+    EXPECT_EQ(gonePage.count("//span[@class='aw-tab aw-tab-guess']"), 1u);
+
     std::vector<awhost::RecordData> many{announce(2, -1, -1)};
     std::string expected;
     for (int i = 0; i < 40; ++i) {
