@@ -501,8 +501,9 @@ private:
 
     void openLink(std::string &out, int32_t number) {
         const LinkTargets &link = targets(number);
+        bool missing = fileMissing(link);
         out += "<a class=\"aw-link";
-        if (link.fileMissing) {
+        if (missing) {
             out += " aw-missing";
         }
         out += "\" data-link=\"" + std::to_string(number) + "\"";
@@ -510,10 +511,23 @@ private:
         if (!href.empty()) {
             out += " href=\"" + escapeHtml(href) + "\"";
         }
-        if (link.fileMissing) {
+        if (missing) {
             out += " title=\"" + escapeHtml("file not found: " + toUtf8(link.file, options_.encoding)) + "\"";
         }
         out += ">";
+    }
+
+    // The reader looks for a linked file from the folder awconvert runs in;
+    // a relative path is the author's, from the document's folder, and is
+    // looked for there.
+    bool fileMissing(const LinkTargets &link) const {
+        std::string path = toUtf8(link.file, options_.encoding);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (path.empty() || folder_.empty() || isAbsolutePath(path) || looksLikeUrl(path)) {
+            return link.fileMissing;
+        }
+        std::error_code error;
+        return !std::filesystem::exists(std::filesystem::path(inFolder(folder_, path)), error);
     }
 
     // Opens a span for the run's font, size and colour; returns what closes it.

@@ -250,14 +250,15 @@ TEST(HtmlLinks, RelativeFilesAreFromTheDocumentsFolder) {
     }
 }
 
-// The whole program: a picture beside the document shows on a page
-// written elsewhere, whatever folder awconvert runs in.
+// The whole program: a picture and a linked file beside the document are
+// found from a page written elsewhere, whatever folder awconvert runs in.
 TEST(HtmlPictures, APageWrittenElsewhereShowsThePictureBesideTheDocument) {
     fs::path dir = workDirectory();
     fs::create_directories(dir / "letters" / "pics");
     fs::create_directories(dir / "out");
     fs::create_directories(dir / "run");
     writeFile(dir / "letters" / "pics" / "boat.png", "png");
+    writeFile(dir / "letters" / "pics" / "tides.aw", "linked");
     writeFile(dir / "letters" / "note.aw", R"(*BEGIN WORDS VERSION=430/320 ENCODING=7BIT
 <Applix Words>
 <start_styles>
@@ -269,6 +270,11 @@ TEST(HtmlPictures, APageWrittenElsewhereShowsThePictureBesideTheDocument) {
 <FV>
 <picture "pics/boat.png" width:1000 height:1000 >
 <E_F>
+<S_F fieldtype:16 >
+<T "macro \"WP_HYPERLINK@\" -pass \"\" -pass \"pics/tides.aw\"">
+<FV>
+<T "tides" >
+<E_F>
 <P "Normal">
 <section  pagewidth:8500 pageheight:11000 >
 <end_flow>
@@ -279,7 +285,10 @@ TEST(HtmlPictures, APageWrittenElsewhereShowsThePictureBesideTheDocument) {
         runAwconvert({"--to", "html", "-o", (dir / "out").string() + "/", "../letters/note.aw"}, {}, dir / "run");
     ASSERT_EQ(r.status, 0) << r.err;
     HtmlPage page(readFile(dir / "out" / "note.html"));
-    EXPECT_EQ(page.first("//img/@src"), "file://" + fs::canonical(dir / "letters").string() + "/pics/boat.png");
+    const std::string folder = fs::canonical(dir / "letters").string();
+    EXPECT_EQ(page.first("//img/@src"), "file://" + folder + "/pics/boat.png");
+    EXPECT_EQ(page.first("//a[@data-link='1']/@href"), "file://" + folder + "/pics/tides.aw");
+    EXPECT_EQ(page.first("//a[@data-link='1']/@class"), "aw-link");
 }
 
 // A page break that ends a section (the next one starts a new page) is
