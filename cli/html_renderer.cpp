@@ -45,7 +45,7 @@ hr.aw-page-break{break-after:page;border:0;border-top:1px dashed #aaa;margin:1em
 .aw-picture{display:inline-block;box-sizing:border-box;vertical-align:bottom;overflow:hidden;border:1px solid #999;background:#f4f4f4;color:#555;font:0.75em sans-serif;padding:2px}
 img.aw-picture{padding:0;background:none}
 .aw-footnotes hr{width:30%;margin:1em 0 0.5em 0;border:0;border-top:1px solid #000}
-@media print{body{background:none;padding:0}.aw-page{box-shadow:none;margin:0;padding:0!important;width:auto!important;min-height:0!important;break-after:page}.aw-page:last-child{break-after:auto}hr.aw-page-break{border:0;margin:0}}
+@media print{body{background:none;padding:0}.aw-page{box-shadow:none;margin:0;padding:0!important;width:auto!important;min-height:0!important}.aw-page+.aw-page:not(.aw-footnotes){break-before:page}hr.aw-page-break{border:0;margin:0}}
 )";
 
 // A target that is a URL of a kind a page may link to; anything else (a

@@ -157,14 +157,20 @@ TEST(HtmlInABrowser, SectionsPrintOnTheirOwnPages) {
     struct Case {
         const char *name;
         int sections;
+        bool footnotes; // they follow the last section on its page
     };
-    for (const Case &c : {Case{"one", 1}, Case{"three", 3}}) {
+    for (const Case &c : {Case{"one", 1, false}, Case{"three", 3, false}, Case{"noted", 1, true}}) {
         std::vector<awhost::RecordData> records;
         for (int s = 0; s < c.sections; ++s) {
             records.push_back(announce(2, -1, 0));
             records.push_back(awhost::TextRun{"Section " + std::to_string(s + 1)});
             records.push_back(paragraphEnd());
             records.push_back(awhost::PageBreak{});
+        }
+        if (c.footnotes) {
+            auto separator = footnoteSeparator();
+            records.insert(records.end(), separator.begin(), separator.end());
+            records.insert(records.end(), {text("A note."), paragraphEnd()});
         }
         HeldDocument d;
         d.main = stream(records);
