@@ -1,6 +1,7 @@
 #include "text_piece_writer.h"
 
 #include <bit>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,30 +27,43 @@ TextPieceWriter::TextPieceWriter(const RenderOptions &options) : options_(option
 
 // Nearly every run holds no control character: sixteen bytes are looked at
 // together, and only the bytes that may be one (below a blank, or from
-// 0x7F up) are looked up.
+// 0x7F up) are looked up; the last bytes as a chunk filled up with blanks.
 bool TextPieceWriter::hasControl(std::string_view bytes) const {
     const char *p = bytes.data();
     const char *end = p + bytes.size();
 #if defined(__SSE2__)
-    for (; end - p >= 16; p += 16) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    auto chunkHasControl = [this](const char *chunkBytes) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chunkBytes));
         // Below 0x20 as a signed byte: the C0 codes and everything from 0x80 up.
         __m128i maybe =
             _mm_or_si128(_mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(chunk, _mm_set1_epi8(0x7F)));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(maybe));
-        for (; mask != 0; mask &= mask - 1) {
-            if (control_[static_cast<unsigned char>(p[std::countr_zero(mask)])]) {
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(maybe)); mask != 0; mask &= mask - 1) {
+            if (control_[static_cast<unsigned char>(chunkBytes[std::countr_zero(mask)])]) {
                 return true;
             }
         }
+        return false;
+    };
+    for (; end - p >= static_cast<ptrdiff_t>(kChunk); p += kChunk) {
+        if (chunkHasControl(p)) {
+            return true;
+        }
     }
-#endif
+    if (p == end) {
+        return false;
+    }
+    char last[kChunk];
+    std::memset(last, ' ', sizeof last);
+    std::memcpy(last, p, static_cast<size_t>(end - p));
+    return chunkHasControl(last);
+#else
     for (; p < end; ++p) {
         if (control_[static_cast<unsigned char>(*p)]) {
             return true;
         }
     }
     return false;
+#endif
 }
 
 void TextPieceWriter::appendReplacingControls(TextBuffer &out, std::string_view bytes, bool inCell) const {

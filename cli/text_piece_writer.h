@@ -27,7 +27,7 @@ public:
 
     // inCell: the paragraph stands in a table cell.
     void text(TextBuffer &out, std::string_view bytes, bool inCell) const {
-        if (!hasControl(bytes)) {
+        if (!(bytes.size() < kChunk ? hasControlInShort(bytes) : hasControl(bytes))) {
             bytes_.append(out, bytes, inCell);
             return;
         }
@@ -41,6 +41,15 @@ public:
     uint64_t controlsReplaced() const { return controlsReplaced_; }
 
 private:
+    static constexpr size_t kChunk = 16;
+    // Most runs are a word or two: looked at a byte at a time, here.
+    bool hasControlInShort(std::string_view bytes) const {
+        bool found = false;
+        for (char c : bytes) {
+            found |= control_[static_cast<unsigned char>(c)];
+        }
+        return found;
+    }
     bool hasControl(std::string_view bytes) const;
     [[gnu::noinline]] void appendReplacingControls(TextBuffer &out, std::string_view bytes, bool inCell) const;
 
