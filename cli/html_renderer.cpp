@@ -220,8 +220,14 @@ public:
         closeStopSegment(out);
         anything_ = true;
         TabStop stop = stopAt(*format_, tab.index);
-        // The box starts where the first line does, past its indent.
+        // The box starts where the first line does, past its indent, and
+        // ends at the line's end at most: a stop past the margin does not
+        // make the page wider.
         int64_t reach = int64_t{stop.position} - format_->firstIndent;
+        if (lineWidth_ > 0) {
+            int64_t line = int64_t{lineWidth_} - format_->leftIndent - format_->rightIndent - format_->firstIndent;
+            reach = std::min(reach, line);
+        }
         // A box is one piece on the page: text before the tab that takes
         // lines of its own (a tab in running prose) would stand apart in
         // it, so there the tab and those after it guess.
@@ -249,6 +255,10 @@ public:
             segment_ = stop.kind;
         }
     }
+
+    // The width of the lines of the page the paragraphs stand on, in
+    // twips; 0 when not known.
+    void setLineWidth(int32_t twips) { lineWidth_ = twips; }
 
     // The paragraph's HTML so far is about to go out: the boxes that reach
     // the stops of its tabs so far are put at its start, the outermost (the
@@ -604,6 +614,7 @@ private:
     DocumentLookups &lookups_;
     const RenderOptions &options_;
     std::string folder_; // the document's own, absolute; empty when it has none
+    int32_t lineWidth_ = 0;
     std::map<FaceKey, FaceTag> faceTags_;
     std::optional<ParaFormat> styledFormat_; // the last paragraph's formatting ...
     std::string formatCss_;                  // ... as CSS, escaped
@@ -695,6 +706,8 @@ public:
         html_ += "<tr>";
     }
     void beginCell(const CellStart &cell) override { paragraph_.cell(html_, row_, cell); }
+    void setLineWidth(int32_t twips) { paragraph_.setLineWidth(twips); }
+
     void endCell() override {
         html_ += "</td>";
         writeIfLong();
@@ -844,7 +857,12 @@ public:
     }
 
     // A section's body waits until its headers are all known.
-    void beginSection(const Section &) override { sectionHold_ = held.hold(); }
+    void beginSection(const Section &section) override {
+        sectionHold_ = held.hold();
+        const PageSetup &page = section.page;
+        int64_t line = int64_t{page.width} - std::max(page.leftMargin, 0) - std::max(page.rightMargin, 0);
+        setLineWidth(page.width > 0 ? static_cast<int32_t>(std::clamp<int64_t>(line, 0, INT32_MAX)) : 0);
+    }
     void sectionSettled(const Section &section) override {
         settlePrintedPage(&section.page);
         lastPage_ = section.page;

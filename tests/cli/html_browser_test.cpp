@@ -103,6 +103,11 @@ HeldDocument contentsAndPrices() {
                      paragraphEnd(),
                      awhost::ParagraphIndents{},
                      text("One line"),
+                     paragraphEnd(),
+                     awhost::TabStops{{{0, 12000}}},
+                     text("Past"),
+                     awhost::Tab{0},
+                     text("the margin"),
                      paragraphEnd()});
     return d;
 }
@@ -126,7 +131,9 @@ TEST(HtmlInABrowser, AContentsLineAndAPriceListStandOnTheirStops) {
     writeFile(dir / "measures.json", json);
     ASSERT_FALSE(json.empty());
     auto m = nlohmann::json::parse(json);
-    ASSERT_EQ(m.size(), 5u);
+    ASSERT_EQ(m.size(), 6u);
+    // A stop past the margin: the text after it goes on at the margin.
+    EXPECT_NEAR(m[5].at("left")[0].get<double>(), 468.0, 1.0) << json;
     double line = m[4].at("height").get<double>();
     for (int i : {0, 1}) {
         // The number ends at the margin, on the contents line's own line.

@@ -56,7 +56,8 @@ TEST(HtmlTabs, EachStopKindPlacesTheTextAfterIt) {
 
 // Where each tab of a paragraph reaches: its own stop, the default stops
 // every half inch from the margin past the last one set, measured from
-// where the first line begins; any 32-bit position.
+// where the first line begins, and no further than the line's end (the
+// page is 612pt wide with one-inch margins); any 32-bit position.
 TEST(HtmlTabs, StopPositionsAndTheDefaultStopsAfterThem) {
     struct Case {
         const char *what;
@@ -64,6 +65,7 @@ TEST(HtmlTabs, StopPositionsAndTheDefaultStopsAfterThem) {
         int32_t firstIndent;
         int tabs;
         std::vector<std::string> reaches; // the first tab's last: outermost first
+        int32_t leftIndent = 0, rightIndent = 0;
     };
     const Case cases[] = {
         {"no stops set", {}, 0, 3, {"min-width:108pt", "min-width:72pt", "min-width:36pt"}},
@@ -74,7 +76,8 @@ TEST(HtmlTabs, StopPositionsAndTheDefaultStopsAfterThem) {
          {"min-width:108pt", "min-width:72pt", "min-width:50pt"}},
         {"a hanging first line", {{0, 720}}, -720, 1, {"min-width:72pt"}},
         {"a stop before the first line's start", {{0, 100}}, 720, 1, {"min-width:0pt"}},
-        {"the largest position", {{0, INT32_MAX}}, 0, 2, {"min-width:107374182.35pt", "min-width:107374182.35pt"}},
+        {"past the line's end (468pt)", {{0, 9400}, {0, INT32_MAX}}, 360, 2, {"min-width:450pt", "min-width:450pt"}},
+        {"indents narrow the line", {{0, 9360}}, 0, 1, {"min-width:396pt"}, 720, 720},
         {"the smallest position",
          {{0, 1440}, {0, INT32_MIN}},
          0,
@@ -83,7 +86,7 @@ TEST(HtmlTabs, StopPositionsAndTheDefaultStopsAfterThem) {
     };
     for (const Case &c : cases) {
         std::vector<awhost::RecordData> records{announce(2, -1, -1), awhost::TabStops{c.stops},
-                                                indents(0, 0, c.firstIndent, 0)};
+                                                indents(c.leftIndent, c.rightIndent, c.firstIndent, 0)};
         for (int i = 0; i < c.tabs; ++i) {
             records.push_back(text("x"));
             records.push_back(awhost::Tab{0});
