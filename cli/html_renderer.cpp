@@ -431,7 +431,9 @@ private:
 
     // Where a picture the document names by path is: on another machine
     // (a network path, never to be loaded), or, for a relative path, in the
-    // document's own folder, where its author put it.
+    // document's own folder, where its author put it.  Only there is the
+    // file looked for: whether a file exists elsewhere on the converting
+    // machine is none of the page's business.
     PictureFile pictureFile(const std::string &name) const {
         std::string path = name;
         std::replace(path.begin(), path.end(), '\\', '/');
@@ -442,8 +444,12 @@ private:
             return {PicturePlace::Found, fileUrl(name)};
         }
         std::string full = inFolder(folder_, path);
+        std::string inside = inFolder(folder_, "");
+        if (!inside.ends_with('/')) {
+            inside += '/';
+        }
         std::error_code error;
-        if (!std::filesystem::is_regular_file(std::filesystem::path(full), error)) {
+        if (full.starts_with(inside) && !std::filesystem::is_regular_file(std::filesystem::path(full), error)) {
             return {PicturePlace::Missing, {}};
         }
         return {PicturePlace::Found, fileUrl(full)};

@@ -198,8 +198,8 @@ TEST(HtmlBoxes, ABorderedParagraphInACellHasPadding) {
 }
 
 // Pictures the document names by path: from its own folder when the path
-// is relative, marked when not there, and never fetched from another
-// machine.
+// is relative, marked when not there (but not looked for outside it), and
+// never fetched from another machine.
 TEST(HtmlPictures, PathsAreTheDocumentsAndOtherMachinesAreNotReached) {
     fs::path dir = workDirectory();
     fs::create_directories(dir / "pics");
@@ -214,6 +214,7 @@ TEST(HtmlPictures, PathsAreTheDocumentsAndOtherMachinesAreNotReached) {
         {"pics/here.png", "file://" + folder + "/pics/here.png", ""},
         {"pics\\here.png", "file://" + folder + "/pics/here.png", ""},
         {"pics/gone.png", "", "aw-picture aw-missing"},
+        {"pics/../../elsewhere/gone.png", "file://" + dir.parent_path().string() + "/elsewhere/gone.png", ""},
         {"/srv/pictures/x.png", "file:///srv/pictures/x.png", ""},
         {"C:\\pictures\\x.png", "file:///C:/pictures/x.png", ""},
         {"//harbour/share/x.png", "", "aw-picture aw-remote"},
