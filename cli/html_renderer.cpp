@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -26,17 +27,26 @@ constexpr std::string_view kStyleSheet = R"(body{margin:0;padding:1em 0;backgrou
 .aw-header{margin-bottom:1em;color:#333}
 .aw-footer{margin-top:1em;color:#333}
 .aw-alternate{display:none}
-.aw-box{margin:0}
+.aw-box{margin:0;padding:1pt 4pt}
 table.aw-table{border-collapse:collapse;margin:0.25em 0}
 .aw-table td{vertical-align:top}
-.aw-tab{display:inline-block}
+.aw-tab{white-space:pre}
+.aw-tab-guess{display:inline-block;overflow:hidden}
+.aw-to-stop{display:inline-flex;align-items:baseline;text-indent:0}
+.aw-to-stop>span:first-child{margin-right:0.25em}
+.aw-to-stop>.aw-tab{flex:1 0 0;width:0;font-size:0}
+.aw-stop{display:inline-flex;align-items:baseline;width:0;text-indent:0}
+.aw-stop>span{flex:none;white-space:nowrap}
+.aw-stop-right,.aw-stop-decimal{justify-content:flex-end}
+.aw-stop-centre{justify-content:center}
+.aw-after-leader>span{background:#fff;padding-left:0.2em}
 .aw-leader{border-bottom:1px dotted currentColor}
 hr.aw-page-break{break-after:page;border:0;border-top:1px dashed #aaa;margin:1em 0}
 .aw-column-break{break-after:column;height:0}
 .aw-picture{display:inline-block;box-sizing:border-box;vertical-align:bottom;overflow:hidden;border:1px solid #999;background:#f4f4f4;color:#555;font:0.75em sans-serif;padding:2px}
 img.aw-picture{padding:0;background:none}
 .aw-footnotes hr{width:30%;margin:1em 0 0.5em 0;border:0;border-top:1px solid #000}
-@media print{body{background:none;padding:0}.aw-page{box-shadow:none;margin:0}hr.aw-page-break{border:0}}
+@media print{body{background:none;padding:0}.aw-page{box-shadow:none;margin:0;padding:0!important;width:auto!important;min-height:0!important}.aw-page+.aw-page:not(.aw-footnotes){break-before:page}hr.aw-page-break{border:0;margin:0}}
 )";
 
 // A target that is a URL of a kind a page may link to; anything else (a
@@ -59,6 +69,19 @@ bool hasImageExtension(std::string_view name) {
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == "png" || ext == "gif" || ext == "jpg" || ext == "jpeg" || ext == "svg" || ext == "bmp" ||
            ext == "webp";
+}
+
+// A path with slashes for separators that names its file from the root of
+// a file system or a drive.
+bool isAbsolutePath(std::string_view slashed) {
+    return slashed.starts_with("/") || (slashed.size() >= 3 && std::isalpha(static_cast<unsigned char>(slashed[0])) &&
+                                        slashed[1] == ':' && slashed[2] == '/');
+}
+
+// A relative path (slashes for separators) from an absolute folder, made
+// plain: a folder named as "docs/../letters" is "letters".
+std::string inFolder(std::string_view folder, std::string_view relative) {
+    return (std::filesystem::path(folder) / std::filesystem::path(relative)).lexically_normal().string();
 }
 
 // A page box: the page's width and margins, and (for a page of the
@@ -118,7 +141,8 @@ bool sameEmphasis(const CharFormat &a, const CharFormat &b) {
 // A paragraph and its pieces as HTML, into a string, as they come.
 class HtmlParagraph {
 public:
-    HtmlParagraph(DocumentLookups &lookups, const RenderOptions &options) : lookups_(lookups), options_(options) {}
+    HtmlParagraph(DocumentLookups &lookups, const RenderOptions &options, std::string folder)
+        : lookups_(lookups), options_(options), folder_(std::move(folder)) {}
 
     std::string shadingCss(int32_t handle) const {
         const ShadingDescription *shading = handle != 0 ? lookups_.shading(handle) : nullptr;
@@ -142,8 +166,13 @@ public:
             formatCss_ = escapeHtml(paragraphCss(format));
         }
         // Escaping goes a character at a time: the box's CSS is escaped on
-        // its own, after the formatting's.
-        std::string box = ownBox ? borderCss(format.border) + shadingCss(format.shading) : std::string();
+        // its own, after the formatting's.  A border drawn round the text
+        // itself would touch it.
+        std::string box;
+        if (ownBox) {
+            std::string border = borderCss(format.border);
+            box = border + shadingCss(format.shading) + (border.empty() ? "" : std::string(kBoxPadding));
+        }
         out += "<p";
         if (!formatCss_.empty() || !box.empty()) {
             out += " style=\"";
@@ -154,9 +183,16 @@ public:
         out += ">";
         format_ = &format;
         pieces_ = false;
-        regroup_ = false;
         marked_ = false;
+        anything_ = false;
         charsSinceTab_ = 0;
+        start_ = out.size();
+        startKept_ = true;
+        stopBoxes_ = 0;
+        stopBoxOpens_.clear();
+        segment_ = TabKind::Left;
+        widthSoFar_ = 0;
+        boxesFit_ = true;
     }
 
     // A note's mark links to the note, the first mark of a note also being
@@ -184,33 +220,94 @@ public:
     }
 
     void text(std::string &out, const CharFormat &f, std::string_view bytes) {
-        enter(out, f);
-        appendHtmlText(out, bytes, options_.encoding);
-        charsSinceTab_ += bytes.size();
+        if (segment_ == TabKind::Decimal) {
+            // The text up to the decimal point ends at the stop; the point
+            // and what follows go on from it.
+            size_t point = bytes.find('.');
+            if (point != std::string_view::npos) {
+                if (point != 0) {
+                    writeText(out, f, bytes.substr(0, point));
+                }
+                closeStopSegment(out);
+                bytes.remove_prefix(point);
+            }
+        }
+        writeText(out, f, bytes);
     }
 
+    // A tab takes the text to its stop.  Where the page is still held from
+    // the paragraph's start, what came before the tab is put in a box that
+    // reaches at least to the stop, so the text after it starts there
+    // whatever the width of the text before it; the text after a right,
+    // centred or decimal stop stands in a box of no width at the stop that
+    // it overflows to the left (or both sides).  The tab itself stays in
+    // the text, so that a copy of the page reads it as a separator.
     void tab(std::string &out, const CharFormat &f, const TabPiece &tab) {
-        enter(out, f);
-        int64_t here = stopPosition(*format_, tab.index);
-        int64_t before = tab.index == 0 ? 0 : stopPosition(*format_, tab.index - 1);
-        auto gap = static_cast<int32_t>(std::clamp<int64_t>(here - before, 0, INT32_MAX));
-        out += "<span class=\"aw-tab";
-        if (tab.leader) {
-            out += " aw-leader";
+        closeStopSegment(out);
+        anything_ = true;
+        TabStop stop = stopAt(*format_, tab.index);
+        // The box starts where the first line does, past its indent, and
+        // ends at the line's end at most: a stop past the margin does not
+        // make the page wider.
+        int64_t reach = int64_t{stop.position} - format_->firstIndent;
+        if (lineWidth_ > 0) {
+            int64_t line = int64_t{lineWidth_} - format_->leftIndent - format_->rightIndent - format_->firstIndent;
+            reach = std::min(reach, line);
         }
-        out += "\" style=\"width:max(0.5em,calc(";
-        appendTwipsAsPt(out, gap);
-        // Half an em for each character since the last tab, to one decimal:
-        // a whole number of ems and ".0" or ".5".
-        out += " - ";
-        out += std::to_string(charsSinceTab_ / 2);
-        out += charsSinceTab_ % 2 != 0 ? ".5em" : ".0em";
-        out += "))\"></span>";
+        // A box is one piece on the page: text before the tab that takes
+        // lines of its own (a tab in running prose) would stand apart in
+        // it, so there the tab and those after it guess.
+        boxesFit_ = boxesFit_ && widthSoFar_ <= static_cast<double>(std::max<int64_t>(reach, 0)) / 20 + kOverStopPt;
+        if (startKept_ && boxesFit_ && stopBoxes_ < kStopBoxesKept) {
+            closeGroups(out);
+            std::string open = "<span class=\"aw-to-stop\" style=\"min-width:";
+            appendTwipsAsPt(open, static_cast<int32_t>(std::clamp<int64_t>(reach, 0, INT32_MAX)));
+            open += "\"><span>";
+            stopBoxOpens_.push_back(std::move(open));
+            ++stopBoxes_;
+            out += tab.leader ? "</span><span class=\"aw-tab aw-leader\">\t</span></span>"
+                              : "</span><span class=\"aw-tab\">\t</span></span>";
+        } else {
+            guessedTab(out, f, tab);
+        }
         charsSinceTab_ = 0;
+        if (stop.kind != TabKind::Left) {
+            closeGroups(out);
+            out += "<span class=\"aw-stop ";
+            out += stop.kind == TabKind::Right     ? "aw-stop-right"
+                   : stop.kind == TabKind::Centred ? "aw-stop-centre"
+                                                   : "aw-stop-decimal";
+            out += tab.leader ? " aw-after-leader\"><span>" : "\"><span>";
+            segment_ = stop.kind;
+        }
+    }
+
+    // The width of the lines of the page the paragraphs stand on, in
+    // twips; 0 when not known.
+    void setLineWidth(int32_t twips) { lineWidth_ = twips; }
+
+    // The paragraph's HTML so far is about to go out: the boxes that reach
+    // the stops of its tabs so far are put at its start, the outermost (the
+    // last tab's) first; later tabs can only guess.
+    void settle(std::string &out) {
+        if (format_ == nullptr || !startKept_) {
+            return;
+        }
+        startKept_ = false;
+        if (stopBoxOpens_.empty()) {
+            return;
+        }
+        std::string opens;
+        for (auto it = stopBoxOpens_.rbegin(); it != stopBoxOpens_.rend(); ++it) {
+            opens += *it;
+        }
+        out.insert(start_, opens);
+        stopBoxOpens_.clear();
     }
 
     void field(std::string &out, const CharFormat &f, const FieldPiece &field) {
         enter(out, f);
+        anything_ = true;
         if (field.kind == static_cast<uint8_t>(FieldKind::Date)) {
             std::string shown = formatDate(options_.date, field.format);
             out += "<span class=\"aw-field aw-date\" data-date=\"" + isoDate(options_.date) + "\">" +
@@ -224,6 +321,7 @@ public:
 
     void picture(std::string &out, const CharFormat &f, const PicturePiece &picture) {
         enter(out, f);
+        anything_ = true;
         std::string name = toUtf8(picture.name, options_.encoding);
         std::string size;
         auto measure = [&](int32_t v) { return picture.embedded ? twipsToPt(v) : milliInchesToPt(v); };
@@ -234,14 +332,27 @@ public:
             size += "height:" + measure(picture.height) + ";";
         }
         std::string sizeAttribute = size.empty() ? std::string() : " style=\"" + escapeHtml(size) + "\"";
-        if (!picture.embedded && hasImageExtension(name)) {
-            out += "<img class=\"aw-picture\" src=\"" + escapeHtml(fileUrl(name)) + "\" alt=\"" + escapeHtml(name) +
-                   "\"" + sizeAttribute + ">";
-            return;
-        }
         std::string label = picture.embedded ? "embedded graphic " + name : "picture " + name;
-        std::string box = "<span class=\"aw-picture\" role=\"img\" aria-label=\"" + escapeHtml(label) + "\"" +
-                          sizeAttribute + ">" + escapeHtml(label) + "</span>";
+        const char *boxClass = "aw-picture";
+        if (!picture.embedded && hasImageExtension(name)) {
+            // A page must not make the browser reach another machine, and a
+            // picture beside the document is looked for there.
+            PictureFile file = pictureFile(name);
+            if (file.place == PicturePlace::Found) {
+                out += "<img class=\"aw-picture\" src=\"" + escapeHtml(file.url) + "\" alt=\"" + escapeHtml(name) +
+                       "\"" + sizeAttribute + ">";
+                return;
+            }
+            if (file.place == PicturePlace::Remote) {
+                boxClass = "aw-picture aw-remote";
+                label = "picture on another machine, not loaded: " + name;
+            } else {
+                boxClass = "aw-picture aw-missing";
+                label = "picture not found: " + name;
+            }
+        }
+        std::string box = std::string("<span class=\"") + boxClass + "\" role=\"img\" aria-label=\"" +
+                          escapeHtml(label) + "\"" + sizeAttribute + ">" + escapeHtml(label) + "</span>";
         std::optional<std::string> link = picture.embedded ? lookups_.graphicLink(picture.name) : std::nullopt;
         if (link) {
             out += "<a class=\"aw-graphic\" href=\"" + escapeHtml(percentEncode(*link, true)) + "\">" + box + "</a>";
@@ -254,11 +365,12 @@ public:
         if (inNoteMark_) {
             endNoteMark(out);
         }
-        if (!pieces_ && !marked_) {
+        closeStopSegment(out);
+        closeGroups(out);
+        if (!anything_ && !marked_) {
             out += "<br>";
-        } else if (pieces_ && !regroup_) {
-            closeFrom(out, Level::Link);
         }
+        settle(out);
         out += "</p>\n";
         format_ = nullptr;
     }
@@ -282,6 +394,96 @@ public:
     }
 
 private:
+    static constexpr std::string_view kBoxPadding = "padding:1pt 4pt;";
+    // Boxes nest, one in the next, for the stops of a paragraph's first
+    // tabs; past these (a paragraph of many tabs) the tabs guess, so that
+    // the page stays shallow enough for any browser.
+    static constexpr size_t kStopBoxesKept = 32;
+    // What text is likely to fill: half an em a character, in the size of
+    // its run (12 points where it has none) ...
+    static constexpr double kEmsPerCharacter = 0.5;
+    static constexpr int32_t kUsualSize = 12;
+    // ... and how far past a stop that may reach and still be a line.
+    static constexpr double kOverStopPt = 36;
+
+    void writeText(std::string &out, const CharFormat &f, std::string_view bytes) {
+        enter(out, f);
+        anything_ = true;
+        appendHtmlText(out, bytes, options_.encoding);
+        charsSinceTab_ += bytes.size();
+        widthSoFar_ += static_cast<double>(bytes.size()) * (f.size > 0 ? f.size : kUsualSize) * kEmsPerCharacter;
+    }
+
+    // The groups of the pieces so far end: a stop's box begins or ends.
+    void closeGroups(std::string &out) {
+        if (pieces_) {
+            closeFrom(out, Level::Link);
+            pieces_ = false;
+        }
+    }
+
+    void closeStopSegment(std::string &out) {
+        if (segment_ != TabKind::Left) {
+            closeGroups(out);
+            out += "</span></span>";
+            segment_ = TabKind::Left;
+        }
+    }
+
+    // Once the start of the paragraph has gone out: a space as wide as the
+    // distance from the previous stop less what the text since it is
+    // likely to fill.
+    void guessedTab(std::string &out, const CharFormat &f, const TabPiece &tab) {
+        enter(out, f);
+        int64_t here = stopAt(*format_, tab.index).position;
+        int64_t before = tab.index == 0 ? 0 : stopAt(*format_, tab.index - 1).position;
+        auto gap = static_cast<int32_t>(std::clamp<int64_t>(here - before, 0, INT32_MAX));
+        out += "<span class=\"aw-tab aw-tab-guess";
+        if (tab.leader) {
+            out += " aw-leader";
+        }
+        out += "\" style=\"width:max(0.5em,calc(";
+        appendTwipsAsPt(out, gap);
+        // Half an em for each character since the last tab, to one decimal:
+        // a whole number of ems and ".0" or ".5".
+        out += " - ";
+        out += std::to_string(charsSinceTab_ / 2);
+        out += charsSinceTab_ % 2 != 0 ? ".5em" : ".0em";
+        out += "))\">\t</span>";
+    }
+
+    enum class PicturePlace : uint8_t { Found, Missing, Remote };
+    struct PictureFile {
+        PicturePlace place;
+        std::string url;
+    };
+
+    // Where a picture the document names by path is: on another machine
+    // (a network path, never to be loaded), or, for a relative path, in the
+    // document's own folder, where its author put it.  Only there is the
+    // file looked for: whether a file exists elsewhere on the converting
+    // machine is none of the page's business.
+    PictureFile pictureFile(const std::string &name) const {
+        std::string path = name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (path.starts_with("//")) {
+            return {PicturePlace::Remote, {}};
+        }
+        if (isAbsolutePath(path) || folder_.empty()) {
+            return {PicturePlace::Found, fileUrl(name)};
+        }
+        std::string full = inFolder(folder_, path);
+        std::string inside = inFolder(folder_, "");
+        if (!inside.ends_with('/')) {
+            inside += '/';
+        }
+        std::error_code error;
+        if (full.starts_with(inside) && !std::filesystem::is_regular_file(std::filesystem::path(full), error)) {
+            return {PicturePlace::Missing, {}};
+        }
+        return {PicturePlace::Found, fileUrl(full)};
+    }
+
     // Pieces are grouped three levels deep: by link (an <a>), by face (a
     // <span> with font, size and colour), by emphasis (<b>, <i>, ...), so
     // that neighbours sharing a look share its markup.  A piece unlike the
@@ -289,17 +491,9 @@ private:
     // and opens its own.
     enum class Level : uint8_t { Link, Face, Emphasis, None };
 
-    // Closes every group open, so that the next piece opens its own.
-    void closeGroups(std::string &out) {
-        if (pieces_ && !regroup_) {
-            closeFrom(out, Level::Link);
-        }
-        regroup_ = true;
-    }
-
     void enter(std::string &out, const CharFormat &f) {
         Level from = Level::Link;
-        if (pieces_ && !regroup_) {
+        if (pieces_) {
             from = !sameLink(f, last_)       ? Level::Link
                    : !sameFace(f, last_)     ? Level::Face
                    : !sameEmphasis(f, last_) ? Level::Emphasis
@@ -310,7 +504,6 @@ private:
             closeFrom(out, from);
         }
         pieces_ = true;
-        regroup_ = false;
         last_ = f;
         if (inNoteMark_) {
             last_.link = 0;
@@ -356,19 +549,33 @@ private:
 
     void openLink(std::string &out, int32_t number) {
         const LinkTargets &link = targets(number);
+        bool missing = fileMissing(link);
         out += "<a class=\"aw-link";
-        if (link.fileMissing) {
+        if (missing) {
             out += " aw-missing";
         }
         out += "\" data-link=\"" + std::to_string(number) + "\"";
-        std::string href = linkHref(link, options_.encoding);
+        std::string href = linkHref(link, options_.encoding, folder_);
         if (!href.empty()) {
             out += " href=\"" + escapeHtml(href) + "\"";
         }
-        if (link.fileMissing) {
+        if (missing) {
             out += " title=\"" + escapeHtml("file not found: " + toUtf8(link.file, options_.encoding)) + "\"";
         }
         out += ">";
+    }
+
+    // The reader looks for a linked file from the folder awconvert runs in;
+    // a relative path is the author's, from the document's folder, and is
+    // looked for there.
+    bool fileMissing(const LinkTargets &link) const {
+        std::string path = toUtf8(link.file, options_.encoding);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (path.empty() || folder_.empty() || isAbsolutePath(path) || looksLikeUrl(path)) {
+            return link.fileMissing;
+        }
+        std::error_code error;
+        return !std::filesystem::exists(std::filesystem::path(inFolder(folder_, path)), error);
     }
 
     // Opens a span for the run's font, size and colour; returns what closes it.
@@ -426,21 +633,26 @@ private:
         return close;
     }
 
-    // Tabs move to the paragraph's stops by number; the space a tab takes is
-    // the distance from the previous stop less what the text since it is
-    // likely to fill.  Positions are any 32-bit number and a paragraph may
-    // hold any number of tabs: reckoned in 64 bits, so that no sum overflows.
-    static int64_t stopPosition(const ParaFormat &f, int index) {
-        if (index < static_cast<int>(f.tabs.size())) {
-            return f.tabs[static_cast<size_t>(index)].position;
+    // Tabs move to the paragraph's stops by number; past the last one set,
+    // to the default left stops, every half inch from the margin.
+    // Positions are any 32-bit number and a paragraph may hold any number
+    // of tabs: reckoned in 64 bits and kept to 32, so that no sum overflows.
+    static TabStop stopAt(const ParaFormat &f, int index) {
+        if (index >= 0 && index < static_cast<int>(f.tabs.size())) {
+            return f.tabs[static_cast<size_t>(index)];
         }
-        int64_t last = f.tabs.empty() ? 0 : f.tabs.back().position;
+        int64_t last = f.tabs.empty() ? -1 : f.tabs.back().position;
         int64_t beyond = static_cast<int64_t>(index) - static_cast<int64_t>(f.tabs.size()) + 1;
-        return last + int64_t{kDefaultTabTwips} * beyond;
+        int64_t step = kDefaultTabTwips;
+        int64_t firstDefault = last < 0 ? 0 : last / step * step;
+        int64_t position = firstDefault + step * beyond;
+        return {TabKind::Left, static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX))};
     }
 
     DocumentLookups &lookups_;
     const RenderOptions &options_;
+    std::string folder_; // the document's own, absolute; empty when it has none
+    int32_t lineWidth_ = 0;
     std::map<FaceKey, FaceTag> faceTags_;
     std::optional<ParaFormat> styledFormat_; // the last paragraph's formatting ...
     std::string formatCss_;                  // ... as CSS, escaped
@@ -453,9 +665,16 @@ private:
     std::string_view closeFace_;
     std::string closeEmphasis_;
     size_t charsSinceTab_ = 0;
-    bool regroup_ = false;    // the groups are closed: the next piece opens all of its own
-    bool inNoteMark_ = false; // in a note's mark
-    bool marked_ = false;     // the paragraph has a note's mark
+    bool inNoteMark_ = false;               // in a note's mark
+    bool marked_ = false;                   // the paragraph has a note's mark
+    bool anything_ = false;                 // it has shown a piece or a tab
+    size_t start_ = 0;                      // where its content begins in the HTML ...
+    bool startKept_ = false;                // ... while that has not gone out
+    size_t stopBoxes_ = 0;                  // tabs that reach their stop by a box
+    std::vector<std::string> stopBoxOpens_; // their boxes' opening tags, not yet written
+    TabKind segment_ = TabKind::Left;       // the kind of stop the text stands at, in its box unless left
+    double widthSoFar_ = 0;                 // points its text is likely to fill
+    bool boxesFit_ = true;                  // its tabs so far could reach their stops by boxes
 };
 
 // The events of one flow (a section's body, the footnotes, a header or
@@ -468,29 +687,30 @@ class HtmlFlowWriter : public BlockWriter {
 public:
     static constexpr size_t kHtmlBytes = 64 * 1024;
 
-    HtmlFlowWriter(HeldOutput &out, DocumentLookups &lookups, const RenderOptions &options)
-        : out_(out), paragraph_(lookups, options) {}
+    HtmlFlowWriter(HeldOutput &out, DocumentLookups &lookups, const RenderOptions &options, std::string folder)
+        : out_(out), paragraph_(lookups, options, std::move(folder)) {}
 
+    // Neighbours share a box when their borders and shading look the same:
+    // every paragraph registers its border anew, so handles differ.
     void beginParagraph(const ParaFormat &f) override {
         if (inTable_) {
             paragraph_.begin(html_, f, true);
             return;
         }
-        if (boxOpen_ && f.border == boxBorder_ && f.shading == boxShading_) {
-            paragraph_.begin(html_, f, false);
-        } else {
+        writeBreak();
+        if (!paragraph_.hasBorder(f.border)) {
             closeBox();
-            if (paragraph_.hasBorder(f.border)) {
-                std::string style = paragraph_.borderCss(f.border) + paragraph_.shadingCss(f.shading);
-                html_ += "<div class=\"aw-box\" style=\"" + escapeHtml(style) + "\">\n";
-                boxOpen_ = true;
-                boxBorder_ = f.border;
-                boxShading_ = f.shading;
-                paragraph_.begin(html_, f, false);
-            } else {
-                paragraph_.begin(html_, f, true);
-            }
+            paragraph_.begin(html_, f, true);
+            return;
         }
+        std::string style = paragraph_.borderCss(f.border) + paragraph_.shadingCss(f.shading);
+        if (!boxOpen_ || style != boxStyle_) {
+            closeBox();
+            html_ += "<div class=\"aw-box\" style=\"" + escapeHtml(style) + "\">\n";
+            boxOpen_ = true;
+            boxStyle_ = std::move(style);
+        }
+        paragraph_.begin(html_, f, false);
     }
     void text(const CharFormat &f, std::string_view bytes) override {
         paragraph_.text(html_, f, bytes);
@@ -533,6 +753,7 @@ public:
 
     void beginRow(const RowStart &row) override {
         if (!inTable_) {
+            writeBreak();
             closeBox();
             inTable_ = true;
             widest_.clear();
@@ -547,6 +768,8 @@ public:
         html_ += "<tr>";
     }
     void beginCell(const CellStart &cell) override { paragraph_.cell(html_, row_, cell); }
+    void setLineWidth(int32_t twips) { paragraph_.setLineWidth(twips); }
+
     void endCell() override {
         html_ += "</td>";
         writeIfLong();
@@ -579,12 +802,18 @@ public:
         out_ << "</tbody>\n</table>\n";
     }
 
+    // A page break waits for what follows it: one that ends a section (the
+    // next starting a new page) is the section's own end, and must not come
+    // before its footer.
     void pageBreak() override {
+        bool afterBlocks = wroteBlock_; // at a flow's start, its page box is the break
         closeBox();
-        out_ << "<hr class=\"aw-page-break\">\n";
+        writeBreak();
+        breakPending_ = afterBlocks;
     }
 
     void columnsStart(const ColumnsStart &c) override {
+        writeBreak();
         closeBox();
         if (columnsOpen_) {
             out_ << "</div>\n";
@@ -595,6 +824,7 @@ public:
     }
 
     void columnBreak() override {
+        writeBreak();
         closeBox();
         if (columnsOpen_) {
             out_ << "<div class=\"aw-column-break\"></div>\n";
@@ -609,8 +839,11 @@ public:
         }
     }
 
-    // The flow has ended: what is open closes.
+    // The flow has ended: what is open closes, and a page break at its end
+    // is left to the page boxes.
     void close() override {
+        breakPending_ = false;
+        wroteBlock_ = false;
         closeBox();
         if (columnsOpen_) {
             out_ << "</div>\n";
@@ -625,7 +858,15 @@ private:
     }
     void writeIfLong() {
         if (html_.size() >= kHtmlBytes) {
+            paragraph_.settle(html_);
             write();
+        }
+    }
+    void writeBreak() {
+        wroteBlock_ = true;
+        if (breakPending_) {
+            breakPending_ = false;
+            out_ << "<hr class=\"aw-page-break\">\n";
         }
     }
     void closeBox() {
@@ -639,7 +880,9 @@ private:
     HtmlParagraph paragraph_;
     std::string html_; // written, not yet gone out
     bool boxOpen_ = false;
-    int32_t boxBorder_ = -1, boxShading_ = 0;
+    std::string boxStyle_; // the open box's border and shading, as CSS
+    bool breakPending_ = false;
+    bool wroteBlock_ = false; // since the flow began
     bool columnsOpen_ = false;
     bool inTable_ = false;
     RowStart row_; // the row being written
@@ -658,8 +901,8 @@ struct HeldHtml {
 
 class HtmlBlockWriter : private HeldHtml, public HtmlFlowWriter {
 public:
-    HtmlBlockWriter(ByteSink &out, DocumentLookups &lookups, const RenderOptions &options)
-        : HeldHtml(out), HtmlFlowWriter(HeldHtml::held, lookups, options) {}
+    HtmlBlockWriter(ByteSink &out, DocumentLookups &lookups, const RenderOptions &options, std::string folder)
+        : HeldHtml(out), HtmlFlowWriter(HeldHtml::held, lookups, options, std::move(folder)) {}
 };
 
 // The page: each section a page box with its headers and footers around
@@ -668,16 +911,24 @@ class HtmlDocument : private HeldHtml, public HtmlFlowWriter {
 public:
     HtmlDocument(ByteSink &sink, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options,
                  HeaderFooterCache &blocks)
-        : HeldHtml(sink), HtmlFlowWriter(held, lookups, options), blocks_(blocks) {
+        : HeldHtml(sink), HtmlFlowWriter(held, lookups, options, name.folder), blocks_(blocks) {
         held << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
         held << "<meta name=\"generator\" content=\"awconvert " << escapeHtml(options.version) << "\">\n";
         held << "<title>" << escapeHtml(toUtf8(name.stem, options.encoding)) << "</title>\n";
-        held << "<style>\n" << kStyleSheet << "</style>\n</head>\n<body>\n<div class=\"aw-document\">\n";
+        held << "<style>\n" << kStyleSheet;
+        printedPageHold_ = held.hold();
+        held << "</style>\n</head>\n<body>\n<div class=\"aw-document\">\n";
     }
 
     // A section's body waits until its headers are all known.
-    void beginSection(const Section &) override { sectionHold_ = held.hold(); }
+    void beginSection(const Section &section) override {
+        sectionHold_ = held.hold();
+        const PageSetup &page = section.page;
+        int64_t line = int64_t{page.width} - std::max(page.leftMargin, 0) - std::max(page.rightMargin, 0);
+        setLineWidth(page.width > 0 ? static_cast<int32_t>(std::clamp<int64_t>(line, 0, INT32_MAX)) : 0);
+    }
     void sectionSettled(const Section &section) override {
+        settlePrintedPage(&section.page);
         lastPage_ = section.page;
         held.release(sectionHold_, "<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n" +
                                        headersOrFooters(section, true) + "<div class=\"aw-body\">\n");
@@ -692,6 +943,7 @@ public:
     }
 
     void finish() {
+        settlePrintedPage(nullptr);
         if (footnotes_) {
             close();
             held << "</div>\n";
@@ -700,6 +952,24 @@ public:
     }
 
 private:
+    // Printed, the page boxes give way to the printer's pages: the first
+    // section's page size and margins are the printed page's, so that a
+    // page of the document is a printed page and not more.
+    void settlePrintedPage(const PageSetup *page) {
+        if (printedPageHold_ == nullptr) {
+            return;
+        }
+        std::string rule;
+        if (page != nullptr && page->width > 0 && page->height > 0) {
+            rule = "@page{size:" + twipsToPt(page->width) + " " + twipsToPt(page->height) +
+                   ";margin:" + twipsToPt(std::max(page->topMargin, 0)) + " " +
+                   twipsToPt(std::max(page->rightMargin, 0)) + " " + twipsToPt(std::max(page->bottomMargin, 0)) + " " +
+                   twipsToPt(std::max(page->leftMargin, 0)) + "}\n";
+        }
+        held.release(printedPageHold_, rule);
+        printedPageHold_ = nullptr;
+    }
+
     // Every pair the section names; the one a reader of the first page sees
     // is shown, the others are kept but hidden.
     std::string headersOrFooters(const Section &section, bool headers) {
@@ -736,6 +1006,7 @@ private:
     }
 
     HeldOutput::Hold sectionHold_ = nullptr;
+    HeldOutput::Hold printedPageHold_ = nullptr;
     HeaderFooterCache &blocks_;
     PageSetup lastPage_;
     bool footnotes_ = false;
@@ -744,19 +1015,20 @@ private:
 class HtmlFormat : public FlowFormat {
 public:
     HtmlFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
-        : FlowFormat(document_), lookups_(lookups), options_(options), document_(out, name, lookups, options, blocks_) {
-    }
+        : FlowFormat(document_), lookups_(lookups), options_(options), folder_(name.folder),
+          document_(out, name, lookups, options, blocks_) {}
 
     void finish(const std::vector<std::string> &) override { document_.finish(); }
 
 protected:
     std::unique_ptr<BlockWriter> blockWriter(ByteSink &out) override {
-        return std::make_unique<HtmlBlockWriter>(out, lookups_, options_);
+        return std::make_unique<HtmlBlockWriter>(out, lookups_, options_, folder_);
     }
 
 private:
     DocumentLookups &lookups_;
     const RenderOptions &options_;
+    std::string folder_;
     HtmlDocument document_;
 };
 
@@ -779,7 +1051,7 @@ std::unique_ptr<HtmlEventPage> makeHtmlEventPage(ByteSink &out, const DocumentNa
     return std::make_unique<HtmlEvents>(out, name, lookups, options);
 }
 
-std::string linkHref(const LinkTargets &link, Encoding encoding) {
+std::string linkHref(const LinkTargets &link, Encoding encoding, std::string_view folder) {
     std::string jump = toUtf8(link.jump, encoding);
     std::string file = toUtf8(link.file, encoding);
     if (looksLikeUrl(jump)) {
@@ -790,7 +1062,17 @@ std::string linkHref(const LinkTargets &link, Encoding encoding) {
     }
     std::string href;
     if (!file.empty()) {
-        href = looksLikeUrl(file) ? file : fileUrl(file);
+        std::string slashed = file;
+        std::replace(slashed.begin(), slashed.end(), '\\', '/');
+        // A relative path is the author's, from the document's folder; the
+        // page may be written anywhere.
+        if (looksLikeUrl(file)) {
+            href = file;
+        } else if (!isAbsolutePath(slashed) && !folder.empty()) {
+            href = fileUrl(inFolder(folder, slashed));
+        } else {
+            href = fileUrl(file);
+        }
     }
     // A jump target names a place; written with its "#" or without.
     std::string_view place = jump;

@@ -1,5 +1,7 @@
 #include "text_renderer.h"
 
+#include <algorithm>
+
 #include "flow_format.h"
 #include "held_output.h"
 #include "text_piece_writer.h"
@@ -104,27 +106,51 @@ public:
     TextDocument(ByteSink &out, const TextPieceWriter &writer, HeaderFooterCache &blocks)
         : HeldText(out), TextLines<HeldOutput>(HeldText::held, writer), blocks_(blocks) {}
 
-    // A section's lines wait until its header is known.
+    // A section's lines wait until its headers are known.  Text has no
+    // pages: each different header a section has (the first page's, the
+    // odd and the even pages') is shown once before it, each different
+    // footer once after it, each set off by an empty line.
     void beginSection(const Section &) override { sectionHold_ = held.hold(); }
     void sectionSettled(const Section &section) override {
         std::string heading;
-        if (const RenderedBlock *header = shown(section.leadingHeader())) {
-            if (held.written() != 0) {
-                heading += '\n'; // set off from the section before, as a footer is
+        for (const RenderedBlock *header : distinct(section, true)) {
+            if (!heading.empty() || held.written() != 0) {
+                heading += '\n'; // set off from what is before, as a footer is
             }
             heading += header->rendering;
+        }
+        if (!heading.empty()) {
             heading += '\n';
         }
         held.release(sectionHold_, heading);
     }
     void endSection(const Section &section) override {
-        if (const RenderedBlock *footer = shown(section.trailingFooter())) {
+        for (const RenderedBlock *footer : distinct(section, false)) {
             held << "\n" << footer->rendering;
         }
     }
     void beginFootnotes() override { held << "\n" << kFootnoteSeparator << "\n"; }
 
 private:
+    // The section's headers (or footers) that were read and hold
+    // something, in the order first page, odd, even, each text once.
+    std::vector<const RenderedBlock *> distinct(const Section &section, bool headers) {
+        std::vector<const RenderedBlock *> blocks;
+        for (const auto *pair : {&section.first, &section.odd, &section.even}) {
+            if (!*pair) {
+                continue;
+            }
+            const RenderedBlock *block = shown(headers ? (*pair)->header : (*pair)->footer);
+            bool seen = block != nullptr && std::any_of(blocks.begin(), blocks.end(), [&](const RenderedBlock *b) {
+                            return b->rendering == block->rendering;
+                        });
+            if (block != nullptr && !seen) {
+                blocks.push_back(block);
+            }
+        }
+        return blocks;
+    }
+
     // A header or footer block that was read and holds something.
     const RenderedBlock *shown(int32_t number) {
         const RenderedBlock *block = blocks_.find(number);
@@ -142,6 +168,15 @@ public:
         : FlowFormat(document_), writer_(options), document_(out, writer_, blocks_) {}
 
     void finish(const std::vector<std::string> &) override {}
+
+    std::vector<std::string> formatWarnings() const override {
+        uint64_t replaced = writer_.controlsReplaced();
+        if (replaced == 0) {
+            return {};
+        }
+        return {std::to_string(replaced) + (replaced == 1 ? " control character" : " control characters") +
+                " of the text shown as U+FFFD (written as they are, they could drive a terminal)"};
+    }
 
 protected:
     std::unique_ptr<BlockWriter> blockWriter(ByteSink &out) override {

@@ -101,7 +101,9 @@ TEST(Conversion, HtmlPageHoldsTablesLinksHeadersFootnotesAndRuns) {
               std::string::npos);
     // Links with the targets activating them gave.
     EXPECT_EQ(page.first("//a[@href='https://example.org/tides']"), "tide page");
-    EXPECT_EQ(page.first("//a[@href='no-such-folder/timetable.aw#winter']"), "timetable");
+    // A relative file is the author's, from the document's own folder.
+    std::string folder = fs::absolute(fixture("letter.aw")).parent_path().string();
+    EXPECT_EQ(page.first("//a[@data-link='2']/@href"), "file://" + folder + "/no-such-folder/timetable.aw#winter");
     EXPECT_EQ(page.first("//a[@data-link='2']/@title"), "file not found: no-such-folder/timetable.aw");
     // The date field and the footnote appendix.
     EXPECT_EQ(page.first("//span[contains(@class,'aw-date')]/@data-date"), "2026-03-05");
@@ -143,7 +145,11 @@ TEST(Conversion, HighBytesFollowTheChosenEncoding) {
     RunResult byDefault = convert("letter.aw", {});
     RunResult strict = convert("letter.aw", {"--encoding", "latin1"});
     EXPECT_NE(byDefault.out.find("Coffee\t2.50 \xe2\x82\xac\n"), std::string::npos) << byDefault.out;
-    EXPECT_NE(strict.out.find("Coffee\t2.50 \xc2\x80\n"), std::string::npos) << strict.out;
+    // Read as Latin-1 the byte is a control character, which text output
+    // never writes as it is.
+    EXPECT_NE(strict.out.find("Coffee\t2.50 \xef\xbf\xbd\n"), std::string::npos) << strict.out;
+    EXPECT_NE(strict.err.find("1 control character of the text shown as U+FFFD"), std::string::npos) << strict.err;
+    EXPECT_EQ(byDefault.err.find("control character"), std::string::npos) << byDefault.err;
     fs::path dir = workDirectory();
     RunResult html = convert("letter.aw", {"--encoding", "latin1", "-o", (dir / "page.html").string()});
     HtmlPage page(readFile(dir / "page.html"));
@@ -165,8 +171,10 @@ TEST(Conversion, EmbeddedGraphicsAreExtractedAndLinked) {
     EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
     EXPECT_EQ(page.first("//a[@class='aw-graphic']/@href"), "../graphics/graphic-graphic-0.graphics");
     EXPECT_EQ(page.first("//a[@class='aw-graphic']/span/@style"), "width:72pt;height:36pt;");
-    EXPECT_EQ(page.first("//img/@src"), "photo.png");
-    EXPECT_EQ(page.first("//img/@style"), "width:144pt;height:108pt;");
+    // The picture the document names is not beside it.
+    EXPECT_EQ(page.count("//img"), 0u);
+    EXPECT_EQ(page.first("//span[@class='aw-picture aw-missing']/@style"), "width:144pt;height:108pt;");
+    EXPECT_EQ(page.first("//span[@class='aw-picture aw-missing']"), "picture not found: photo.png");
 
     RunResult json = convert("graphic.aw", {"--to", "json", "--extract", (dir / "graphics").string()});
     auto doc = nlohmann::json::parse(json.out.substr(0, json.out.find('\n'))).at("document");

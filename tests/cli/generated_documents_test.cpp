@@ -11,7 +11,8 @@
 // name order.  A document is made from its shape, size and seed alone, so
 // the same line always means the same document; awconvert runs in the
 // document's directory with relative paths, so that no path of this
-// machine reaches the output.
+// machine reaches the output but the document's folder, which a page
+// names for the document's relative paths: that is hashed as "/WORK".
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -26,6 +27,26 @@ namespace {
 
 using namespace clitest;
 namespace fs = std::filesystem;
+
+// The output with the document's folder, as a file URL names it, replaced
+// by one that is the same on every machine.
+std::string withoutFolder(std::string out, const fs::path &folder) {
+    std::string encoded;
+    for (unsigned char c : folder.string()) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            encoded += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            encoded += hex;
+        }
+    }
+    const std::string from = "file://" + encoded + "/", to = "file:///WORK/";
+    for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size())) {
+        out.replace(at, from.size(), to);
+    }
+    return out;
+}
 
 std::string fnv1a(const std::string &bytes) {
     uint64_t hash = 0xcbf29ce484222325ull;
@@ -96,6 +117,7 @@ TEST_P(GeneratedDocuments, ConvertAsRecorded) {
     RunResult r = runAwconvert(args, {}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
+    r.out = withoutFolder(r.out, fs::absolute(dir));
     // A differing output stays in the test's directory for a look.
     if (fnv1a(r.out) != c.hash) {
         writeFile(dir / ("output." + c.format), r.out);

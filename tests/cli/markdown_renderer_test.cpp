@@ -972,13 +972,14 @@ std::vector<std::string> contentWords(std::string text) {
 }
 
 // The words of the headers and footers the text output shows, as the
-// page shows them.
+// page shows them (those of other pages than the first too).
 size_t headerFooterWords(const fs::path &document, const fs::path &dir) {
     RunResult html = runAwconvert({"--date", "2026-03-05", "-t", "html", document.string()}, {}, dir);
     EXPECT_EQ(html.status, 0) << html.err;
     HtmlPage page(html.out);
     size_t count = 0;
-    for (const std::string &block : page.values("//div[@class='aw-header' or @class='aw-footer']")) {
+    for (const std::string &block : page.values("//div[contains(concat(' ', @class, ' '), ' aw-header ') or "
+                                                "contains(concat(' ', @class, ' '), ' aw-footer ')]")) {
         count += contentWords(block).size();
     }
     return count;

@@ -101,8 +101,8 @@ TEST(TextOutput, ReadingOrderWithHeaderFooterTableFieldsAndFootnotes) {
                                                              "A note.\n");
 }
 
-// Each section's header before its body and its footer after it, each set
-// off by an empty line; the first page's header where a section has one.
+// Each section's headers before its body and its footers after it, each
+// set off by an empty line: the first page's and the other pages'.
 TEST(TextOutput, EverySectionHasItsOwnHeaderAndFooter) {
     HeldDocument d;
     d.main = stream({announce(1, 2, -1), text("one"), announce(2, 0, 1), paragraphEnd(), announce(2, 3, 1), text("two"),
@@ -112,7 +112,7 @@ TEST(TextOutput, EverySectionHasItsOwnHeaderAndFooter) {
     d.blocks[2] = stream({text("first head"), paragraphEnd()});
     d.blocks[3] = stream({text("second head"), paragraphEnd()});
     EXPECT_EQ(convertHeld(d, OutputFormat::Text, options()),
-              "first head\n\none\n\nfoot\n\nsecond head\n\ntwo\n\nfoot\n");
+              "first head\n\nodd head\n\none\n\nfoot\n\nsecond head\n\ntwo\n\nfoot\n");
 }
 
 TEST(TextOutput, TableCellsStayOnTheirRow) {
@@ -156,6 +156,7 @@ TEST(HtmlOutput, PageParsesCleanlyAndHoldsTheDocumentsStructures) {
     EXPECT_EQ(page.first("//div[@class='aw-box']/p"), "boxed");
     EXPECT_NE(page.first("//div[@class='aw-box']/@style").find("border-left:1px solid #000000"), std::string::npos);
     EXPECT_EQ(page.count("//span[@class='aw-tab aw-leader']"), 1u);
+    EXPECT_EQ(page.first("//span[@class='aw-stop aw-stop-right aw-after-leader']"), "2.50");
 
     EXPECT_EQ(page.values("//table[@class='aw-table']//col/@style"),
               (std::vector<std::string>{"width:72pt", "width:144pt"}));
@@ -188,7 +189,7 @@ TEST(HtmlOutput, ASectionWhoseHeadersAreKnownOnlyInsideItsFirstTable) {
     EXPECT_EQ(page.count("//div[@class='aw-body']/table//tr"), 2u);
     EXPECT_EQ(page.first("//div[@class='aw-body']/table//tr[2]/td/p"), "A2");
     EXPECT_EQ(page.first("//div[@class='aw-body']/p"), "after");
-    EXPECT_EQ(convertHeld(d, OutputFormat::Text, options()), "first head\n\n\nA2\nafter\n");
+    EXPECT_EQ(convertHeld(d, OutputFormat::Text, options()), "first head\n\nodd head\n\n\nA2\nafter\n");
 }
 
 TEST(HtmlOutput, ControlCharactersAndMarkupInTheDocumentStayText) {
@@ -239,36 +240,6 @@ TEST(HtmlOutput, ParagraphsKeepTheStyleOfTheirOwnFormatting) {
     EXPECT_EQ(page.first("//div[@class='aw-body']/p[2]/@style"), indented);
     EXPECT_EQ(page.count("//div[@class='aw-body']/p[3]/@style"), 0u);
     EXPECT_EQ(page.first("//div[@class='aw-body']/p[4]/@style"), indented);
-}
-
-// A tab reaches its stop less the room the text since the last tab took,
-// half an em a character.
-TEST(HtmlOutput, TabsLeaveRoomForTheTextBeforeThem) {
-    HeldDocument d;
-    d.main = stream({announce(2, -1, -1), awhost::Tab{0}, text("abc"), awhost::Tab{0}, text("de"), awhost::Tab{0},
-                     text("xxxxxxxxxxxxxxxxxxxxx"), awhost::Tab{0}, paragraphEnd()});
-    HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
-    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
-    EXPECT_EQ(
-        page.values("//span[@class='aw-tab']/@style"),
-        (std::vector<std::string>{"width:max(0.5em,calc(36pt - 0.0em))", "width:max(0.5em,calc(36pt - 1.5em))",
-                                  "width:max(0.5em,calc(36pt - 1.0em))", "width:max(0.5em,calc(36pt - 10.5em))"}));
-}
-
-// Stops stand anywhere in 32 bits: the tabs past the last stop go on from
-// it by half an inch each, and a stop before the previous one is no room.
-TEST(HtmlOutput, TabsAtTheEndsOfTheRangeOfPositions) {
-    HeldDocument d;
-    d.main = stream({announce(2, -1, -1), awhost::TabStops{{{0, INT32_MAX}}}, awhost::Tab{0}, awhost::Tab{0},
-                     awhost::Tab{0}, paragraphEnd(), awhost::TabStops{{{0, 1440}, {0, INT32_MIN}}}, awhost::Tab{0},
-                     awhost::Tab{0}, awhost::Tab{0}, paragraphEnd()});
-    HtmlPage page(convertHeld(d, OutputFormat::Html, options()));
-    EXPECT_TRUE(page.errors().empty()) << ::testing::PrintToString(page.errors());
-    EXPECT_EQ(page.values("//span[@class='aw-tab']/@style"),
-              (std::vector<std::string>{"width:max(0.5em,calc(107374182.35pt - 0.0em))",
-                                        "width:max(0.5em,calc(36pt - 0.0em))", "width:max(0.5em,calc(36pt - 0.0em))",
-                                        "width:max(0.5em,calc(72pt - 0.0em))", "width:max(0.5em,calc(0pt - 0.0em))",
-                                        "width:max(0.5em,calc(36pt - 0.0em))"}));
 }
 
 TEST(HtmlOutput, ALongParagraphComesOutWhole) {
