@@ -308,7 +308,13 @@ public:
     void field(std::string &out, const CharFormat &f, const FieldPiece &field) {
         enter(out, f);
         anything_ = true;
-        if (field.kind == static_cast<uint8_t>(FieldKind::Date)) {
+        if (field.kind == static_cast<uint8_t>(FieldKind::Date) && !field.stored.empty() && !options_.datesGiven) {
+            // The date the document stores: what its page showed.
+            out += "<span class=\"aw-field aw-date\">";
+            appendHtmlText(out, field.stored, options_.encoding);
+            out += "</span>";
+            charsSinceTab_ += field.stored.size();
+        } else if (field.kind == static_cast<uint8_t>(FieldKind::Date)) {
             std::string shown = formatDate(options_.date, field.format);
             out += "<span class=\"aw-field aw-date\" data-date=\"" + isoDate(options_.date) + "\">" +
                    escapeHtml(shown) + "</span>";
@@ -1019,6 +1025,8 @@ public:
           document_(out, name, lookups, options, blocks_) {}
 
     void finish(const std::vector<std::string> &) override { document_.finish(); }
+    // Notes linked to their marks, and the dates a document stores.
+    uint32_t openFlags() const override { return AW_OPEN_NOTE_RECORDS | AW_OPEN_FIELD_TEXT; }
 
 protected:
     std::unique_ptr<BlockWriter> blockWriter(ByteSink &out) override {

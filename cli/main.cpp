@@ -135,8 +135,8 @@ void addOptions(CLI::App &app, CommandLine &cl) {
                    "Write each embedded graphic's document into DIR (the HTML page links to it)")
         ->type_name("DIR");
     app.add_option("--date", cl.date,
-                   "The date that date fields show (YYYY-MM-DD or today); without it, the ODT, DOCX and Markdown "
-                   "outputs show the date the document stores")
+                   "The date that date fields show (YYYY-MM-DD or today); without it, each shows the date its "
+                   "document stores")
         ->type_name("DATE");
 }
 

@@ -35,6 +35,11 @@ public:
     }
     void tab(TextBuffer &out, bool inCell) const { out += inCell ? ' ' : '\t'; }
     void field(TextBuffer &out, uint8_t kind, uint8_t format) const;
+    // Whether a field shows the date its document stores (written as the
+    // document's text) rather than one of ours: unless the user gave a date.
+    bool showsStored(const FieldPiece &f) const {
+        return f.kind == static_cast<uint8_t>(FieldKind::Date) && !f.stored.empty() && !options_.datesGiven;
+    }
     void picture(TextBuffer &out, const PicturePiece &picture) const;
 
     // The control characters written as U+FFFD so far.

@@ -28,7 +28,13 @@ public:
         piece([&](TextBuffer &line) { writer_.tab(line, inCell_); });
     }
     void field(const CharFormat &, const FieldPiece &f) override {
-        piece([&](TextBuffer &line) { writer_.field(line, f.kind, f.format); });
+        piece([&](TextBuffer &line) {
+            if (writer_.showsStored(f)) {
+                writer_.text(line, f.stored, inCell_);
+            } else {
+                writer_.field(line, f.kind, f.format);
+            }
+        });
     }
     void picture(const CharFormat &, const PicturePiece &p) override {
         piece([&](TextBuffer &line) { writer_.picture(line, p); });
@@ -168,6 +174,8 @@ public:
         : FlowFormat(document_), writer_(options), document_(out, writer_, blocks_) {}
 
     void finish(const std::vector<std::string> &) override {}
+    // The dates a document stores, shown unless --date is given.
+    uint32_t openFlags() const override { return AW_OPEN_FIELD_TEXT; }
 
     std::vector<std::string> formatWarnings() const override {
         uint64_t replaced = writer_.controlsReplaced();

@@ -107,7 +107,10 @@ TEST(Conversion, HtmlPageHoldsTablesLinksHeadersFootnotesAndRuns) {
     EXPECT_EQ(page.first("//a[@data-link='2']/@title"), "file not found: no-such-folder/timetable.aw");
     // The date field and the footnote appendix.
     EXPECT_EQ(page.first("//span[contains(@class,'aw-date')]/@data-date"), "2026-03-05");
-    EXPECT_EQ(page.first("//div[contains(@class,'aw-footnotes')]/p"), "Or so the harbour master says.");
+    // The footnote, linked from its mark and back.
+    EXPECT_EQ(page.first("//div[contains(@class,'aw-footnotes')]/div[@id='fn-1']/p"), "Or so the harbour master says.");
+    EXPECT_EQ(page.first("//a[@class='aw-note-ref']/@href"), "#fn-1");
+    EXPECT_EQ(page.first("//a[@class='aw-note-ref']/@id"), "fnref-1");
 }
 
 TEST(Conversion, JsonLinesDescribeTheDocumentThenItsRecords) {
@@ -209,3 +212,27 @@ TEST(Conversion, StandardInputFromAPipe) {
 }
 
 } // namespace
+
+// A date field shows the date its document stores, unless the user gives
+// one: text and HTML alike.
+TEST(Conversion, DateFieldsShowTheStoredDateUnlessOneIsGiven) {
+    fs::path document = fs::path(AW_SOURCE_DIR) / "examples" / "fields-and-links.aw";
+    struct Case {
+        std::vector<std::string> dateOption;
+        std::string shown, notShown;
+    };
+    const Case cases[] = {
+        {{}, "22 December 2025", "2001"},
+        {{"--date", "2001-02-03"}, "February 3, 2001", "22 December 2025"},
+    };
+    for (const Case &c : cases) {
+        for (const char *format : {"text", "html"}) {
+            std::vector<std::string> args = c.dateOption;
+            args.insert(args.end(), {"-t", format, document.string()});
+            RunResult r = runAwconvert(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(r.out.find(c.shown), std::string::npos) << format << ": " << c.shown;
+            EXPECT_EQ(r.out.find(c.notShown), std::string::npos) << format << ": " << c.notShown;
+        }
+    }
+}
