@@ -23,7 +23,7 @@
 
 #include "awreader.h"
 #include "host_sequence.h"
-#include "session.h"
+#include "test_session.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ struct Reading {
 
 Reading readWhole(std::span<const uint8_t> document, uint32_t flags) {
     Reading reading;
-    awhost::Session session;
+    awhost::TestSession session;
     reading.open =
         session.open(std::string_view(reinterpret_cast<const char *>(document.data()), document.size()), flags);
     if (reading.open != AW_OK) {
