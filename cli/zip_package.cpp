@@ -5,12 +5,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <zip.h>
-#include <isa-l/crc.h>
-#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include "spool.h"
