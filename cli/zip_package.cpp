@@ -69,7 +69,7 @@ void readAllAt(int fd, char *data, size_t size, uint64_t at) {
 class DeflateStream {
 public:
     explicit DeflateStream(int fd)
-        : fd_(fd), z_(std::make_unique<isal_zstream>()), levelBuffer_(ISAL_DEF_LVL1_DEFAULT), out_(kCopyChunk) {
+        : fd_(fd), z_(new isal_zstream), levelBuffer_(ISAL_DEF_LVL1_DEFAULT), out_(kCopyChunk) {
         isal_deflate_init(z_.get());
         setLevel();
     }
@@ -88,7 +88,7 @@ public:
 
     // The first `used` bytes of chunk are to be compressed; chunk comes back
     // as a buffer of kCopyChunk bytes to fill next.
-    void push(std::vector<char> &chunk, size_t used) {
+    void push(ChunkBuffer &chunk, size_t used) {
         std::unique_lock lock(mutex_);
         awaitIdle(lock);
         std::swap(chunk, pending_);
@@ -120,7 +120,7 @@ public:
     // After end(Aligned): a stream another made stands next, and a new one
     // of this starts after it, with nothing before it to refer back to.
     void appendStream(int fromFd, uint64_t stored, uint64_t size, uint32_t crc) {
-        std::vector<char> copy(static_cast<size_t>(std::min<uint64_t>(stored, kCopyChunk)));
+        ChunkBuffer copy(static_cast<size_t>(std::min<uint64_t>(stored, kCopyChunk)));
         for (uint64_t at = 0; at < stored;) {
             size_t n = static_cast<size_t>(std::min<uint64_t>(stored - at, copy.size()));
             readAllAt(fromFd, copy.data(), n, at);
@@ -200,8 +200,8 @@ private:
 
     int fd_;
     std::unique_ptr<isal_zstream> z_; // some hundred kilobytes: not on the stack
-    std::vector<char> levelBuffer_;
-    std::vector<char> out_;
+    ChunkBuffer levelBuffer_;
+    ChunkBuffer out_;
     uint64_t written_ = 0;
     uint64_t size_ = 0;
     uint32_t crc_ = 0;
@@ -209,7 +209,7 @@ private:
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<char> pending_;
+    ChunkBuffer pending_;
     size_t pendingUsed_ = 0;
     bool hasJob_ = false;
     bool stop_ = false;
@@ -268,7 +268,7 @@ private:
     }
 
     int fd_;
-    std::vector<char> buffer_;
+    ChunkBuffer buffer_;
     uint64_t written_ = 0;
 };
 
@@ -315,7 +315,7 @@ private:
     }
 
     DeflateStream stream_;
-    std::vector<char> buffer_;
+    ChunkBuffer buffer_;
 };
 
 DeflatedSpool::DeflatedSpool() : fd_(openUnnamedTemporary()), buffer_(kCopyChunk) {

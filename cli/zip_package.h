@@ -36,6 +36,26 @@
 
 namespace awconvert {
 
+// A buffer of a fixed size whose bytes start undefined: zeroing it would
+// touch every page of it, and a package has a few for every part, most of
+// which are small.
+class ChunkBuffer {
+public:
+    ChunkBuffer() = default;
+    explicit ChunkBuffer(size_t size) : data_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+    char *data() const { return data_.get(); }
+    size_t size() const { return size_; }
+    void resize(size_t size) {
+        if (size != size_) {
+            *this = ChunkBuffer(size);
+        }
+    }
+
+private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+};
+
 class DeflateStream;    // zlib's state and the thread that feeds it
 class DeflatedPartSink; // a deflated part being written
 
@@ -61,7 +81,7 @@ private:
 
     int fd_ = -1;
     std::unique_ptr<DeflateStream> stream_;
-    std::vector<char> buffer_;
+    ChunkBuffer buffer_;
     bool sealed_ = false;
 };
 
