@@ -93,6 +93,7 @@ public:
         awaitIdle(lock);
         std::swap(chunk, pending_);
         pendingUsed_ = used;
+        size_ += used;
         hasJob_ = true;
         lock.unlock();
         if (!worker_.joinable()) {
@@ -111,6 +112,7 @@ public:
     void end(const char *data, size_t used, End how) {
         std::unique_lock lock(mutex_);
         awaitIdle(lock);
+        size_ += used;
         compress(data, used, how == End::Last ? kLast : kAligned);
         if (!error_.empty()) {
             throw WriteFailure(error_);
@@ -177,7 +179,6 @@ private:
         }
         try {
             crc_ = crc32_gzip_refl(crc_, reinterpret_cast<const unsigned char *>(data), size);
-            size_ += size;
             isal_zstream &z = *z_;
             z.next_in = reinterpret_cast<uint8_t *>(const_cast<char *>(data));
             z.avail_in = static_cast<uint32_t>(size);
@@ -203,7 +204,7 @@ private:
     ChunkBuffer levelBuffer_;
     ChunkBuffer out_;
     uint64_t written_ = 0;
-    uint64_t size_ = 0;
+    uint64_t size_ = 0; // counted by the caller, which asks for it while the worker runs
     uint32_t crc_ = 0;
 
     std::thread worker_;
