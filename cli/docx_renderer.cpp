@@ -704,23 +704,23 @@ public:
         }
         ZipPackage &zip = package_.zip;
         auto deflate = ZipPackage::Compression::Deflate;
-        zip.add("word/document.xml", deflate, [&](ByteSink &part) {
+        zip.add("word/document.xml", deflate, [&](ZipPackage::PartSink &part) {
             part.write(kXmlDeclaration);
             part.write("<w:document");
             part.write(kWordNamespaces);
             part.write("><w:body>");
-            body_.moveTo(part);
+            part.splice(body_);
             part.write(lastSectPr_);
             part.write("</w:body></w:document>");
         });
-        zip.add("word/footnotes.xml", deflate, [&](ByteSink &part) {
+        zip.add("word/footnotes.xml", deflate, [&](ZipPackage::PartSink &part) {
             part.write(kXmlDeclaration);
             part.write("<w:footnotes");
             part.write(kWordNamespaces);
             part.write("><w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
                        "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/>"
                        "</w:r></w:p></w:footnote>");
-            footnotes_.moveTo(part);
+            part.splice(footnotes_);
             // A mark whose note never came still needs its note.
             for (const auto &[number, note] : notes_) {
                 if (!note.written) {
@@ -866,8 +866,10 @@ private:
         return id;
     }
 
-    Spool body_;
-    Spool footnotes_;
+    // Deflated as they are written, while the document is still being read:
+    // compressing them is most of a package's cost.
+    DeflatedSpool body_;
+    DeflatedSpool footnotes_;
     HeaderFooterCache &blocks_;
 
     Section section_;

@@ -1,7 +1,8 @@
 // The zip package that the ODF and OOXML outputs are written in: read back
-// through libzip, it must hold every part, in the order added, with the
-// compression asked for and the bytes written, and nothing a strict
-// package reader refuses (extra fields on a stored first entry).
+// through libzip (which checks each entry's CRC-32 as it reads), it must
+// hold every part, in the order added, with the compression asked for and
+// the bytes written, spliced spools included, and nothing a strict package
+// reader refuses (extra fields on a stored first entry).
 #include "zip_package.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,31 @@
 
 namespace {
 
+using awconvert::DeflatedSpool;
 using awconvert::ZipPackage;
+
+// XML-like text of about this many bytes, different from one call to the
+// next so that a part spliced in the wrong place shows.
+std::string markup(size_t size, const std::string &tag) {
+    std::string text;
+    for (int i = 0; text.size() < size; ++i) {
+        text +=
+            "<" + tag + " n=\"" + std::to_string(i) + "\">words " + std::to_string(i * 7919 % 1000) + "</" + tag + ">";
+    }
+    text.resize(size);
+    return text;
+}
+
+// Writes the bytes in pieces of every size, as a renderer does, some far
+// larger than a sink's buffer.
+void writeInPieces(awconvert::ByteSink &sink, const std::string &bytes) {
+    for (size_t at = 0, i = 0; at < bytes.size(); ++i) {
+        size_t piece = i % 5 == 4 ? 700000 : 1 + (at * 31) % 9000;
+        size_t n = std::min(bytes.size() - at, piece);
+        sink.write(std::string_view(bytes).substr(at, n));
+        at += n;
+    }
+}
 
 struct Entry {
     std::string name;
@@ -96,16 +121,107 @@ TEST(ZipPackage, HoldsEveryPartInOrderWithItsCompression) {
     EXPECT_EQ(out.text.substr(38, entries[0].bytes.size()), entries[0].bytes);
 }
 
+// A part's bytes may come partly from spools deflated earlier: whatever
+// their sizes (none, less than a buffer, many buffers), the part reads back
+// as the bytes in the order written.
+TEST(ZipPackage, SplicedSpoolsStandWhereTheyWereSpliced) {
+    struct Case {
+        const char *what;
+        size_t before, first, between, second, after;
+    };
+    const Case cases[] = {
+        {"small spools between small writes", 40, 100, 3, 5, 30},
+        {"large spools", 10, 3 << 20, 0, 2 << 20, 10},
+        {"an empty spool first, nothing around", 0, 0, 0, 1 << 20, 0},
+        {"large writes around small spools", 1 << 20, 7, 2 << 20, 1, 1 << 20},
+        {"both spools empty", 100, 0, 100, 0, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string before = markup(c.before, "a"), first = markup(c.first, "b"), between = markup(c.between, "c"),
+                    second = markup(c.second, "d"), after = markup(c.after, "e");
+        DeflatedSpool one, two;
+        writeInPieces(one, first);
+        writeInPieces(two, second);
+        EXPECT_EQ(one.size(), first.size());
+        ZipPackage package;
+        package.add("document.xml", ZipPackage::Compression::Deflate, [&](ZipPackage::PartSink &part) {
+            writeInPieces(part, before);
+            part.splice(one);
+            writeInPieces(part, between);
+            part.splice(two);
+            writeInPieces(part, after);
+        });
+        package.add("after.xml", ZipPackage::Compression::Deflate, "<after/>");
+        awconvert::StringSink out;
+        package.finish(out);
+
+        std::vector<Entry> entries = readBack(out.text);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_FALSE(entries[0].stored);
+        EXPECT_TRUE(entries[0].bytes == before + first + between + second + after)
+            << "read back " << entries[0].bytes.size() << " bytes";
+        EXPECT_EQ(entries[1].bytes, "<after/>");
+        EXPECT_TRUE(one.empty());
+    }
+}
+
+// Splicing empties the spool, so splicing it again adds nothing; and what
+// cannot hold deflated bytes or comes too late is refused, not lost.
+TEST(ZipPackage, SpliceMisusesAreRefused) {
+    DeflatedSpool spool;
+    spool.write("<once/>");
+    ZipPackage package;
+    package.add("twice.xml", ZipPackage::Compression::Deflate, [&](ZipPackage::PartSink &part) {
+        part.splice(spool);
+        part.write("|");
+        part.splice(spool);
+    });
+    EXPECT_THROW(spool.write("<late/>"), awconvert::WriteFailure);
+    DeflatedSpool other;
+    other.write("<stored/>");
+    EXPECT_THROW(package.add("stored.xml", ZipPackage::Compression::Store,
+                             [&](ZipPackage::PartSink &part) { part.splice(other); }),
+                 awconvert::WriteFailure);
+    ZipPackage fresh;
+    fresh.add("twice.xml", ZipPackage::Compression::Deflate, [&](ZipPackage::PartSink &part) {
+        part.write("<x/>");
+        part.splice(other);
+    });
+    awconvert::StringSink out;
+    package.finish(out);
+    std::vector<Entry> entries = readBack(out.text);
+    ASSERT_GE(entries.size(), 1u);
+    EXPECT_EQ(entries[0].bytes, "<once/>|");
+    awconvert::StringSink freshOut;
+    fresh.finish(freshOut);
+    entries = readBack(freshOut.text);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].bytes, "<x/><stored/>") << "a refused splice leaves the spool's bytes";
+}
+
+// Large parts are compressed on a worker thread while they are written:
+// the bytes must not depend on its timing.
 TEST(ZipPackage, SameInputGivesSameBytes) {
-    auto build = [] {
+    std::string body = markup(3 << 20, "p");
+    auto build = [&] {
+        DeflatedSpool spool;
+        writeInPieces(spool, body);
         ZipPackage package;
         package.add("a.xml", ZipPackage::Compression::Deflate, "<a/>");
         package.add("b.xml", ZipPackage::Compression::Store, "<b/>");
+        package.add("c.xml", ZipPackage::Compression::Deflate, [&](ZipPackage::PartSink &part) {
+            writeInPieces(part, body);
+            part.splice(spool);
+        });
         awconvert::StringSink out;
         package.finish(out);
         return out.text;
     };
-    EXPECT_EQ(build(), build());
+    std::string first = build();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(build() == first) << "run " << i;
+    }
 }
 
 TEST(ZipPackage, AWriterThatFailsLeavesTheFailure) {
