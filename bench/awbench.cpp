@@ -307,11 +307,6 @@ void registerAll() {
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond);
         }
-        benchmark::RegisterBenchmark(name("Awconvert/docx", shape, s.small).c_str(), awconvert, shape, s.small,
-                                     std::string("docx"))
-            ->UseManualTime()
-            ->Iterations(3)
-            ->Unit(benchmark::kMillisecond);
     }
     if (s.large > 0) {
         for (Shape shape : s.shapes) {
