@@ -3,7 +3,7 @@
 #include <cstring>
 #include <span>
 
-#include "reader/host_calls.h"
+#include "core/host_calls.h"
 #include "scanner/byte_scan.h"
 
 namespace aw {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "reader/host_calls.h"
+#include "core/host_calls.h"
 #include "scanner/window.h"
 
 namespace aw {

@@ -2,7 +2,7 @@
 // sections, page breaks, skipped stretches and the tags that end a flow.
 #include <gtest/gtest.h>
 
-#include "flow/body_loop.h"
+#include "body/body_loop.h"
 #include "flow_harness.h"
 
 namespace {

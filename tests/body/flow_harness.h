@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../text_runs/reader_harness.h"
-#include "flow/headers_footers.h"
+#include "body/header_footer_announcement.h"
 
 namespace flow_harness {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "body/text_runs.h"
+#include "core/context.h"
 #include "document_builder.h"
-#include "format/text_runs.h"
 #include "read_document.h"
-#include "reader/context.h"
 #include "records.h"
 #include "test_session.h"
 #include "test_stream.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "flow/fields.h"
+#include "body/fields.h"
 #include "internal_context.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"

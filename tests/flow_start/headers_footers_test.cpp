@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/headers_footers.h"
-#include "reader/output.h"
+#include "body/header_footer_announcement.h"
+#include "core/output.h"
 #include "test_host.h"
 
 namespace {

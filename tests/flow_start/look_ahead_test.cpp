@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/flow_start.h"
-#include "reader/lifecycle.h"
+#include "api/lifecycle.h"
+#include "header/flow_start.h"
+#include "header/objects.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 #include "test_host.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "api/lifecycle.h"
 #include "awreader.h"
-#include "reader/context.h"
-#include "reader/host_calls.h"
-#include "reader/lifecycle.h"
+#include "core/context.h"
+#include "core/host_calls.h"
 #include "test_session.h"
 
 namespace {

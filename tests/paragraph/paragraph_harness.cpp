@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "format/paragraph.h"
-#include "reader/host_calls.h"
-#include "reader/lifecycle.h"
-#include "reader/output.h"
+#include "api/lifecycle.h"
+#include "body/paragraph.h"
+#include "core/host_calls.h"
+#include "core/output.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "format/paragraph.h"
+#include "body/paragraph.h"
+#include "core/context.h"
 #include "paragraph_harness.h"
-#include "reader/context.h"
 #include "scanner/window.h"
 
 namespace paratest {

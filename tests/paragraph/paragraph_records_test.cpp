@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "format/paragraph.h"
-#include "format/styles.h"
+#include "body/paragraph.h"
+#include "core/output.h"
+#include "header/styles.h"
 #include "paragraph_harness.h"
-#include "reader/output.h"
 #include "scanner/window.h"
 
 namespace paratest {

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "../tables/reader_fixture.h"
-#include "flow/flow_start.h"
-#include "flow/pictures.h"
-#include "reader/host_calls.h"
+#include "body/pictures.h"
+#include "core/host_calls.h"
+#include "header/flow_start.h"
+#include "header/objects.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "reader/context.h"
+#include "core/context.h"
 #include "scanner/window.h"
 
 namespace awtest {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "format/colours.h"
+#include "core/output.h"
+#include "header/colours.h"
 #include "header_reader.h"
-#include "reader/output.h"
 #include "scanner/tags.h"
 
 using awtest::HeaderReader;

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "format/colours.h"
-#include "format/globals.h"
-#include "format/styles.h"
-#include "reader/lifecycle.h"
+#include "api/lifecycle.h"
+#include "header/colours.h"
+#include "header/globals.h"
+#include "header/styles.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "format/styles.h"
+#include "core/host_calls.h"
+#include "header/styles.h"
 #include "header_reader.h"
-#include "reader/host_calls.h"
 #include "scanner/window.h"
 
 using awtest::HeaderReader;

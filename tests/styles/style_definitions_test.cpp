@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "format/styles.h"
+#include "header/styles.h"
 #include "header_reader.h"
 #include "scanner/tags.h"
 

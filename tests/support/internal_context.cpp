@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "api/lifecycle.h"
 #include "awreader.h"
+#include "core/host_calls.h"
+#include "core/output.h"
 #include "read_document.h"
-#include "reader/host_calls.h"
-#include "reader/lifecycle.h"
-#include "reader/output.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/tables.h"
-#include "reader/host_calls.h"
+#include "body/tables.h"
+#include "core/host_calls.h"
 #include "reader_fixture.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"

@@ -2,7 +2,7 @@
 // text position, the font and the colour.
 #include <gtest/gtest.h>
 
-#include "format/text_runs.h"
+#include "body/text_runs.h"
 #include "reader_harness.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and the records do not depend on how the stream delivers its bytes.
 #include <gtest/gtest.h>
 
-#include "format/text_runs.h"
+#include "body/text_runs.h"
 #include "reader_harness.h"
 
 namespace {

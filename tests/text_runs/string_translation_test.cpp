@@ -2,7 +2,7 @@
 // become TextRun, ParagraphEnd and Tab records, assembled in the scratch.
 #include <gtest/gtest.h>
 
-#include "format/text_runs.h"
+#include "body/text_runs.h"
 #include "reader_harness.h"
 
 namespace {
