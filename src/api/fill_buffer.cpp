@@ -56,40 +56,40 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
 
     // Once the stream has failed, nothing more can be read: this call and
     // every later one fail without writing.
-    if (ctx->parseState == kReadFailed) {
+    if (ctx->reading.parseState == kReadFailed) {
         return finish(ctx, AW_FAILED, size);
     }
 
-    if (ctx->appendixInProgress == 1) {
+    if (ctx->reading.appendixInProgress == 1) {
         ctx->outUsed = *size;
     } else {
-        if (ctx->openingRecordsPending != 0) {
+        if (ctx->reading.openingRecordsPending != 0) {
             announceHeaderFooter(ctx, 0);
             if (ctx->currentSection.columnCount > 1) {
                 writeColumns(ctx, ctx->currentSection.columnCount, static_cast<uint8_t>(ctx->currentSection.columnFlag),
                              ctx->currentSection.columnSpacing);
-                ctx->currentColumn = 0;
-                ctx->columnsOpen = 1;
+                ctx->reading.currentColumn = 0;
+                ctx->reading.columnsOpen = 1;
             }
         }
         ctx->outUsed = *size;
-        if (ctx->openingRecordsPending != 0) {
+        if (ctx->reading.openingRecordsPending != 0) {
             writeCharacterSet(ctx);
-            ctx->openingRecordsPending = 0;
+            ctx->reading.openingRecordsPending = 0;
         }
 
         if (runBodyLoop(ctx) == 0) {
             result = AW_FAILED;
         }
-        int32_t unread = ctx->parseState == kEndOfInput ? 0 : ctx->dataEnd - ctx->readPos;
+        int32_t unread = ctx->reading.parseState == kEndOfInput ? 0 : ctx->dataEnd - ctx->readPos;
         if (unread < 0) {
             unread = 0;
         }
-        if (ctx->parseState == kEndOfHdrFtr) {
+        if (ctx->reading.parseState == kEndOfHdrFtr) {
             *percent = 100;
             return finish(ctx, result, size);
         }
-        if (ctx->parseState == kEndOfFlow) {
+        if (ctx->reading.parseState == kEndOfFlow) {
             *percent = 100;
         } else if (int32_t progress = progressPercent(ctx, unread); progress >= 0) {
             *percent = progress;
@@ -99,8 +99,8 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
             result = AW_FAILED;
         }
 
-        if ((ctx->parseState != kEndOfInput && ctx->parseState != kEndOfFlow) || result == AW_FAILED) {
-            if (ctx->parseState == kReadFailed) {
+        if ((ctx->reading.parseState != kEndOfInput && ctx->reading.parseState != kEndOfFlow) || result == AW_FAILED) {
+            if (ctx->reading.parseState == kReadFailed) {
                 result = AW_FAILED;
             }
             return finish(ctx, result, size);
@@ -111,7 +111,7 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
             *percent = 100;
             return finish(ctx, AW_OK, size);
         }
-        ctx->parseState = kRunning;
+        ctx->reading.parseState = kRunning;
         if (locateFootnotes(ctx) == 0) {
             result = AW_FAILED;
         }
@@ -120,18 +120,18 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
         // makes this call one that the stream without Note records has too.
         closeNoteMark(ctx);
         writeFootnoteSeparator(ctx);
-        ctx->appendixInProgress = 1;
+        ctx->reading.appendixInProgress = 1;
         updateOutUsed(ctx);
         if (thresholdReached(ctx) || result == AW_FAILED) {
             return finish(ctx, result, size);
         }
     }
 
-    if (writeFootnoteAppendix(ctx) == 0 || ctx->parseState == kReadFailed) {
+    if (writeFootnoteAppendix(ctx) == 0 || ctx->reading.parseState == kReadFailed) {
         result = AW_FAILED;
     }
-    if (ctx->parseState == kEndOfFlow) {
-        ctx->appendixInProgress = 0;
+    if (ctx->reading.parseState == kEndOfFlow) {
+        ctx->reading.appendixInProgress = 0;
         ctx->pendingFootnotes = 0;
     }
     return finish(ctx, result, size);

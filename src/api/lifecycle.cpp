@@ -7,9 +7,9 @@
 namespace aw {
 
 int32_t initialiseContext(ReaderContext *ctx) {
-    ctx->parseState = kRunning;
+    ctx->reading.parseState = kRunning;
     ctx->outUsed = 0;
-    ctx->appendixInProgress = 0;
+    ctx->reading.appendixInProgress = 0;
 
     std::memset(&ctx->currentSection, 0, sizeof ctx->currentSection);
     ctx->sections = nullptr;
@@ -21,8 +21,8 @@ int32_t initialiseContext(ReaderContext *ctx) {
     ctx->hdrFtrBlocks = nullptr;
     ctx->hdrFtrCapacity = 0;
     ctx->nextHdrFtrNumber = 0;
-    ctx->oddAnnouncementPending = 0;
-    ctx->evenAnnouncementPending = 0;
+    ctx->reading.oddAnnouncementPending = 0;
+    ctx->reading.evenAnnouncementPending = 0;
 
     ctx->styles = nullptr;
     ctx->styleCount = 0;
@@ -34,26 +34,26 @@ int32_t initialiseContext(ReaderContext *ctx) {
     ctx->previousStyle.shadingHandle = -1;
     ctx->currentStyle = nullptr;
 
-    std::memset(&ctx->fontInForce, 0, sizeof ctx->fontInForce);
-    std::memset(&ctx->requestedFont, 0, sizeof ctx->requestedFont);
-    ctx->paragraphStarted = 0;
-    ctx->styleOverridden = 0;
-    ctx->requestedAttributes = 0;
-    ctx->attributesInForce = 0;
-    ctx->positionState = 0;
-    ctx->tabIndex = 0;
-    std::memset(&ctx->paragraphTabs, 0, sizeof ctx->paragraphTabs);
-    std::memset(&ctx->tabsInForce, 0, sizeof ctx->tabsInForce);
-    ctx->textColourActive = 0;
-    std::memset(ctx->activeColourName, 0, sizeof ctx->activeColourName);
+    std::memset(&ctx->reading.fontInForce, 0, sizeof ctx->reading.fontInForce);
+    std::memset(&ctx->reading.requestedFont, 0, sizeof ctx->reading.requestedFont);
+    ctx->reading.paragraphStarted = 0;
+    ctx->reading.styleOverridden = 0;
+    ctx->reading.requestedAttributes = 0;
+    ctx->reading.attributesInForce = 0;
+    ctx->reading.positionState = 0;
+    ctx->reading.tabIndex = 0;
+    std::memset(&ctx->reading.paragraphTabs, 0, sizeof ctx->reading.paragraphTabs);
+    std::memset(&ctx->reading.tabsInForce, 0, sizeof ctx->reading.tabsInForce);
+    ctx->reading.textColourActive = 0;
+    std::memset(ctx->reading.activeColourName, 0, sizeof ctx->reading.activeColourName);
 
     ctx->lookAheadPos = 0;
-    ctx->openingRecordsPending = 0;
-    ctx->columnsOpen = 0;
+    ctx->reading.openingRecordsPending = 0;
+    ctx->reading.columnsOpen = 0;
 
-    std::memset(&ctx->tableRow, 0, sizeof ctx->tableRow);
+    std::memset(&ctx->reading.tableRow, 0, sizeof ctx->reading.tableRow);
     ctx->levelIndent = 0;
-    ctx->pageNumberPending = 0;
+    ctx->reading.pageNumberPending = 0;
 
     ctx->textScratch = static_cast<uint8_t *>(allocateBlock(ctx, kTextScratchInitial));
     if (ctx->textScratch == nullptr) {
@@ -64,9 +64,9 @@ int32_t initialiseContext(ReaderContext *ctx) {
     ctx->footnoteCount = 0;
     ctx->footnoteCapacity = 0;
     ctx->nextFootnote = 0;
-    ctx->pictureEnabled = 0;
-    ctx->pictureWidth = 0;
-    ctx->pictureHeight = 0;
+    ctx->reading.pictureEnabled = 0;
+    ctx->reading.pictureWidth = 0;
+    ctx->reading.pictureHeight = 0;
     return 1;
 }
 

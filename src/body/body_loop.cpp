@@ -28,7 +28,7 @@ bool styleHasBorder(const ReaderContext *ctx) {
 
 // The font a text tag starts from: the paragraph style's.
 void requestStyleFont(ReaderContext *ctx) {
-    RunFont &font = ctx->requestedFont;
+    RunFont &font = ctx->reading.requestedFont;
     std::memset(&font, 0, sizeof font);
     const StyleRecord *style = ctx->currentStyle;
     if (style == nullptr) {
@@ -47,13 +47,13 @@ void requestStyleFont(ReaderContext *ctx) {
 // even pair first, then the odd pair (whose announcement may leave the even
 // pair for the next text).
 void announceAfterText(ReaderContext *ctx) {
-    if (ctx->evenAnnouncementPending != 0) {
+    if (ctx->reading.evenAnnouncementPending != 0) {
         announceHeaderFooter(ctx, 2);
-        ctx->evenAnnouncementPending = 0;
+        ctx->reading.evenAnnouncementPending = 0;
     }
-    if (ctx->oddAnnouncementPending != 0) {
+    if (ctx->reading.oddAnnouncementPending != 0) {
         announceHeaderFooter(ctx, ctx->currentSection.evenPages != 0 ? 1 : 3);
-        ctx->oddAnnouncementPending = 0;
+        ctx->reading.oddAnnouncementPending = 0;
     }
 }
 
@@ -77,39 +77,39 @@ int32_t skipCase(ReaderContext *ctx) { return skipToNextTag(ctx); }
 int32_t textCase(ReaderContext *ctx) {
     std::memset(ctx->requestedColourName, 0, sizeof ctx->requestedColourName);
     int32_t result = 1;
-    if (ctx->paragraphStarted == 0) {
+    if (ctx->reading.paragraphStarted == 0) {
         result = startParagraph(ctx, kParagraphLookAhead);
     } else {
         requestStyleFont(ctx);
     }
-    ctx->requestedAttributes = 0;
+    ctx->reading.requestedAttributes = 0;
 
-    if (ctx->pageNumberPending != 0) {
+    if (ctx->reading.pageNumberPending != 0) {
         // The field's instruction said page number: this tag's text is the
         // shown value, and the host writes the number in its place.
         writeField(ctx, kFieldPageNumber, ctx->currentSection.pageNumberFormat);
         writeFiller(ctx, kPageNumberRoom);
         writeStoredFieldValue(ctx, true);
-        ctx->pageNumberPending = 0;
+        ctx->reading.pageNumberPending = 0;
         return result == 1 ? skipToNextTag(ctx) : result;
     }
 
     if (result == 1) {
         result = translateTextRun(ctx);
     }
-    if (ctx->textContinuation.active == 0) {
+    if (ctx->reading.textContinuation.active == 0) {
         announceAfterText(ctx);
     }
     return result;
 }
 
 int32_t paragraphCase(ReaderContext *ctx) {
-    if (ctx->paragraphStarted == 0) {
+    if (ctx->reading.paragraphStarted == 0) {
         startParagraph(ctx, kParagraphDirect); // a paragraph without text
     }
-    ctx->paragraphStarted = 0;
+    ctx->reading.paragraphStarted = 0;
     closeAttributes(ctx);
-    if (ctx->flow.inTableRow == 0) {
+    if (ctx->reading.flow.inTableRow == 0) {
         ctx->outMark = nullptr;
         if (styleHasBorder(ctx)) {
             uint8_t *mark = ctx->outPos;
@@ -120,13 +120,13 @@ int32_t paragraphCase(ReaderContext *ctx) {
         }
         writeParagraphEnd(ctx);
     } else {
-        ctx->flow.paragraphEndPending = 1;
+        ctx->reading.flow.paragraphEndPending = 1;
     }
     return skipToNextTag(ctx);
 }
 
 int32_t fieldStartCase(ReaderContext *ctx) {
-    ctx->noteMarks.fieldFootnote = 0; // until the attributes name a footnote
+    ctx->reading.noteMarks.fieldFootnote = 0; // until the attributes name a footnote
     bool ok;
     if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '>') {
         // No attributes: the instruction on the next tag line may ask for a
@@ -135,16 +135,16 @@ int32_t fieldStartCase(ReaderContext *ctx) {
     } else {
         ok = readFieldAttributes(ctx) == 1;
     }
-    ctx->flow.fieldSkip = 1;
+    ctx->reading.flow.fieldSkip = 1;
     return ok ? skipToNextTag(ctx) : 0;
 }
 
 int32_t fieldValueCase(ReaderContext *ctx) { return emitFieldValue(ctx); }
 
 int32_t fieldEndCase(ReaderContext *ctx) {
-    if (ctx->linkOpen != 0) {
+    if (ctx->reading.linkOpen != 0) {
         writeHyperlinkEnd(ctx);
-        ctx->linkOpen = 0;
+        ctx->reading.linkOpen = 0;
     }
     closeNoteMark(ctx);
     return skipToNextTag(ctx);
@@ -154,9 +154,9 @@ int32_t sectionCase(ReaderContext *ctx) {
     if (ctx->sections == nullptr || ctx->nextSection < 0 || ctx->nextSection >= ctx->sectionCount) {
         return skipToNextTag(ctx);
     }
-    if (ctx->columnsOpen != 0) {
+    if (ctx->reading.columnsOpen != 0) {
         writeColumnChange(ctx, 0);
-        ctx->columnsOpen = 0;
+        ctx->reading.columnsOpen = 0;
     }
     takeNextSection(ctx);
     const SectionRecord &section = ctx->currentSection;
@@ -166,14 +166,14 @@ int32_t sectionCase(ReaderContext *ctx) {
     announceHeaderFooter(ctx, section.evenPages != 0 ? 1 : 3);
     if (section.columnCount > 1) {
         writeColumns(ctx, section.columnCount, static_cast<uint8_t>(section.columnFlag), section.columnSpacing);
-        ctx->columnsOpen = 1;
-        ctx->currentColumn = 0;
+        ctx->reading.columnsOpen = 1;
+        ctx->reading.currentColumn = 0;
     }
     return skipToNextTag(ctx);
 }
 
 int32_t endFlowCase(ReaderContext *ctx) {
-    ctx->parseState = kEndOfFlow;
+    ctx->reading.parseState = kEndOfFlow;
     return 1;
 }
 
@@ -183,62 +183,62 @@ int32_t pageBreakCase(ReaderContext *ctx) {
 }
 
 int32_t columnBreakCase(ReaderContext *ctx) {
-    if (ctx->currentColumn < INT32_MAX) {
-        ctx->currentColumn += 1;
+    if (ctx->reading.currentColumn < INT32_MAX) {
+        ctx->reading.currentColumn += 1;
     }
-    if (ctx->currentColumn < ctx->currentSection.columnCount) {
+    if (ctx->reading.currentColumn < ctx->currentSection.columnCount) {
         writeParagraphEnd(ctx);
         writeColumnChange(ctx, -1);
     } else {
         writePageBreak(ctx);
-        ctx->currentColumn = 0;
+        ctx->reading.currentColumn = 0;
     }
     return skipToNextTag(ctx);
 }
 
 // A header or footer block met in the body is not part of the flow.
 int32_t startHdrFtrCase(ReaderContext *ctx) {
-    ctx->flow.evalSkip = 1;
+    ctx->reading.flow.evalSkip = 1;
     return 1;
 }
 
 int32_t endHdrFtrCase(ReaderContext *ctx) {
-    ctx->parseState = kEndOfHdrFtr;
+    ctx->reading.parseState = kEndOfHdrFtr;
     return 1;
 }
 
 int32_t endEvalValueCase(ReaderContext *ctx) {
-    ctx->flow.evalSkip = 0;
+    ctx->reading.flow.evalSkip = 0;
     return 1;
 }
 
 int32_t pictureCase(ReaderContext *ctx) {
     int32_t result = 1;
-    if (ctx->pictureEnabled != 0) {
+    if (ctx->reading.pictureEnabled != 0) {
         result = handlePicture(ctx);
-        ctx->pictureEnabled = 0;
-        ctx->pictureIsObject = 0;
+        ctx->reading.pictureEnabled = 0;
+        ctx->reading.pictureIsObject = 0;
     }
     return result == 1 ? skipToNextTag(ctx) : 0;
 }
 
 int32_t endFootnoteCase(ReaderContext *ctx) {
     writeParagraphEnd(ctx);
-    ctx->parseState = kEndOfFlow;
+    ctx->reading.parseState = kEndOfFlow;
     return 1;
 }
 
 int32_t rowCase(ReaderContext *ctx) {
     int32_t result = handleRowTag(ctx);
-    ctx->flow.inTableRow = 1;
+    ctx->reading.flow.inTableRow = 1;
     return result;
 }
 
 int32_t cellEndCase(ReaderContext *ctx) {
-    bool lastOfTable = cellEndsTable(ctx, ctx->currentCell) != 0;
+    bool lastOfTable = cellEndsTable(ctx, ctx->reading.currentCell) != 0;
     int32_t result = handleCellEnd(ctx);
     if (lastOfTable) {
-        ctx->flow.inTableRow = 0;
+        ctx->reading.flow.inTableRow = 0;
     }
     return result;
 }
@@ -285,7 +285,7 @@ int32_t nextTag(ReaderContext *ctx) {
     }
     ctx->readPos = keywordEnd;
 
-    FlowState &flow = ctx->flow;
+    FlowState &flow = ctx->reading.flow;
     if ((tag == kTagFieldValue || tag == kTagFV) && flow.evalSkip == 0) {
         flow.fieldSkip = 0;
     }
@@ -301,7 +301,7 @@ int32_t nextTag(ReaderContext *ctx) {
     flow.paragraphEndPending = 0;
 
     if (flow.fieldSkip != 0 || flow.evalSkip != 0) {
-        return ctx->fieldKind != 0 ? examineFieldInstruction(ctx) : skipToNextTag(ctx);
+        return ctx->reading.fieldKind != 0 ? examineFieldInstruction(ctx) : skipToNextTag(ctx);
     }
     return kBodyCases.at[tag](ctx);
 }
@@ -310,7 +310,7 @@ int32_t nextTag(ReaderContext *ctx) {
 
 int32_t skipToNextTag(ReaderContext *ctx) {
     skipToTagLine(ctx);
-    return ctx->parseState == kReadFailed ? 0 : 1;
+    return ctx->reading.parseState == kReadFailed ? 0 : 1;
 }
 
 int32_t runBodyLoop(ReaderContext *ctx) {
@@ -319,13 +319,13 @@ int32_t runBodyLoop(ReaderContext *ctx) {
     }
     int32_t result = 1;
     for (;;) {
-        if (thresholdReached(ctx) || result == 0 || ctx->parseState != kRunning) {
+        if (thresholdReached(ctx) || result == 0 || ctx->reading.parseState != kRunning) {
             return result;
         }
-        if (ctx->textContinuation.active != 0) {
+        if (ctx->reading.textContinuation.active != 0) {
             // A string that the last call could not finish comes first.
             result = continueTextRun(ctx);
-            if (ctx->textContinuation.active == 0) {
+            if (ctx->reading.textContinuation.active == 0) {
                 announceAfterText(ctx);
             }
         } else {

@@ -93,7 +93,7 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd, i
     int32_t blockStart = streamOffsetOf(ctx, p, ctx->lookAheadPos);
     bool ok = lookAheadFrom(ctx, p);
     char previous = p > 0 ? ctx->savedWindow.bytes[p - 1] : 0;
-    while (ok && *tagEnd < 0 && ctx->parseState == kRunning) {
+    while (ok && *tagEnd < 0 && ctx->reading.parseState == kRunning) {
         for (int32_t i = 0; i < ctx->dataEnd; ++i) {
             char c = ctx->window[i];
             if (previous != '\\') {
@@ -111,8 +111,8 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd, i
         }
     }
     *inputEnd = blockStart; // where the scan stopped: the end of the input when the tag never closes
-    bool failed = !ok || ctx->parseState == kReadFailed;
-    ctx->parseState = kRunning;
+    bool failed = !ok || ctx->reading.parseState == kReadFailed;
+    ctx->reading.parseState = kRunning;
     return endLookAhead(ctx) && !failed;
 }
 
@@ -163,23 +163,23 @@ int32_t recordFootnoteReference(ReaderContext *ctx) {
     std::memcpy(entry.name, name, length);
     ctx->footnoteCount += 1;
     ctx->pendingFootnotes += 1;
-    ctx->noteMarks.fieldFootnote = ctx->footnoteCount; // the entry's number, from 1
+    ctx->reading.noteMarks.fieldFootnote = ctx->footnoteCount; // the entry's number, from 1
     return read;
 }
 
 void applyFieldAttribute(ReaderContext *ctx, const AttributeParts &parts, int32_t code) {
     switch (code) {
     case kFieldDocType:
-        ctx->pictureEnabled = (parts.number == 200 || parts.number == 203) ? 0 : 1;
+        ctx->reading.pictureEnabled = (parts.number == 200 || parts.number == 203) ? 0 : 1;
         if (parts.number == 201) {
-            ctx->pictureIsObject = 1;
+            ctx->reading.pictureIsObject = 1;
         }
         break;
     case kFieldFieldType:
-        ctx->fieldKind = kTypedField;
-        ctx->fieldType = parts.number;
+        ctx->reading.fieldKind = kTypedField;
+        ctx->reading.fieldType = parts.number;
         break;
-    case kFieldOutdated: ctx->fieldKind = kDateCandidate; break;
+    case kFieldOutdated: ctx->reading.fieldKind = kDateCandidate; break;
     default: break;
     }
 }
@@ -247,8 +247,8 @@ int32_t reserveFootnoteEntry(ReaderContext *ctx) {
 }
 
 int32_t readFieldAttributes(ReaderContext *ctx) {
-    ctx->fieldType = -1;
-    ctx->fieldKind = 0;
+    ctx->reading.fieldType = -1;
+    ctx->reading.fieldKind = 0;
 
     int32_t start = holdLine(ctx, ctx->readPos);
     if (start == kNoPosition) {
@@ -314,7 +314,7 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
             }
             ctx->readPos = ctx->dataEnd;
             ctx->valuePos = ctx->dataEnd;
-            ctx->parseState = kEndOfInput;
+            ctx->reading.parseState = kEndOfInput;
             return 1;
         }
         if (streamSeek(ctx, tagEnd) == -1) {
@@ -347,7 +347,7 @@ int32_t checkPageNumberInstruction(ReaderContext *ctx) {
             ++q;
         }
         if (std::string_view(ctx->window + word, static_cast<size_t>(q - word)) == "page_number") {
-            ctx->pageNumberPending = 1;
+            ctx->reading.pageNumberPending = 1;
         }
         p = q;
     }
@@ -375,15 +375,15 @@ int32_t examineFieldInstruction(ReaderContext *ctx) {
     int32_t result = 1;
     char text[kValueCapacity] = {};
     int32_t read = readValue(ctx, text, '-', 0);
-    if (ctx->fieldKind == kDateCandidate) {
+    if (ctx->reading.fieldKind == kDateCandidate) {
         bool isDate = std::strlen(text) >= 5 && lowerAscii(text[0]) == 'd' && lowerAscii(text[1]) == 'a' &&
                       lowerAscii(text[2]) == 't' && lowerAscii(text[3]) == 'e' && text[4] == ' ';
         if (isDate) {
-            ctx->dateFormat = mapDateFormat(parseDecimal(text + 5));
+            ctx->reading.dateFormat = mapDateFormat(parseDecimal(text + 5));
         } else {
-            ctx->fieldKind = 0;
+            ctx->reading.fieldKind = 0;
         }
-    } else if (ctx->fieldKind == kTypedField) {
+    } else if (ctx->reading.fieldKind == kTypedField) {
         if (read == 1 && std::string_view(text) == kHyperlinkMacro) {
             result = beginHyperlink(ctx);
         }
@@ -463,33 +463,33 @@ int32_t beginHyperlink(ReaderContext *ctx) {
 
     writeHyperlinkStart(ctx, ctx->linkCount + 1, ctx->hyperlinkColour, ctx->hyperlinkStyle);
     ctx->linkCount += 1;
-    ctx->linkOpen = 1;
+    ctx->reading.linkOpen = 1;
     return 1;
 }
 
 int32_t emitFieldValue(ReaderContext *ctx) {
     // A footnote reference's shown value is its mark.
-    const int32_t note = noteRecordsWanted(ctx) ? ctx->noteMarks.fieldFootnote : 0;
-    ctx->noteMarks.fieldFootnote = 0;
+    const int32_t note = noteRecordsWanted(ctx) ? ctx->reading.noteMarks.fieldFootnote : 0;
+    ctx->reading.noteMarks.fieldFootnote = 0;
     if (note != 0) {
         closeNoteMark(ctx);
         writeNote(ctx, AW_NOTE_MARK_BEGIN, note);
     }
 
     bool replaced = true; // the shown value gives way to a Field record
-    if (ctx->fieldKind == kDateCandidate) {
-        writeField(ctx, kDateFieldKind, static_cast<uint8_t>(ctx->dateFormat));
+    if (ctx->reading.fieldKind == kDateCandidate) {
+        writeField(ctx, kDateFieldKind, static_cast<uint8_t>(ctx->reading.dateFormat));
         writeFiller(ctx, kDateFiller);
-    } else if (ctx->fieldKind == kTypedField && ctx->fieldType == kPageNumberFieldType) {
+    } else if (ctx->reading.fieldKind == kTypedField && ctx->reading.fieldType == kPageNumberFieldType) {
         writeField(ctx, kPageNumberFieldKind, 0);
         writeFiller(ctx, kPageNumberFiller);
     } else {
         replaced = false;
     }
-    ctx->fieldKind = 0;
+    ctx->reading.fieldKind = 0;
     if (!replaced) {
         if (note != 0) {
-            ctx->noteMarks.openMark = note; // the mark ends with the field
+            ctx->reading.noteMarks.openMark = note; // the mark ends with the field
         }
         return skipToNextTag(ctx);
     }
@@ -508,9 +508,9 @@ bool noteRecordsWanted(const ReaderContext *ctx) {
 }
 
 void closeNoteMark(ReaderContext *ctx) {
-    if (ctx->noteMarks.openMark != 0) {
-        writeNote(ctx, AW_NOTE_MARK_END, ctx->noteMarks.openMark);
-        ctx->noteMarks.openMark = 0;
+    if (ctx->reading.noteMarks.openMark != 0) {
+        writeNote(ctx, AW_NOTE_MARK_END, ctx->reading.noteMarks.openMark);
+        ctx->reading.noteMarks.openMark = 0;
     }
 }
 
@@ -609,9 +609,9 @@ void writeStoredFieldValue(ReaderContext *ctx, bool ownTag) {
     }
     // The value is read from the window as it stands after a top-up, so a
     // value that lies further than a window's length from here is cut.
-    if (ctx->dataEnd - ctx->readPos < kWindowSize && ctx->parseState == kRunning) {
+    if (ctx->dataEnd - ctx->readPos < kWindowSize && ctx->reading.parseState == kRunning) {
         if (shiftAndTopUp(ctx, ctx->readPos) < 0) {
-            ctx->parseState = kReadFailed;
+            ctx->reading.parseState = kReadFailed;
         }
     }
     char value[kMaxFieldText];
@@ -675,7 +675,7 @@ int32_t skipToFieldEnd(ReaderContext *ctx) {
         if (refillWindow(ctx) == kNoPosition) {
             // A shown value that runs to the end of the input ends the flow
             // with it; only a read failure fails.
-            return ctx->parseState == kReadFailed ? 0 : 1;
+            return ctx->reading.parseState == kReadFailed ? 0 : 1;
         }
     }
 }

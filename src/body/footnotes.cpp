@@ -130,8 +130,8 @@ int32_t locateFootnotes(ReaderContext *ctx) {
 
     releaseNameIndex(ctx, index);
     // The end of the input ends the search; a read failure fails the pass.
-    failed = failed || ctx->parseState == kReadFailed;
-    ctx->parseState = kRunning;
+    failed = failed || ctx->reading.parseState == kReadFailed;
+    ctx->reading.parseState = kRunning;
     bool restored = endLookAhead(ctx);
     return restored && nameRead && !failed ? 1 : 0;
 }
@@ -139,11 +139,11 @@ int32_t locateFootnotes(ReaderContext *ctx) {
 int32_t writeFootnoteAppendix(ReaderContext *ctx) {
     int32_t result = 1;
     bool resume = false;
-    if (ctx->parseState == kAppendixInside) {
-        ctx->parseState = kRunning;
+    if (ctx->reading.parseState == kAppendixInside) {
+        ctx->reading.parseState = kRunning;
         resume = true;
-    } else if (ctx->parseState == kAppendixBetween) {
-        ctx->parseState = kRunning;
+    } else if (ctx->reading.parseState == kAppendixBetween) {
+        ctx->reading.parseState = kRunning;
     }
 
     while (ctx->nextFootnote < ctx->footnoteCount && result == 1 && !thresholdReached(ctx)) {
@@ -153,7 +153,7 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
                 // No body was found for this reference: nothing to write, and
                 // reading from offset 0 would translate the document again.
                 ctx->nextFootnote += 1;
-                ctx->parseState = kEndOfFlow;
+                ctx->reading.parseState = kEndOfFlow;
                 continue;
             }
             if (streamSeek(ctx, offset) == -1) {
@@ -163,8 +163,8 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
             if (got <= 0) {
                 result = 0;
             }
-            ctx->parseState = kRunning;
-            ctx->flow = FlowState{};
+            ctx->reading.parseState = kRunning;
+            ctx->reading.flow = FlowState{};
         }
         // The number of a body's Note records is its reference's.
         const int32_t number = ctx->nextFootnote + 1;
@@ -176,11 +176,11 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
         if (result == 1) {
             result = runBodyLoop(ctx);
         }
-        if (ctx->parseState == kReadFailed) {
+        if (ctx->reading.parseState == kReadFailed) {
             return 0; // the failure must not be lost to the next body's read
         }
-        if (ctx->parseState == kRunning) {
-            ctx->parseState = kAppendixInside; // the buffer filled inside this body
+        if (ctx->reading.parseState == kRunning) {
+            ctx->reading.parseState = kAppendixInside; // the buffer filled inside this body
             return result;
         }
         if (notes) {
@@ -196,8 +196,8 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
         ctx->nextFootnote += 1;
     }
 
-    if (ctx->parseState == kEndOfFlow && ctx->nextFootnote < ctx->footnoteCount) {
-        ctx->parseState = kAppendixBetween;
+    if (ctx->reading.parseState == kEndOfFlow && ctx->nextFootnote < ctx->footnoteCount) {
+        ctx->reading.parseState = kAppendixBetween;
     }
     return result;
 }

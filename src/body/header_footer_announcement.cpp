@@ -19,13 +19,13 @@ void announceHeaderFooter(ReaderContext *ctx, int32_t mode) {
     case 0:
         if (s.firstPage != 0) {
             writeHeaderFooter(ctx, kFirstOrOddPair, s, s.firstHeaderBlock, s.firstFooterBlock);
-            ctx->oddAnnouncementPending = 1;
+            ctx->reading.oddAnnouncementPending = 1;
             return;
         }
         [[fallthrough]];
     case 1:
         if (s.evenPages != 0) {
-            ctx->evenAnnouncementPending = 1;
+            ctx->reading.evenAnnouncementPending = 1;
             writeHeaderFooter(ctx, kFirstOrOddPair, s, s.oddHeaderBlock, s.oddFooterBlock);
             return;
         }

@@ -156,7 +156,7 @@ int32_t scanForParagraphTags(const ReaderContext *ctx, TagSearch &search, int32_
 int32_t applyParagraphTagAhead(ReaderContext *ctx, bool lineStart) {
     TagSearch search{lineStart, kNoPosition, kNoPosition};
     int32_t keep = 0;
-    while (ctx->parseState == kRunning) {
+    while (ctx->reading.parseState == kRunning) {
         if (readNextBlockKeeping(ctx, keep) <= 0) {
             break;
         }
@@ -260,8 +260,8 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
     int32_t result = readParagraphAttributes(ctx);
     // As after a look-ahead: the end of the input only means that the tag
     // ends there; a read failure stays one.
-    bool readFailed = ctx->parseState == kReadFailed;
-    ctx->parseState = readFailed ? kReadFailed : kRunning;
+    bool readFailed = ctx->reading.parseState == kReadFailed;
+    ctx->reading.parseState = readFailed ? kReadFailed : kRunning;
 
     if (ctx->windowMoves == moves && ctx->readPos < lineEnd) {
         std::memcpy(ctx->window + at, saved + at, static_cast<size_t>(lineEnd - at));
@@ -275,7 +275,7 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
     if (streamSeek(ctx, streamAt) == -1) {
         return 0;
     }
-    ctx->paragraphStarted = 1;
+    ctx->reading.paragraphStarted = 1;
     return readFailed ? 0 : result;
 }
 
@@ -300,12 +300,12 @@ int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
     // The end of the input only means that the paragraph has no tag; a read
     // failure stays one, or the paragraph's formatting would be lost while
     // the reading went on as if nothing had happened.
-    bool readFailed = ctx->parseState == kReadFailed;
-    ctx->parseState = readFailed ? kReadFailed : kRunning;
+    bool readFailed = ctx->reading.parseState == kReadFailed;
+    ctx->reading.parseState = readFailed ? kReadFailed : kRunning;
     if (!endLookAhead(ctx)) {
         return 0;
     }
-    ctx->paragraphStarted = 1;
+    ctx->reading.paragraphStarted = 1;
     return readFailed ? 0 : result;
 }
 
@@ -447,7 +447,7 @@ int32_t readItem(ReaderContext *ctx, char *item) {
 // Appends a stop to the paragraph's own tab stops.  A set holds 50 stops;
 // further stops are dropped.
 void appendParagraphStop(ReaderContext *ctx, uint8_t kind, int32_t number, const char *leader) {
-    TabSet &tabs = ctx->paragraphTabs;
+    TabSet &tabs = ctx->reading.paragraphTabs;
     int32_t i = tabs.count;
     if (i < 0 || i >= kMaxTabStops) {
         return;
@@ -475,47 +475,47 @@ void applyAttribute(ReaderContext *ctx, int32_t code, const AttributeParts &a, T
     case kStyleRt: appendParagraphStop(ctx, 1, a.number, a.text1); break;
     case kStyleCt: appendParagraphStop(ctx, 2, a.number, a.text1); break;
     case kStyleDt: appendParagraphStop(ctx, 3, a.number, a.text2); break;
-    case kStyleLocalTabs: std::memset(&ctx->paragraphTabs, 0, sizeof ctx->paragraphTabs); break;
+    case kStyleLocalTabs: std::memset(&ctx->reading.paragraphTabs, 0, sizeof ctx->reading.paragraphTabs); break;
     case kStyleFirstIndent:
         style.firstIndent = twips(a.number);
-        ctx->styleOverridden = 1;
+        ctx->reading.styleOverridden = 1;
         break;
     case kStyleLeftIndent:
         style.leftIndent = twips(a.number);
         style.firstIndent = wrappingDifference(style.firstIndent, style.leftIndent);
-        ctx->styleOverridden = 1;
+        ctx->reading.styleOverridden = 1;
         break;
     case kStyleRightIndent:
         style.rightIndent = twips(a.number);
-        ctx->styleOverridden = 1;
+        ctx->reading.styleOverridden = 1;
         break;
     case kStyleJustifyLeft:
         style.alignment = 1;
-        ctx->styleOverridden = 1;
+        ctx->reading.styleOverridden = 1;
         break;
     case kStyleJustifyRight:
         style.alignment = 2;
-        ctx->styleOverridden = 1;
+        ctx->reading.styleOverridden = 1;
         break;
     case kStyleJustifyCenter:
         style.alignment = 4;
-        ctx->styleOverridden = 1;
+        ctx->reading.styleOverridden = 1;
         break;
     case kStyleJustifyFull:
         style.alignment = 8;
-        ctx->styleOverridden = 1;
+        ctx->reading.styleOverridden = 1;
         break;
     case kStylePreParaSpacing:
         style.spaceBefore = twips(a.number);
-        ctx->styleOverridden = 1;
+        ctx->reading.styleOverridden = 1;
         break;
     case kStylePostParaSpacing:
         style.spaceAfter = twips(a.number);
-        ctx->styleOverridden = 1;
+        ctx->reading.styleOverridden = 1;
         break;
     case kStyleLineSpacing:
         classifyLineSpacing(ctx, a.number, kLineSpacingToCurrentStyle);
-        ctx->styleOverridden = 1;
+        ctx->reading.styleOverridden = 1;
         break;
     case kStyleShading: style.shadingHandle = registerShading(ctx, a.number, a.text1, a.text2); break;
     case kStyleFace:
@@ -604,7 +604,7 @@ void endBorder(ReaderContext *ctx) {
 // ---- Paragraph start ---------------------------------------------------------------
 
 int32_t startParagraph(ReaderContext *ctx, int32_t mode) {
-    ctx->tabIndex = 0;
+    ctx->reading.tabIndex = 0;
     if (mode == kParagraphLookAhead) {
         return lookAheadToParagraphTag(ctx);
     }
@@ -671,18 +671,18 @@ int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
     // compared in that form: a longer name still finds its style.
     char wanted[sizeof style.name];
     copyField(wanted, name == nullptr ? std::string_view() : std::string_view(name));
-    if (!sameText(style.name, wanted) || ctx->styleOverridden == 1) {
+    if (!sameText(style.name, wanted) || ctx->reading.styleOverridden == 1) {
         // An unknown name keeps the settings, local changes included; they
         // still differ from the style they were made to, so the override
         // stays until a style is really loaded.
         if (copyNamedStyle(ctx, wanted, kCopyToCurrentStyle) == 1) {
-            ctx->styleOverridden = 0;
+            ctx->reading.styleOverridden = 0;
         }
     }
 
-    copyField(ctx->requestedFont.name, fieldText(style.face));
-    ctx->requestedFont.handle = style.fontHandle;
-    ctx->requestedFont.size = style.fontSize;
+    copyField(ctx->reading.requestedFont.name, fieldText(style.face));
+    ctx->reading.requestedFont.handle = style.fontHandle;
+    ctx->reading.requestedFont.size = style.fontSize;
     return 1;
 }
 
@@ -699,9 +699,9 @@ void emitParagraphFormatting(ReaderContext *ctx) {
     }
     // Switch-off marks left by the last text run make the style's
     // attributes go out again even when the style did not change.
-    if (before.charFlags != now.charFlags || ctx->attributesInForce != 0) {
+    if (before.charFlags != now.charFlags || ctx->reading.attributesInForce != 0) {
         emitStyleAttributes(ctx, before.charFlags, now.charFlags);
-        ctx->attributesInForce = 0;
+        ctx->reading.attributesInForce = 0;
     }
     if (before.spaceBefore != now.spaceBefore || before.spaceAfter != now.spaceAfter) {
         writeParagraphSpacing(ctx, now.spaceBefore, now.spaceAfter);
@@ -736,18 +736,18 @@ void emitParagraphIndents(ReaderContext *ctx) {
 }
 
 void emitTabStops(ReaderContext *ctx) {
-    const TabSet &own = ctx->paragraphTabs;
+    const TabSet &own = ctx->reading.paragraphTabs;
     bool styleHasStops = ctx->currentStyle != nullptr && ctx->currentStyle->tabs.count != 0;
     // A style's own stops never reach the output.  Only the stops' count,
     // positions and kinds of the set in force are ever compared, so a set
     // that agrees in them need not be copied.
-    if (tabSetsDiffer(own, ctx->tabsInForce) == 0) {
+    if (tabSetsDiffer(own, ctx->reading.tabsInForce) == 0) {
         return;
     }
     if (!(own.count == 0 && styleHasStops)) {
         writeTabStops(ctx, own);
     }
-    ctx->tabsInForce = own;
+    ctx->reading.tabsInForce = own;
 }
 
 int32_t tabSetsDiffer(const TabSet &first, const TabSet &second) {

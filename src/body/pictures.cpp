@@ -233,8 +233,8 @@ int32_t readPictureAttributes(ReaderContext *ctx, PictureAttributes *attributes)
         AttributeParts parts{};
         splitAttribute(text, &parts);
         switch (lookupCode(kPictureKeywords, parts.name)) {
-        case kPictureHeight: ctx->pictureHeight = parts.number; break;
-        case kPictureWidth: ctx->pictureWidth = parts.number; break;
+        case kPictureHeight: ctx->reading.pictureHeight = parts.number; break;
+        case kPictureWidth: ctx->reading.pictureWidth = parts.number; break;
         case kPictureXScale: attributes->xFactor = scaleFactor(text, "xScale:"); break;
         case kPictureYScale: attributes->yFactor = scaleFactor(text, "yScale:"); break;
         case kPictureClipMode: attributes->clipNumber = parts.number; break;
@@ -277,7 +277,7 @@ int32_t handlePicture(ReaderContext *ctx) {
     int32_t ok = readPictureName(ctx, name);
 
     int32_t object = -1;
-    if (ctx->pictureIsObject != 0 && ctx->objectCount > 0) {
+    if (ctx->reading.pictureIsObject != 0 && ctx->objectCount > 0) {
         object = findEmbeddedObject(ctx, name);
     }
     if (object < 0 && namesMatch(name, "object", true)) {
@@ -296,15 +296,16 @@ int32_t handlePicture(ReaderContext *ctx) {
 
     if (object >= 0) {
         EmbeddedObject &entry = ctx->objects[object];
-        entry.sourceHeight = scaledSize(ctx->pictureHeight, attributes.yFactor);
-        entry.sourceWidth = scaledSize(ctx->pictureWidth, attributes.xFactor);
+        entry.sourceHeight = scaledSize(ctx->reading.pictureHeight, attributes.yFactor);
+        entry.sourceWidth = scaledSize(ctx->reading.pictureWidth, attributes.xFactor);
         entry.pageSizeFix = ctx->formatVersion == 400 || ctx->formatVersion == 430 ? 1 : attributes.clipNumber;
-        ctx->pictureHeight = twips(ctx->pictureHeight);
-        ctx->pictureWidth = twips(ctx->pictureWidth);
+        ctx->reading.pictureHeight = twips(ctx->reading.pictureHeight);
+        ctx->reading.pictureWidth = twips(ctx->reading.pictureWidth);
         char index[12];
-        writePicture(ctx, decimalName(object, index), ctx->pictureWidth, ctx->pictureHeight, kObjectPictureFlag);
+        writePicture(ctx, decimalName(object, index), ctx->reading.pictureWidth, ctx->reading.pictureHeight,
+                     kObjectPictureFlag);
     } else {
-        writePicture(ctx, name, ctx->pictureWidth, ctx->pictureHeight, kFilePictureFlag);
+        writePicture(ctx, name, ctx->reading.pictureWidth, ctx->reading.pictureHeight, kFilePictureFlag);
     }
     return ok;
 }

@@ -82,7 +82,7 @@ BorderSide *borderSideOf(BorderDescription &border, int32_t code) {
 // tag's ">" (or its line end).  1, or 0 when the input ended inside the tag:
 // the attribute that was cut off is then not applied.
 int32_t readCellTag(ReaderContext *ctx, int32_t index, bool *last) {
-    TableRowState &row = ctx->tableRow;
+    TableRowState &row = ctx->reading.tableRow;
     const bool kept = index >= 0 && index < kMaxRowCells;
     BorderDescription border{};
     int32_t borderFlag = 0;
@@ -174,7 +174,7 @@ struct RowScan {
 };
 
 RowEnd endOfReading(const ReaderContext *ctx) {
-    return ctx->parseState == kReadFailed ? kRowReadFailure : kRowAtEndOfInput;
+    return ctx->reading.parseState == kReadFailed ? kRowReadFailure : kRowAtEndOfInput;
 }
 
 // The keyword of a tag at p ("<" + two letters) followed by what ends a
@@ -231,7 +231,7 @@ RowScan scanRowCells(ReaderContext *ctx) {
     bool blanksPassed = false;            // this line's blanks are passed
 
     for (;;) {
-        if (ctx->parseState != kRunning) {
+        if (ctx->reading.parseState != kRunning) {
             scan.end = endOfReading(ctx);
             return scan;
         }
@@ -315,7 +315,7 @@ RowScan scanRowCells(ReaderContext *ctx) {
         int32_t ok = readCellTag(ctx, scan.cells, &last);
         scan.cells += 1;
         if (ok == 0) {
-            scan.end = ctx->parseState == kReadFailed ? kRowReadFailure : kRowCutInTag;
+            scan.end = ctx->reading.parseState == kReadFailed ? kRowReadFailure : kRowCutInTag;
             return scan;
         }
         if (last) {
@@ -333,11 +333,11 @@ int32_t keptCells(const TableRowState &row) {
 }
 
 int32_t cellShading(const ReaderContext *ctx, int32_t cell) {
-    return cell >= 0 && cell < keptCells(ctx->tableRow) ? ctx->tableRow.cellShading[cell] : -1;
+    return cell >= 0 && cell < keptCells(ctx->reading.tableRow) ? ctx->reading.tableRow.cellShading[cell] : -1;
 }
 
 int32_t cellBorder(const ReaderContext *ctx, int32_t cell) {
-    return cell >= 0 && cell < keptCells(ctx->tableRow) ? ctx->tableRow.cellBorder[cell] : -1;
+    return cell >= 0 && cell < keptCells(ctx->reading.tableRow) ? ctx->reading.tableRow.cellBorder[cell] : -1;
 }
 
 // The Shading and Border records that open a cell.
@@ -355,7 +355,7 @@ void openCell(ReaderContext *ctx, int32_t cell) {
 } // namespace
 
 int32_t cellEndsTable(const ReaderContext *ctx, int32_t cell) {
-    const TableRowState &row = ctx->tableRow;
+    const TableRowState &row = ctx->reading.tableRow;
     if (cell < 0 || cell >= row.rowCellCount) {
         return 0;
     }
@@ -366,7 +366,7 @@ int32_t cellEndsTable(const ReaderContext *ctx, int32_t cell) {
 }
 
 int32_t collectRowCells(ReaderContext *ctx) {
-    const int32_t stateBefore = ctx->parseState;
+    const int32_t stateBefore = ctx->reading.parseState;
     if (!beginLookAhead(ctx)) {
         return 0; // the window is as it was: nothing has been read
     }
@@ -379,15 +379,15 @@ int32_t collectRowCells(ReaderContext *ctx) {
     // A failing stream leaves the row without cells; every other end keeps
     // what was collected, also when the input ended before the row did.
     if (scan.end != kRowReadFailure) {
-        ctx->tableRow.rowCellCount = scan.cells;
-        ctx->tableRow.endsTable = scan.end == kRowAtLastCell ? 1 : 0;
+        ctx->reading.tableRow.rowCellCount = scan.cells;
+        ctx->reading.tableRow.endsTable = scan.end == kRowAtLastCell ? 1 : 0;
     }
 
     bool back = endLookAhead(ctx);
     // The end of the input met ahead is not the body's end: the body goes on
     // from the restored window.
-    if (ctx->parseState == kEndOfInput) {
-        ctx->parseState = stateBefore;
+    if (ctx->reading.parseState == kEndOfInput) {
+        ctx->reading.parseState = stateBefore;
     }
     if (!back || scan.end == kRowReadFailure || scan.end == kRowCutInTag) {
         return 0;
@@ -396,20 +396,20 @@ int32_t collectRowCells(ReaderContext *ctx) {
 }
 
 int32_t handleRowTag(ReaderContext *ctx) {
-    std::memset(&ctx->tableRow, 0, sizeof ctx->tableRow);
-    ctx->currentCell = 0;
+    std::memset(&ctx->reading.tableRow, 0, sizeof ctx->reading.tableRow);
+    ctx->reading.currentCell = 0;
 
     int32_t result = collectRowCells(ctx);
 
-    writeTableRow(ctx, ctx->tableRow);
-    if (ctx->tableRow.rowCellCount > 0) {
+    writeTableRow(ctx, ctx->reading.tableRow);
+    if (ctx->reading.tableRow.rowCellCount > 0) {
         openCell(ctx, 0);
     }
     return result;
 }
 
 int32_t handleCellEnd(ReaderContext *ctx) {
-    const int32_t cell = ctx->currentCell;
+    const int32_t cell = ctx->reading.currentCell;
 
     if (cellShading(ctx, cell) != -1) {
         writeShading(ctx, kCellScope, 0);
@@ -431,13 +431,13 @@ int32_t handleCellEnd(ReaderContext *ctx) {
             }
         }
         writeTableEnd(ctx);
-        ctx->flow.inTableRow = 0;
+        ctx->reading.flow.inTableRow = 0;
     } else {
         writeCellEnd(ctx);
-        if (ctx->currentCell < INT32_MAX) {
-            ctx->currentCell += 1;
+        if (ctx->reading.currentCell < INT32_MAX) {
+            ctx->reading.currentCell += 1;
         }
-        openCell(ctx, ctx->currentCell);
+        openCell(ctx, ctx->reading.currentCell);
     }
     return skipToNextTag(ctx);
 }

@@ -108,7 +108,7 @@ void keepPending(Translator &t) {
     if (t.pendingLength <= 0) {
         return;
     }
-    TextContinuation &k = t.ctx->textContinuation;
+    TextContinuation &k = t.ctx->reading.textContinuation;
     std::memcpy(k.segment + k.segmentLength, t.pendingFrom, static_cast<size_t>(t.pendingLength));
     k.segmentLength += t.pendingLength;
     t.pendingLength = 0;
@@ -116,7 +116,7 @@ void keepPending(Translator &t) {
 
 // Writes the collected ordinary characters as one TextRun.
 bool writeSegment(Translator &t) {
-    TextContinuation &k = t.ctx->textContinuation;
+    TextContinuation &k = t.ctx->reading.textContinuation;
     int32_t n = k.segmentLength + t.pendingLength;
     if (!scratchRoom(t, textRunLength(n))) {
         return false;
@@ -135,7 +135,7 @@ bool writeSegment(Translator &t) {
 
 // The open segment, if any, becomes a TextRun.
 inline bool closeSegment(Translator &t) {
-    if (!t.writing || t.ctx->textContinuation.segmentLength + t.pendingLength <= 0) {
+    if (!t.writing || t.ctx->reading.textContinuation.segmentLength + t.pendingLength <= 0) {
         return true;
     }
     return writeSegment(t);
@@ -152,7 +152,7 @@ bool takeOrdinary(Translator &t, int32_t &pos, int32_t end) {
         pos = run;
         return true;
     }
-    TextContinuation &k = t.ctx->textContinuation;
+    TextContinuation &k = t.ctx->reading.textContinuation;
     if (t.pendingLength > 0 && t.pendingFrom + t.pendingLength != w + pos) {
         keepPending(t); // not the same stretch of the window
     }
@@ -201,13 +201,13 @@ bool emitTab(Translator &t) {
         return false;
     }
     uint8_t leader = 0;
-    if (ctx->tabIndex >= 0 && ctx->tabIndex < kMaxTabStops) {
-        leader = static_cast<uint8_t>(ctx->paragraphTabs.leaders[ctx->tabIndex] & 0xFF);
+    if (ctx->reading.tabIndex >= 0 && ctx->reading.tabIndex < kMaxTabStops) {
+        leader = static_cast<uint8_t>(ctx->reading.paragraphTabs.leaders[ctx->reading.tabIndex] & 0xFF);
     }
     encodeTab(ctx->textScratch + t.used, leader);
     t.used += AW_LENGTH_TAB;
-    if (ctx->tabIndex < INT32_MAX) {
-        ctx->tabIndex += 1;
+    if (ctx->reading.tabIndex < INT32_MAX) {
+        ctx->reading.tabIndex += 1;
     }
     return true;
 }
@@ -265,7 +265,7 @@ TranslateResult scanUpTo(Translator &t, int32_t &pos, int32_t at) {
     int32_t plain = plainAgainBefore(t.ctx->window, pos, at);
     if (plain != kNoPosition) {
         pos = plain;
-        t.ctx->textContinuation.scanState = kPlain;
+        t.ctx->reading.textContinuation.scanState = kPlain;
     }
     return translateWindow(t, pos, at);
 }
@@ -293,7 +293,7 @@ TranslateResult scanWindow(Translator &t, int32_t &pos) {
 
 TranslateResult translateWindow(Translator &t, int32_t &posRef, int32_t end) {
     ReaderContext *ctx = t.ctx;
-    TextContinuation &k = ctx->textContinuation;
+    TextContinuation &k = ctx->reading.textContinuation;
     const char *w = ctx->window;
     // The position and the state live in locals while the loop runs (the
     // records written through byte pointers would make the compiler reload
@@ -437,28 +437,28 @@ std::string_view fontName(const RunFont &font) {
 void applyFace(ReaderContext *ctx, TagReading &tag, const char *item) {
     char name[sizeof(RunFont::name)];
     readFaceName(item, name);
-    if (fontName(ctx->requestedFont) != std::string_view(name)) {
+    if (fontName(ctx->reading.requestedFont) != std::string_view(name)) {
         tag.fontChanged = true;
     }
-    copyFontName(ctx->requestedFont.name, std::string_view(name));
+    copyFontName(ctx->reading.requestedFont.name, std::string_view(name));
 }
 
 void switchToDefaultColour(ReaderContext *ctx) {
     writeDefaultTextColour(ctx);
-    ctx->textColourActive = 0;
+    ctx->reading.textColourActive = 0;
     // The colour in force is the default now: a later tag that names the
     // earlier colour must switch it on again.
-    std::memset(ctx->activeColourName, 0, sizeof ctx->activeColourName);
+    std::memset(ctx->reading.activeColourName, 0, sizeof ctx->reading.activeColourName);
 }
 
 void applyColour(ReaderContext *ctx, const char *item) {
     char name[kValueCapacity];
     attributeValueText(item, name, sizeof name);
-    if (std::strcmp(name, ctx->activeColourName) == 0) {
+    if (std::strcmp(name, ctx->reading.activeColourName) == 0) {
         std::memcpy(ctx->requestedColourName, name, sizeof name);
         return; // the colour in force goes on
     }
-    if (ctx->textColourActive == 1) {
+    if (ctx->reading.textColourActive == 1) {
         switchToDefaultColour(ctx);
     }
     emitTextColour(ctx, name);
@@ -467,34 +467,34 @@ void applyColour(ReaderContext *ctx, const char *item) {
 // A character attribute: switch it on (or explicitly off) unless the
 // previous tag left it marked.
 void requestAttribute(ReaderContext *ctx, uint32_t bit, int32_t code) {
-    if ((ctx->attributesInForce & bit) != 0) {
+    if ((ctx->reading.attributesInForce & bit) != 0) {
         return;
     }
     writeCharAttribute(ctx, code);
-    ctx->requestedAttributes |= bit;
+    ctx->reading.requestedAttributes |= bit;
 }
 
 void applyPosition(ReaderContext *ctx, int32_t n) {
     if (n > 0) {
-        if (ctx->positionState == 2) {
+        if (ctx->reading.positionState == 2) {
             writeCharAttribute(ctx, AW_ATTR_LOWERED_OFF);
         }
         writeCharAttribute(ctx, AW_ATTR_RAISED_ON);
-        ctx->positionState = 1;
+        ctx->reading.positionState = 1;
     } else if (n == 0) {
-        if (ctx->positionState == 2) {
+        if (ctx->reading.positionState == 2) {
             writeCharAttribute(ctx, AW_ATTR_LOWERED_OFF);
         }
-        if (ctx->positionState == 1) {
+        if (ctx->reading.positionState == 1) {
             writeCharAttribute(ctx, AW_ATTR_RAISED_OFF);
         }
-        ctx->positionState = 0;
+        ctx->reading.positionState = 0;
     } else {
-        if (ctx->positionState == 1) {
+        if (ctx->reading.positionState == 1) {
             writeCharAttribute(ctx, AW_ATTR_RAISED_OFF);
         }
         writeCharAttribute(ctx, AW_ATTR_LOWERED_ON);
-        ctx->positionState = 2;
+        ctx->reading.positionState = 2;
     }
 }
 
@@ -541,7 +541,7 @@ void applyAttribute(ReaderContext *ctx, TagReading &tag, int32_t code, const cha
     case kStyleNoUnderline: requestAttribute(ctx, kUnderlineOff, AW_ATTR_UNDERLINE_OFF); break;
     case kStylePosition: applyPosition(ctx, parts.number); break;
     case kStyleSize:
-        ctx->requestedFont.size = parts.number;
+        ctx->reading.requestedFont.size = parts.number;
         tag.fontChanged = true;
         break;
     case kStyleFace: applyFace(ctx, tag, item); break;
@@ -582,8 +582,8 @@ void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
 // The font the tag asks for; a name that differs from the font in force is
 // registered with the host.  0 when the host refuses it.
 int32_t settleFont(ReaderContext *ctx, bool changed) {
-    RunFont &wanted = ctx->requestedFont;
-    if (std::strncmp(ctx->fontInForce.name, wanted.name, sizeof wanted.name) != 0) {
+    RunFont &wanted = ctx->reading.requestedFont;
+    if (std::strncmp(ctx->reading.fontInForce.name, wanted.name, sizeof wanted.name) != 0) {
         FontDescription description{};
         copyFontName(description.name, fontName(wanted));
         int32_t answer = hostRequest(ctx, AW_REQUEST_FONT, &description);
@@ -594,19 +594,19 @@ int32_t settleFont(ReaderContext *ctx, bool changed) {
         wanted.handle = answer - 1;
         writeFont(ctx, wanted.handle, wanted.size);
     } else {
-        wanted.handle = ctx->fontInForce.handle;
-        if (wanted.size != ctx->fontInForce.size || changed) {
+        wanted.handle = ctx->reading.fontInForce.handle;
+        if (wanted.size != ctx->reading.fontInForce.size || changed) {
             writeFont(ctx, wanted.handle, wanted.size);
         }
     }
-    ctx->fontInForce = wanted;
-    ctx->attributesInForce = ctx->requestedAttributes;
+    ctx->reading.fontInForce = wanted;
+    ctx->reading.attributesInForce = ctx->reading.requestedAttributes;
     return 1;
 }
 
 // A tag that names no colour is in the default colour.
 void settleColour(ReaderContext *ctx) {
-    if (ctx->requestedColourName[0] == 0 && ctx->textColourActive == 1) {
+    if (ctx->requestedColourName[0] == 0 && ctx->reading.textColourActive == 1) {
         switchToDefaultColour(ctx);
     }
 }
@@ -640,10 +640,10 @@ void bringTagIntoWindow(ReaderContext *ctx) {
     if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
         return; // the window is full already: a long string
     }
-    if (refillWindow(ctx) == kNoPosition && ctx->parseState == kEndOfInput) {
+    if (refillWindow(ctx) == kNoPosition && ctx->reading.parseState == kEndOfInput) {
         // Nothing more to read, but what the window holds is still to be
         // read: the end of the input comes when a scan runs out of it.
-        ctx->parseState = kRunning;
+        ctx->reading.parseState = kRunning;
     }
 }
 
@@ -687,18 +687,18 @@ void passOver(ReaderContext *ctx, int32_t n) {
 }
 
 void endContinuation(ReaderContext *ctx) {
-    ctx->textContinuation.active = 0;
-    ctx->textContinuation.segmentLength = 0;
-    ctx->textContinuation.scanState = kPlain;
+    ctx->reading.textContinuation.active = 0;
+    ctx->reading.textContinuation.segmentLength = 0;
+    ctx->reading.textContinuation.scanState = kPlain;
 }
 
 // The string ended on its closing quote at `close`, its text records are
 // out and the tag's attributes were applied ahead of them: readPos goes over
 // the attributes to the tag's end.  The tag's result.
 int32_t finishTextTag(ReaderContext *ctx, int32_t close) {
-    int32_t result = ctx->textContinuation.result;
+    int32_t result = ctx->reading.textContinuation.result;
     ctx->readPos = close + 1;
-    passOver(ctx, ctx->textContinuation.attributeBytes);
+    passOver(ctx, ctx->reading.textContinuation.attributeBytes);
     endContinuation(ctx);
     closeAttributes(ctx);
     updateOutUsed(ctx);
@@ -791,8 +791,8 @@ inline constexpr int32_t kNotInWindow = -1;
 // attempt found it; *searched is true when the attempt looked at the whole
 // window and no closing quote is there.
 int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bool *searched) {
-    TextContinuation &k = ctx->textContinuation;
-    const int32_t tabIndex = ctx->tabIndex;
+    TextContinuation &k = ctx->reading.textContinuation;
+    const int32_t tabIndex = ctx->reading.tabIndex;
     *close = kNoPosition;
     *searched = false;
     // A string longer than the window has no double quote at all after its
@@ -813,7 +813,7 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     TranslateResult r = translate(t, pos);
     *close = r == kStringEnded ? pos : kNoPosition;
     if (r != kStringEnded || !attributesInWindow(ctx, pos + 1)) {
-        ctx->tabIndex = tabIndex;
+        ctx->reading.tabIndex = tabIndex;
         endContinuation(ctx);
         return kNotInWindow;
     }
@@ -824,8 +824,8 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     k.attributeBytes = end == kNoPosition ? 0 : end - (pos + 1);
     k.result = tag.ok;
     ctx->readPos = stringStart;
-    if (ctx->parseState == kReadFailed || settleFont(ctx, tag.fontChanged) == 0) {
-        ctx->tabIndex = tabIndex;
+    if (ctx->reading.parseState == kReadFailed || settleFont(ctx, tag.fontChanged) == 0) {
+        ctx->reading.tabIndex = tabIndex;
         endContinuation(ctx);
         return 0;
     }
@@ -839,7 +839,7 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     // start, the usual way.
     int32_t fullAt = kTextCutAt - outputWritten(ctx);
     if (t.usedBeforeEnd > 0 && t.usedBeforeEnd >= fullAt) {
-        ctx->tabIndex = tabIndex;
+        ctx->reading.tabIndex = tabIndex;
         k.scanState = kPlain;
         k.segmentLength = 0;
         return streamString(ctx);
@@ -852,18 +852,18 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
 } // namespace
 
 int32_t translateTextRun(ReaderContext *ctx) {
-    TextContinuation &k = ctx->textContinuation;
+    TextContinuation &k = ctx->reading.textContinuation;
     endContinuation(ctx);
 
     bringTagIntoWindow(ctx);
     int32_t quote = findOpeningQuote(ctx);
     if (quote == kNoPosition) {
         // A text tag without a string writes nothing.
-        if (ctx->parseState == kRunning) {
+        if (ctx->reading.parseState == kRunning) {
             int32_t next = skipLine(ctx, ctx->readPos);
             ctx->readPos = next == kNoPosition ? ctx->dataEnd : next;
         }
-        return ctx->parseState == kReadFailed ? 0 : 1;
+        return ctx->reading.parseState == kReadFailed ? 0 : 1;
     }
     const int32_t stringStart = quote + 1;
 
@@ -920,7 +920,7 @@ int32_t translateTextRun(ReaderContext *ctx) {
         }
     }
     k.result = tag.ok;
-    if (ctx->parseState == kReadFailed || settleFont(ctx, tag.fontChanged) == 0) {
+    if (ctx->reading.parseState == kReadFailed || settleFont(ctx, tag.fontChanged) == 0) {
         return 0;
     }
     settleColour(ctx);
@@ -930,7 +930,7 @@ int32_t translateTextRun(ReaderContext *ctx) {
             return 0;
         }
         resetWindow(ctx);
-        ctx->parseState = kRunning; // the end of the input met ahead is not here yet
+        ctx->reading.parseState = kRunning; // the end of the input met ahead is not here yet
     }
     k.active = 1;
     k.scanState = kPlain;
@@ -940,14 +940,15 @@ int32_t translateTextRun(ReaderContext *ctx) {
 }
 
 int32_t continueTextRun(ReaderContext *ctx) {
-    if (ctx->textContinuation.active == 0) {
+    if (ctx->reading.textContinuation.active == 0) {
         return 1;
     }
     return streamString(ctx);
 }
 
 void closeAttributes(ReaderContext *ctx) {
-    if ((ctx->attributesInForce & (kBold | kItalic | kUnderline | kStrike)) == 0 && ctx->positionState == 0) {
+    if ((ctx->reading.attributesInForce & (kBold | kItalic | kUnderline | kStrike)) == 0 &&
+        ctx->reading.positionState == 0) {
         return; // nothing is on
     }
     static constexpr struct {
@@ -960,17 +961,17 @@ void closeAttributes(ReaderContext *ctx) {
         {kStrike, AW_ATTR_STRIKE_OFF},
     };
     for (const auto &row : kSwitchOffs) {
-        if ((ctx->attributesInForce & row.bit) != 0) {
+        if ((ctx->reading.attributesInForce & row.bit) != 0) {
             writeCharAttribute(ctx, row.off);
-            ctx->attributesInForce &= ~row.bit;
+            ctx->reading.attributesInForce &= ~row.bit;
         }
     }
-    if (ctx->positionState == 2) {
+    if (ctx->reading.positionState == 2) {
         writeCharAttribute(ctx, AW_ATTR_LOWERED_OFF);
-    } else if (ctx->positionState == 1) {
+    } else if (ctx->reading.positionState == 1) {
         writeCharAttribute(ctx, AW_ATTR_RAISED_OFF);
     }
-    ctx->positionState = 0;
+    ctx->reading.positionState = 0;
 }
 
 } // namespace aw

@@ -9,7 +9,7 @@
 // whose records fit into what one call may write comes whole in its call,
 // so calls end between tags as the body loop's threshold puts them; only a
 // longer one stops after the record that carries the call to kTextCutAt,
-// and the rest waits in ctx->textContinuation for the next call.  Where a
+// and the rest waits in ctx->reading.textContinuation for the next call.  Where a
 // call ends depends on the document alone, not on how the stream delivers
 // it.
 #pragma once

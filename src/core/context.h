@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "awreader.h"
 
@@ -225,41 +226,48 @@ struct SavedWindow {
     int32_t valuePos;
 };
 
-// The main flow's reading and formatting state, set aside while a header or
-// footer block is read as a secondary stream, so that the main flow goes on
-// exactly where it stopped.
-struct SavedFlowState {
-    SavedWindow window;
-    int32_t streamPos; // the input stream's position at open
+// The state of reading the flow that a header or footer block read as a
+// secondary stream would disturb: set aside whole when the block opens,
+// zeroed for the block, and put back whole at close.  The style sheet, the
+// paragraph styles and the lists stay outside: the block shares them.
+struct ReadingState {
     int32_t parseState;
     int32_t appendixInProgress;
     int32_t openingRecordsPending;
+
+    // character and paragraph state
+    RunFont fontInForce;
+    RunFont requestedFont;
     int32_t paragraphStarted;
     int32_t styleOverridden;
     uint32_t requestedAttributes;
     uint32_t attributesInForce;
-    int32_t positionState;
-    RunFont requestedFont;
-    RunFont fontInForce;
-    int32_t hadCurrentStyle; // currentStyle existed at open
-    StyleRecord currentStyle;
-    StyleRecord previousStyle;
-    FlowState flow;
-    int32_t currentCell;
-    TextContinuation textContinuation;
-    // What a block's own text could otherwise leave behind in the main flow.
-    int32_t oddAnnouncementPending;
-    int32_t evenAnnouncementPending;
-    int32_t textColourActive;
-    char activeColourName[kValueCapacity];
+    int32_t positionState; // 0 normal, 1 raised, 2 lowered
+    int32_t tabIndex;
     TabSet paragraphTabs;
     TabSet tabsInForce;
-    int32_t tabIndex;
+    TextContinuation textContinuation;
+
+    // columns and flow state
     int32_t columnsOpen;
     int32_t currentColumn;
+    FlowState flow;
+
+    // colour output state
+    int32_t textColourActive;
+    char activeColourName[kValueCapacity];
+
+    // table row state
     TableRowState tableRow;
-    int32_t fieldKind;
+    int32_t currentCell;
+
+    // header/footer announcements
+    int32_t oddAnnouncementPending;
+    int32_t evenAnnouncementPending;
+
+    // fields, hyperlinks and pictures
     int32_t fieldType;
+    int32_t fieldKind; // 0 ordinary, 1 date candidate, 2 typed
     int32_t dateFormat;
     int32_t linkOpen;
     NoteMarkState noteMarks;
@@ -268,6 +276,19 @@ struct SavedFlowState {
     int32_t pictureIsObject;
     int32_t pictureWidth;
     int32_t pictureHeight;
+};
+// Set aside by assignment and started afresh by zeroing.
+static_assert(std::is_trivially_copyable_v<ReadingState>);
+
+// What a header or footer block read as a secondary stream sets aside of
+// the main flow, so that the main flow goes on exactly where it stopped.
+struct SavedFlowState {
+    SavedWindow window;
+    int32_t streamPos; // the input stream's position at open
+    ReadingState reading;
+    int32_t hadCurrentStyle; // currentStyle existed at open
+    StyleRecord currentStyle;
+    StyleRecord previousStyle;
     // The footnote list as the main flow had it: a block's own references
     // do not join the main flow's appendix.
     int32_t footnoteCount;
@@ -314,8 +335,8 @@ struct ReaderContext {
     uint8_t *textScratch;
     int32_t textScratchSize;
 
-    // reading state
-    int32_t parseState;
+    // reading state: what a secondary stream sets aside (aw::ReadingState)
+    aw::ReadingState reading;
     int32_t formatVersion;
     int32_t documentState; // DocumentState: whether awInitDoc ran and how it ended
 
@@ -343,10 +364,6 @@ struct ReaderContext {
     int32_t objectNamesUsed;   // tens of thousands of objects, and their names are short
     int32_t objectNamesCapacity;
 
-    // header/footer announcements
-    int32_t oddAnnouncementPending;
-    int32_t evenAnnouncementPending;
-
     // style sheet
     aw::StyleRecord *styles;
     int32_t styleCount;
@@ -372,15 +389,10 @@ struct ReaderContext {
     // look-ahead position
     int32_t lookAheadPos;
 
-    // appendix state
-    int32_t appendixInProgress;
-
     // hyperlinks
     int32_t linkCount;
     aw::HyperlinkEntry *links;
     int32_t linkCapacity; // entries the links block holds
-    int32_t linkOpen;
-    aw::NoteMarkState noteMarks;
     uint32_t hyperlinkColour;
     int32_t hyperlinkStyle;
 
@@ -390,41 +402,11 @@ struct ReaderContext {
     // secondary stream
     aw::SavedFlowState *savedFlow;
 
-    // character and paragraph state
-    aw::RunFont fontInForce;
-    aw::RunFont requestedFont;
-    int32_t paragraphStarted;
-    int32_t styleOverridden;
-    uint32_t requestedAttributes;
-    uint32_t attributesInForce;
-    int32_t positionState; // 0 normal, 1 raised, 2 lowered
-    int32_t tabIndex;
-    aw::TabSet paragraphTabs;
-    aw::TabSet tabsInForce;
-    aw::TextContinuation textContinuation;
-
-    // opening records
-    int32_t openingRecordsPending;
-
-    // columns and flow state
-    int32_t columnsOpen;
-    int32_t currentColumn;
-    aw::FlowState flow;
-
     // colour output state
-    int32_t textColourActive;
-    char activeColourName[aw::kValueCapacity];
     char requestedColourName[aw::kValueCapacity];
-
-    // table row state
-    aw::TableRowState tableRow;
-    int32_t currentCell;
 
     // document globals
     int32_t levelIndent; // thousandths of an inch per outline level
-
-    // page-number field
-    int32_t pageNumberPending;
 
     // footnote list
     aw::FootnoteEntry *footnotes;
@@ -432,15 +414,6 @@ struct ReaderContext {
     int32_t footnoteCapacity;
     int32_t pendingFootnotes;
     int32_t nextFootnote;
-
-    // field and picture state
-    int32_t fieldType;
-    int32_t fieldKind; // 0 ordinary, 1 date candidate, 2 typed
-    int32_t dateFormat;
-    int32_t pictureEnabled;
-    int32_t pictureIsObject;
-    int32_t pictureWidth;
-    int32_t pictureHeight;
 };
 
 static_assert(offsetof(ReaderContext, window) == 0, "the window comes first");

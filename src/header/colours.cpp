@@ -234,13 +234,13 @@ void emitTextColour(ReaderContext *ctx, const char *name) {
     if (entry == nullptr) {
         return;
     }
-    ctx->textColourActive = 1;
+    ctx->reading.textColourActive = 1;
     writeTextColour(ctx, packColour(*entry));
 
     // The name may be one of the two fields it is copied into.
     char copy[kValueCapacity] = {};
     copyCut(copy, name, kValueCapacity - 1);
-    std::memcpy(ctx->activeColourName, copy, sizeof copy);
+    std::memcpy(ctx->reading.activeColourName, copy, sizeof copy);
     std::memcpy(ctx->requestedColourName, copy, sizeof copy);
 }
 

@@ -83,7 +83,7 @@ bool collectSections(ReaderContext *ctx, int32_t *resume, bool *readOk) {
         if (!streamOffsetAt(ctx, ctx->readPos, resume)) {
             return false;
         }
-        if (ctx->parseState != kRunning) {
+        if (ctx->reading.parseState != kRunning) {
             return true;
         }
         search = ctx->readPos;
@@ -95,7 +95,7 @@ bool collectSections(ReaderContext *ctx, int32_t *resume, bool *readOk) {
 // graphics "<object" into the object list.  False when the host refused a
 // block or the stream lost its position.
 bool collectBlocks(ReaderContext *ctx, int32_t resume, bool readOk) {
-    ctx->parseState = kRunning;
+    ctx->reading.parseState = kRunning;
     if (streamSeek(ctx, resume) == -1) {
         return false;
     }
@@ -109,7 +109,7 @@ bool collectBlocks(ReaderContext *ctx, int32_t resume, bool readOk) {
         readOk = false;
     }
 
-    while (readOk && ctx->parseState == kRunning) {
+    while (readOk && ctx->reading.parseState == kRunning) {
         MarkerMatch m = findAhead(ctx, search, kBlockMarkers);
         if (m.pos == kNoPosition) {
             break;
@@ -177,7 +177,7 @@ int32_t readFlowStart(ReaderContext *ctx) {
     forgetSectionNameIndex(ctx);
 
     // Back to where the header pass stood, on to the line after "start_flow".
-    ctx->parseState = kRunning;
+    ctx->reading.parseState = kRunning;
     if (!endLookAhead(ctx) || !fine) {
         return 0;
     }

@@ -153,7 +153,7 @@ int32_t readHeader(ReaderContext *ctx) {
                 return AW_FAILED;
             }
         }
-        if (ctx->parseState != kRunning) {
+        if (ctx->reading.parseState != kRunning) {
             if (tag == stopTag) {
                 break;
             }
@@ -164,8 +164,8 @@ int32_t readHeader(ReaderContext *ctx) {
         }
     }
 
-    static_assert(sizeof ctx->styleTabLeaders == sizeof ctx->paragraphTabs.leaders);
-    std::memcpy(ctx->styleTabLeaders, ctx->paragraphTabs.leaders, sizeof ctx->styleTabLeaders);
+    static_assert(sizeof ctx->styleTabLeaders == sizeof ctx->reading.paragraphTabs.leaders);
+    std::memcpy(ctx->styleTabLeaders, ctx->reading.paragraphTabs.leaders, sizeof ctx->styleTabLeaders);
 
     int32_t result = AW_OK;
     if (streamTell(ctx) == -1) {
@@ -174,7 +174,7 @@ int32_t readHeader(ReaderContext *ctx) {
     if (takeNextSection(ctx) == 0) {
         result = AW_FAILED; // a document without a section
     }
-    ctx->openingRecordsPending = 1;
+    ctx->reading.openingRecordsPending = 1;
     return result;
 }
 

@@ -268,7 +268,7 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     if (!findNameQuote(ctx)) {
         // No name on the line: nothing is defined, and reading goes on with
         // the next tag line.
-        return ctx->parseState == kRunning && skipToTagLine(ctx) == 1 ? 1 : 0;
+        return ctx->reading.parseState == kRunning && skipToTagLine(ctx) == 1 ? 1 : 0;
     }
     ctx->readPos = ctx->valuePos = ctx->readPos + 1;
     char name[kValueCapacity] = {};
@@ -401,7 +401,7 @@ void classifyLineSpacing(ReaderContext *ctx, int32_t n, int32_t target) {
 
 void markTabLeader(ReaderContext *ctx, const char *leaderText, int32_t index) {
     if (leaderText != nullptr && leaderText[0] != 0 && index >= 0 && index < kMaxTabStops) {
-        ctx->paragraphTabs.leaders[index] = 1;
+        ctx->reading.paragraphTabs.leaders[index] = 1;
     }
 }
 

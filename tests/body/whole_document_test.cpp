@@ -214,7 +214,7 @@ TEST(WholeDocuments, HeaderBlockReadInTheMiddleOfALongTextLeavesItWhole) {
     ASSERT_EQ(session.open(doc), AW_OK);
     awhost::FillResult first = session.fill();
     ASSERT_EQ(first.result, AW_OK);
-    ASSERT_EQ(session.context()->textContinuation.active, 1);
+    ASSERT_EQ(session.context()->reading.textContinuation.active, 1);
     awhost::StreamRead block = session.readStream(0, 0);
     EXPECT_EQ(block.openResult, AW_OK);
     EXPECT_EQ(block.closeResult, AW_OK);

@@ -127,7 +127,7 @@ HeaderReader::HeaderReader(std::string document, size_t chunk) {
     ctx_->inputStream = &stream_.base;
     ctx_->documentSize = static_cast<int32_t>(stream_.data.size());
     aw::resetWindow(ctx_);
-    ctx_->parseState = aw::kRunning;
+    ctx_->reading.parseState = aw::kRunning;
     if (aw::initialiseContext(ctx_) == 0) {
         std::abort();
     }
@@ -142,7 +142,7 @@ void HeaderReader::releaseBlocks() { aw::releaseContextBlocks(ctx_); }
 
 int32_t HeaderReader::nextTag() {
     for (;;) {
-        if (ctx_->parseState != aw::kRunning) {
+        if (ctx_->reading.parseState != aw::kRunning) {
             return aw::kTagNone;
         }
         int32_t keywordEnd = 0;

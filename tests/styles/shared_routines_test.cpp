@@ -111,7 +111,7 @@ TEST(TabLeader, MarksOnlyNonEmptyLeadersInsideTheSet) {
     aw::markTabLeader(r.ctx(), "-", -1);
     aw::TabSet expected{};
     expected.leaders[2] = 1;
-    EXPECT_EQ(std::memcmp(&r.ctx()->paragraphTabs, &expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(&r.ctx()->reading.paragraphTabs, &expected, sizeof expected), 0);
 }
 
 TEST(CopyNamedStyle, WholeIntoTheCurrentStyle) {

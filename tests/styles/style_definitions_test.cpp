@@ -253,7 +253,7 @@ TEST(StyleTabs, StopsInOrderWithLeadersMarkedInTheParagraphTabs) {
     }
     const int32_t leaders[4] = {1, 0, 0, 1};
     for (int32_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(r.ctx()->paragraphTabs.leaders[i], leaders[i]) << i;
+        EXPECT_EQ(r.ctx()->reading.paragraphTabs.leaders[i], leaders[i]) << i;
     }
 }
 

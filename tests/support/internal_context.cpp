@@ -47,7 +47,7 @@ int32_t InternalContext::nextTag() {
 }
 
 bool InternalContext::advanceTo(int32_t tag) {
-    while (ctx->parseState == aw::kRunning) {
+    while (ctx->reading.parseState == aw::kRunning) {
         int32_t found = nextTag();
         if (found == tag) {
             return true;
