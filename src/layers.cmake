@@ -33,10 +33,11 @@ set(AW_LAYER_api document_open.cpp entry_points.cpp fill_buffer.cpp lifecycle.cp
 set(AW_LAYER_ROOTS "")
 foreach(layer IN LISTS AW_LAYERS)
   set(root ${PROJECT_BINARY_DIR}/layers/${layer})
-  if(NOT EXISTS ${root}/${layer})
-    file(MAKE_DIRECTORY ${root})
-    file(CREATE_LINK ${CMAKE_CURRENT_LIST_DIR}/${layer} ${root}/${layer} SYMBOLIC)
-  endif()
+  # Made anew at every configure, so that a build tree never points into
+  # another checkout.
+  file(MAKE_DIRECTORY ${root})
+  file(REMOVE ${root}/${layer})
+  file(CREATE_LINK ${CMAKE_CURRENT_LIST_DIR}/${layer} ${root}/${layer} SYMBOLIC)
   list(APPEND AW_LAYER_ROOTS ${root})
 endforeach()
 
