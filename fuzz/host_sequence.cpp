@@ -14,7 +14,7 @@
 
 // The embedded object list and the link list, to know what a sub-stream
 // must deliver and how many hotspots there are.
-#include "reader/context.h"
+#include "core/context.h"
 
 namespace awrobust {
 

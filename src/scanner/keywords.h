@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "reader/context.h"
+#include "core/context.h"
 
 namespace aw {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "reader/context.h"
+#include "core/context.h"
 
 namespace aw {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <span>
 
-#include "reader/host_calls.h"
+#include "core/host_calls.h"
 #include "scanner/byte_scan.h"
 
 namespace aw {
@@ -50,7 +50,7 @@ int32_t readWholeBlock(ReaderContext *ctx, int32_t at) {
             if (total > 0) {
                 break;
             }
-            ctx->parseState = got < 0 ? kReadFailed : kEndOfInput;
+            ctx->reading.parseState = got < 0 ? kReadFailed : kEndOfInput;
             return got < 0 ? -1 : 0;
         }
         total += got;
@@ -95,7 +95,7 @@ int32_t refillWindow(ReaderContext *ctx) {
     // line, reading past an over-long value, an unknown keyword) make room
     // themselves before they get here.
     if (ctx->dataEnd >= kWindowSize) {
-        ctx->parseState = kReadFailed;
+        ctx->reading.parseState = kReadFailed;
         return kNoPosition;
     }
 
@@ -104,11 +104,11 @@ int32_t refillWindow(ReaderContext *ctx) {
     if (room > 0) {
         int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
         if (got == 0) {
-            ctx->parseState = kEndOfInput;
+            ctx->reading.parseState = kEndOfInput;
             return kNoPosition;
         }
         if (got < 0) {
-            ctx->parseState = kReadFailed;
+            ctx->reading.parseState = kReadFailed;
             return kNoPosition;
         }
         ctx->dataEnd += got;
@@ -117,11 +117,11 @@ int32_t refillWindow(ReaderContext *ctx) {
         // stands in for it and reports the end or a failure.
         int32_t got = readOneByte(ctx);
         if (got == 0) {
-            ctx->parseState = kEndOfInput;
+            ctx->reading.parseState = kEndOfInput;
             return kNoPosition;
         }
         if (got < 0) {
-            ctx->parseState = kReadFailed;
+            ctx->reading.parseState = kReadFailed;
             return kNoPosition;
         }
         ctx->dataEnd += 1;
@@ -156,7 +156,7 @@ int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
     int32_t room = limit - ctx->dataEnd;
     int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
     if (got <= 0) {
-        ctx->parseState = got == 0 ? kEndOfInput : kReadFailed;
+        ctx->reading.parseState = got == 0 ? kEndOfInput : kReadFailed;
         return kNoPosition;
     }
     ctx->dataEnd += got;
@@ -192,7 +192,7 @@ int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
         ahead.streamAt -= beyond;
         if (streamSeek(ctx, ahead.streamAt) == -1) {
             ahead.streamAt = -1;
-            ctx->parseState = kReadFailed;
+            ctx->reading.parseState = kReadFailed;
             return kNoPosition;
         }
     }
@@ -229,7 +229,7 @@ int32_t skipLine(ReaderContext *ctx, int32_t p) {
 int32_t skipToTagLine(ReaderContext *ctx) {
     bool skipped = false;
     for (;;) {
-        if (ctx->parseState != kRunning) {
+        if (ctx->reading.parseState != kRunning) {
             return 0;
         }
         if (ctx->readPos >= ctx->dataEnd) {
@@ -249,7 +249,7 @@ int32_t skipToTagLine(ReaderContext *ctx) {
             skipped = true;
         }
     }
-    return ctx->parseState == kRunning && skipped ? 1 : 0;
+    return ctx->reading.parseState == kRunning && skipped ? 1 : 0;
 }
 
 int32_t passBlanks(ReaderContext *ctx, int32_t p) {
@@ -293,7 +293,7 @@ int32_t readNextBlockKeeping(ReaderContext *ctx, int32_t keep) {
     }
     int32_t got = shiftAndTopUp(ctx, end - keep);
     if (got <= 0) {
-        ctx->parseState = got < 0 ? kReadFailed : kEndOfInput;
+        ctx->reading.parseState = got < 0 ? kReadFailed : kEndOfInput;
     }
     return got;
 }
@@ -448,7 +448,7 @@ MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::str
         cut = cut > from ? cut : from;
         int32_t got = shiftAndTopUp(ctx, cut);
         if (got <= 0) {
-            ctx->parseState = got < 0 ? kReadFailed : kEndOfInput;
+            ctx->reading.parseState = got < 0 ? kReadFailed : kEndOfInput;
             return MarkerMatch{kNoPosition, -1};
         }
         from = 0;

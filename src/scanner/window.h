@@ -16,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-#include "reader/context.h"
+#include "core/context.h"
 
 namespace aw {
 

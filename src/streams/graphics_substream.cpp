@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "reader/host_calls.h"
+#include "core/host_calls.h"
 
 namespace aw {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/file_access.h"
-#include "platform/host_window.h"
+#include "core/file_access.h"
+#include "core/host_window.h"
 
 namespace aw {
 

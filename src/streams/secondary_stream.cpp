@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "reader/host_calls.h"
+#include "core/host_calls.h"
 #include "scanner/window.h"
 
 namespace aw {
@@ -10,46 +10,6 @@ namespace aw {
 namespace {
 
 bool isBlockKind(int32_t kind) { return kind == 0 || kind == 1; }
-
-// Every field of the main flow that a block's reading would disturb, with
-// its saved copy.  One list serves saving and restoring.
-template <typename Visit> void visitFlowState(ReaderContext *ctx, SavedFlowState *saved, Visit visit) {
-    visit(ctx->parseState, saved->parseState);
-    visit(ctx->appendixInProgress, saved->appendixInProgress);
-    visit(ctx->openingRecordsPending, saved->openingRecordsPending);
-    visit(ctx->paragraphStarted, saved->paragraphStarted);
-    visit(ctx->styleOverridden, saved->styleOverridden);
-    visit(ctx->requestedAttributes, saved->requestedAttributes);
-    visit(ctx->attributesInForce, saved->attributesInForce);
-    visit(ctx->positionState, saved->positionState);
-    visit(ctx->requestedFont, saved->requestedFont);
-    visit(ctx->fontInForce, saved->fontInForce);
-    visit(ctx->flow, saved->flow);
-    visit(ctx->currentCell, saved->currentCell);
-    visit(ctx->textContinuation, saved->textContinuation);
-    visit(ctx->oddAnnouncementPending, saved->oddAnnouncementPending);
-    visit(ctx->evenAnnouncementPending, saved->evenAnnouncementPending);
-    visit(ctx->textColourActive, saved->textColourActive);
-    visit(ctx->activeColourName, saved->activeColourName);
-    visit(ctx->paragraphTabs, saved->paragraphTabs);
-    visit(ctx->tabsInForce, saved->tabsInForce);
-    visit(ctx->tabIndex, saved->tabIndex);
-    visit(ctx->columnsOpen, saved->columnsOpen);
-    visit(ctx->currentColumn, saved->currentColumn);
-    visit(ctx->tableRow, saved->tableRow);
-    visit(ctx->fieldKind, saved->fieldKind);
-    visit(ctx->fieldType, saved->fieldType);
-    visit(ctx->dateFormat, saved->dateFormat);
-    visit(ctx->linkOpen, saved->linkOpen);
-    visit(ctx->noteMarks, saved->noteMarks);
-    visit(ctx->pageNumberPending, saved->pageNumberPending);
-    visit(ctx->pictureEnabled, saved->pictureEnabled);
-    visit(ctx->pictureIsObject, saved->pictureIsObject);
-    visit(ctx->pictureWidth, saved->pictureWidth);
-    visit(ctx->pictureHeight, saved->pictureHeight);
-}
-
-template <typename T> void copyInto(T &to, const T &from) { std::memcpy(&to, &from, sizeof to); }
 
 // The stream offset of a header/footer block's content, or -1 when the
 // number names no block.
@@ -79,7 +39,7 @@ int32_t saveFlowState(ReaderContext *ctx) {
     saved->window.readPos = ctx->readPos;
     saved->window.dataEnd = ctx->dataEnd;
     saved->window.valuePos = ctx->valuePos;
-    visitFlowState(ctx, saved, [](auto &live, auto &kept) { copyInto(kept, live); });
+    saved->reading = ctx->reading;
     saved->hadCurrentStyle = ctx->currentStyle != nullptr ? 1 : 0;
     if (ctx->currentStyle != nullptr) {
         saved->currentStyle = *ctx->currentStyle;
@@ -89,10 +49,10 @@ int32_t saveFlowState(ReaderContext *ctx) {
 
     // The block starts afresh, except for the paragraph styles, which it
     // shares with the main flow.
-    visitFlowState(ctx, saved, [](auto &live, auto &) { std::memset(&live, 0, sizeof live); });
+    std::memset(&ctx->reading, 0, sizeof ctx->reading);
     // The leaders of the styles' own stops are the style sheet's.
-    std::memcpy(ctx->paragraphTabs.leaders, ctx->styleTabLeaders, sizeof ctx->paragraphTabs.leaders);
-    ctx->parseState = kRunning;
+    std::memcpy(ctx->reading.paragraphTabs.leaders, ctx->styleTabLeaders, sizeof ctx->reading.paragraphTabs.leaders);
+    ctx->reading.parseState = kRunning;
     // The footnote references of the block's text go behind the main flow's
     // entries and are dropped again at close: a header read once per page
     // must not add its notes to the main flow's appendix, nor may a block
@@ -111,7 +71,7 @@ int32_t restoreFlowState(ReaderContext *ctx) {
     ctx->readPos = saved->window.readPos;
     ctx->dataEnd = saved->window.dataEnd;
     ctx->valuePos = saved->window.valuePos;
-    visitFlowState(ctx, saved, [](auto &live, auto &kept) { copyInto(live, kept); });
+    ctx->reading = saved->reading;
     if (saved->hadCurrentStyle != 0 && ctx->currentStyle != nullptr) {
         *ctx->currentStyle = saved->currentStyle;
     } else if (saved->hadCurrentStyle == 0) {
@@ -145,7 +105,7 @@ int32_t openSecondaryStream(ReaderContext *ctx, int32_t kind, int32_t number) {
         restoreFlowState(ctx);
         return AW_FAILED;
     }
-    ctx->parseState = kRunning;
+    ctx->reading.parseState = kRunning;
     return AW_OK;
 }
 

@@ -2,7 +2,7 @@
 // sections, page breaks, skipped stretches and the tags that end a flow.
 #include <gtest/gtest.h>
 
-#include "flow/body_loop.h"
+#include "body/body_loop.h"
 #include "flow_harness.h"
 
 namespace {
@@ -17,8 +17,8 @@ TEST(BodyLoop, ParagraphOutsideATableEndsAfterItsSwitchOffs) {
     Call c = f.fill();
     EXPECT_EQ(c.result, AW_OK);
     EXPECT_EQ(c.records, (Records{"Attr(8001)", "T\"Hello\"", "Attr(1)", "ParEnd"}));
-    EXPECT_EQ(f.ctx->parseState, aw::kEndOfFlow);
-    EXPECT_EQ(f.ctx->paragraphStarted, 0);
+    EXPECT_EQ(f.ctx->reading.parseState, aw::kEndOfFlow);
+    EXPECT_EQ(f.ctx->reading.paragraphStarted, 0);
     EXPECT_EQ(c.percent, 100);
 }
 
@@ -35,7 +35,7 @@ TEST(BodyLoop, BorderedParagraphReservesRoomForTheBordersEnd) {
 
 TEST(BodyLoop, ParagraphEndInATableRowWaitsForTheNextParagraph) {
     Flow f("<T \"a\">\n<P \"x\">\n<P \"y\">\n<end_flow>\n");
-    f.ctx->flow.inTableRow = 1;
+    f.ctx->reading.flow.inTableRow = 1;
     f.ctx->currentStyle->borderHandle = 5;
     f.ctx->currentStyle->shadingHandle = 7;
     Call c = f.fill();
@@ -44,12 +44,12 @@ TEST(BodyLoop, ParagraphEndInATableRowWaitsForTheNextParagraph) {
               (Records{"T\"a\"", "Border(0,-1)", "Shading(0,7)", "ParEnd"}));
     // The second paragraph's end is still pending at the flow's end: dropped.
     EXPECT_EQ(std::count(c.records.begin(), c.records.end(), "ParEnd"), 1);
-    EXPECT_EQ(f.ctx->flow.paragraphEndPending, 0);
+    EXPECT_EQ(f.ctx->reading.flow.paragraphEndPending, 0);
 }
 
 TEST(BodyLoop, ParagraphEndInATableRowIsDroppedBeforeAnyOtherTag) {
     Flow f("<T \"a\">\n<P \"x\">\n<page_break>\n<end_flow>\n");
-    f.ctx->flow.inTableRow = 1;
+    f.ctx->reading.flow.inTableRow = 1;
     EXPECT_EQ(f.fill().records, (Records{"T\"a\"", "PageBreak"}));
 }
 
@@ -61,7 +61,7 @@ TEST(BodyLoop, SkippedStretchesWriteNothing) {
     Call c = f.fill();
     EXPECT_EQ(c.records, (Records{"T\"a\"", "T\"b\""}));
     // "end_hdrftr" inside the skipped stretch does not end anything.
-    EXPECT_EQ(f.ctx->parseState, aw::kEndOfFlow);
+    EXPECT_EQ(f.ctx->reading.parseState, aw::kEndOfFlow);
 }
 
 TEST(BodyLoop, TagsThatEndAFlow) {
@@ -78,7 +78,7 @@ TEST(BodyLoop, TagsThatEndAFlow) {
         Call call = f.fill();
         EXPECT_EQ(call.result, AW_OK);
         EXPECT_EQ(call.records, c.records);
-        EXPECT_EQ(f.ctx->parseState, c.state);
+        EXPECT_EQ(f.ctx->reading.parseState, c.state);
         EXPECT_EQ(call.percent, 100);
     }
 }
@@ -86,7 +86,7 @@ TEST(BodyLoop, TagsThatEndAFlow) {
 TEST(BodyLoop, TwoColumnBreaksInATwoColumnSection) {
     Flow f("<column_break>\n<column_break>\n<end_flow>\n", INT32_MAX, 2);
     EXPECT_EQ(f.fill().records, (Records{"ParEnd", "ColumnChange(-1)", "PageBreak"}));
-    EXPECT_EQ(f.ctx->currentColumn, 0);
+    EXPECT_EQ(f.ctx->reading.currentColumn, 0);
 }
 
 TEST(BodyLoop, SectionChangeClosesAndOpensColumns) {
@@ -99,33 +99,33 @@ TEST(BodyLoop, SectionChangeClosesAndOpensColumns) {
     f.ctx->sections = list;
     f.ctx->sectionCount = 2;
     f.ctx->nextSection = 1;
-    f.ctx->columnsOpen = 1;
-    f.ctx->currentColumn = 1;
+    f.ctx->reading.columnsOpen = 1;
+    f.ctx->reading.currentColumn = 1;
 
     Records expected =
         concat({{"ColumnChange(0)", "PageBreak"}, flow_harness::announced(next, 3), {"Columns(3,0,720)"}});
     // The second section tag finds no section left: nothing.
     EXPECT_EQ(f.fill().records, expected);
     EXPECT_EQ(f.ctx->currentSection.columnCount, 3);
-    EXPECT_EQ(f.ctx->columnsOpen, 1);
-    EXPECT_EQ(f.ctx->currentColumn, 0);
+    EXPECT_EQ(f.ctx->reading.columnsOpen, 1);
+    EXPECT_EQ(f.ctx->reading.currentColumn, 0);
 }
 
 TEST(BodyLoop, TagsWithoutRecordsOfTheirOwn) {
     Flow f("a line without a tag\n   <not_a_tag here>\n<picture \"p.gif\" width:10>\n<Globals>\n"
            "<T \"a\">\n<E_F>\n<page_break>\n<end_flow>\n");
-    f.ctx->linkOpen = 1;
+    f.ctx->reading.linkOpen = 1;
     // The picture is outside an object field; the field end closes the link.
     EXPECT_EQ(f.fill().records, (Records{"T\"a\"", "LinkEnd", "PageBreak"}));
-    EXPECT_EQ(f.ctx->linkOpen, 0);
+    EXPECT_EQ(f.ctx->reading.linkOpen, 0);
 }
 
 TEST(BodyLoop, TextAfterAPageNumberInstructionBecomesAPageNumberField) {
     Flow f("<T \"12\">\n<T \"x\">\n<end_flow>\n");
-    f.ctx->pageNumberPending = 1;
+    f.ctx->reading.pageNumberPending = 1;
     f.ctx->currentSection.pageNumberFormat = 2;
     EXPECT_EQ(f.fill().records, (Records{"Field(3,2)", "Filler*20", "T\"x\""}));
-    EXPECT_EQ(f.ctx->pageNumberPending, 0);
+    EXPECT_EQ(f.ctx->reading.pageNumberPending, 0);
 }
 
 TEST(BodyLoop, EachTextTagStartsFromTheParagraphStylesFont) {
@@ -138,10 +138,10 @@ TEST(BodyLoop, EachTextTagStartsFromTheParagraphStylesFont) {
 
 TEST(BodyLoop, AnnouncementsWaitForTheText) {
     Flow f("<page_break>\n<T \"a\">\n<end_flow>\n");
-    f.ctx->oddAnnouncementPending = 1;
+    f.ctx->reading.oddAnnouncementPending = 1;
     Call c = f.fill();
     EXPECT_EQ(c.records, concat({{"PageBreak", "T\"a\""}, flow_harness::announced(f.ctx->currentSection, 3)}));
-    EXPECT_EQ(f.ctx->oddAnnouncementPending, 0);
+    EXPECT_EQ(f.ctx->reading.oddAnnouncementPending, 0);
 }
 
 TEST(BodyLoop, TagsAfterATextTagAtTheEndOfTheInputAreRead) {
@@ -156,7 +156,7 @@ TEST(BodyLoop, WritesNothingWhenTheCallsOutputIsFull) {
     f.ctx->outUsed = aw::kOutputThreshold;
     EXPECT_EQ(aw::runBodyLoop(f.ctx), 1);
     EXPECT_EQ(f.written(), 0u);
-    EXPECT_EQ(f.ctx->parseState, aw::kRunning);
+    EXPECT_EQ(f.ctx->reading.parseState, aw::kRunning);
 }
 
 } // namespace

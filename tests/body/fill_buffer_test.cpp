@@ -27,7 +27,7 @@ TEST(FillBuffer, FirstCallBeginsWithTheOpeningRecords) {
     for (int32_t columns : {1, 2}) {
         SCOPED_TRACE(std::to_string(columns) + " columns");
         Flow f("<T \"a\">\n<end_flow>\n", INT32_MAX, columns);
-        f.ctx->openingRecordsPending = 1;
+        f.ctx->reading.openingRecordsPending = 1;
         Records columnsRecord = columns > 1 ? Records{"Columns(2,0,720)"} : Records{};
         Records expected =
             concat({flow_harness::announced(f.ctx->currentSection, 0), columnsRecord, {"CharSet(7)", "T\"a\""}});
@@ -36,15 +36,15 @@ TEST(FillBuffer, FirstCallBeginsWithTheOpeningRecords) {
         EXPECT_EQ(c.records, expected);
         ASSERT_FALSE(c.records.empty());
         EXPECT_EQ(c.records.front(), "HeaderFooter(2,-1,-1)");
-        EXPECT_EQ(f.ctx->openingRecordsPending, 0);
-        EXPECT_EQ(f.ctx->columnsOpen, columns > 1 ? 1 : 0);
-        EXPECT_EQ(f.ctx->currentColumn, 0);
+        EXPECT_EQ(f.ctx->reading.openingRecordsPending, 0);
+        EXPECT_EQ(f.ctx->reading.columnsOpen, columns > 1 ? 1 : 0);
+        EXPECT_EQ(f.ctx->reading.currentColumn, 0);
     }
 }
 
 TEST(FillBuffer, CallThatStartsFullWritesOnlyTheOpeningRecords) {
     Flow f("<T \"a\">\n<end_flow>\n");
-    f.ctx->openingRecordsPending = 1;
+    f.ctx->reading.openingRecordsPending = 1;
     Call first = f.fill(aw::kOutputThreshold);
     EXPECT_EQ(first.result, AW_OK);
     EXPECT_EQ(first.records, concat({flow_harness::announced(f.ctx->currentSection, 0), {"CharSet(7)"}}));
@@ -168,7 +168,7 @@ TEST(FillBuffer, ReadFailureFailsThisAndEveryLaterCall) {
         }
     }
     ASSERT_EQ(calls.back().result, AW_FAILED);
-    EXPECT_EQ(f.ctx->parseState, aw::kReadFailed);
+    EXPECT_EQ(f.ctx->reading.parseState, aw::kReadFailed);
     for (int i = 0; i < 3; ++i) {
         Call later = f.fill();
         EXPECT_EQ(later.result, AW_FAILED);
@@ -178,8 +178,8 @@ TEST(FillBuffer, ReadFailureFailsThisAndEveryLaterCall) {
 
 TEST(FillBuffer, ReadFailureDuringTheFootnoteAppendixFailsLaterCalls) {
     Flow f("<T \"a\">\n<end_footnote>\n");
-    f.ctx->appendixInProgress = 1;
-    f.ctx->parseState = aw::kReadFailed;
+    f.ctx->reading.appendixInProgress = 1;
+    f.ctx->reading.parseState = aw::kReadFailed;
     Call c = f.fill();
     EXPECT_EQ(c.result, AW_FAILED);
     EXPECT_EQ(c.size, 0);
@@ -197,8 +197,8 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
     for (int32_t chunk : {INT32_MAX, 1}) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Flow f(document, chunk);
-        f.ctx->openingRecordsPending = 1;
-        f.ctx->oddAnnouncementPending = 1;
+        f.ctx->reading.openingRecordsPending = 1;
+        f.ctx->reading.oddAnnouncementPending = 1;
         std::vector<Call> calls = f.fillToEnd();
         ASSERT_GE(calls.size(), 3u);
         for (const Call &c : calls) {
@@ -222,7 +222,7 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
         EXPECT_EQ(harness::joinedText(all), expectedText);
         Records tail = concat({{"Attr(1)"}, flow_harness::announced(f.ctx->currentSection, 3), {"ParEnd"}});
         EXPECT_EQ(Records(all.end() - static_cast<long>(tail.size()), all.end()), tail);
-        EXPECT_EQ(f.ctx->oddAnnouncementPending, 0);
+        EXPECT_EQ(f.ctx->reading.oddAnnouncementPending, 0);
         if (reference.empty()) {
             reference = all;
         } else {
@@ -233,13 +233,13 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
 
 TEST(FillBuffer, AnnouncementAfterALongTextWaitsForItsEnd) {
     Flow f("<T \"" + std::string(100000, 'z') + "\">\n<end_flow>\n");
-    f.ctx->oddAnnouncementPending = 1;
+    f.ctx->reading.oddAnnouncementPending = 1;
     Call first = f.fill();
-    EXPECT_EQ(f.ctx->textContinuation.active, 1);
-    EXPECT_EQ(f.ctx->oddAnnouncementPending, 1);
+    EXPECT_EQ(f.ctx->reading.textContinuation.active, 1);
+    EXPECT_EQ(f.ctx->reading.oddAnnouncementPending, 1);
     f.fillToEnd();
-    EXPECT_EQ(f.ctx->oddAnnouncementPending, 0);
-    EXPECT_EQ(f.ctx->parseState, aw::kEndOfFlow);
+    EXPECT_EQ(f.ctx->reading.oddAnnouncementPending, 0);
+    EXPECT_EQ(f.ctx->reading.parseState, aw::kEndOfFlow);
 }
 
 std::string repeatedTags(int tags, const std::string &stringMarkup, const std::string &attributes) {
@@ -284,7 +284,7 @@ TEST(FillBuffer, NoCallWritesMoreThanTheLimit) {
             }
             EXPECT_EQ(f.ctx->outOverflow, 0);
             EXPECT_EQ(calls.back().size, 0);
-            EXPECT_EQ(f.ctx->parseState, aw::kEndOfFlow);
+            EXPECT_EQ(f.ctx->reading.parseState, aw::kEndOfFlow);
         }
     }
 }

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../text_runs/reader_harness.h"
-#include "flow/headers_footers.h"
+#include "body/header_footer_announcement.h"
 
 namespace flow_harness {
 
@@ -45,7 +45,7 @@ struct Flow : harness::Reader {
     explicit Flow(std::string document, int32_t chunk = INT32_MAX, int32_t columns = 1)
         : harness::Reader(std::move(document), chunk) {
         ctx->currentSection = section(columns);
-        ctx->paragraphStarted = 1;
+        ctx->reading.paragraphStarted = 1;
         giveCurrentStyle();
     }
 

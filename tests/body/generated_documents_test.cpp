@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "body/text_runs.h"
+#include "core/context.h"
 #include "docgen.h"
-#include "format/text_runs.h"
-#include "reader/context.h"
 #include "records.h"
 #include "test_session.h"
 #include "test_stream.h"

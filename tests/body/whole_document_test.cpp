@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "body/text_runs.h"
+#include "core/context.h"
 #include "document_builder.h"
-#include "format/text_runs.h"
 #include "read_document.h"
-#include "reader/context.h"
 #include "records.h"
 #include "test_session.h"
 #include "test_stream.h"
@@ -214,7 +214,7 @@ TEST(WholeDocuments, HeaderBlockReadInTheMiddleOfALongTextLeavesItWhole) {
     ASSERT_EQ(session.open(doc), AW_OK);
     awhost::FillResult first = session.fill();
     ASSERT_EQ(first.result, AW_OK);
-    ASSERT_EQ(session.context()->textContinuation.active, 1);
+    ASSERT_EQ(session.context()->reading.textContinuation.active, 1);
     awhost::StreamRead block = session.readStream(0, 0);
     EXPECT_EQ(block.openResult, AW_OK);
     EXPECT_EQ(block.closeResult, AW_OK);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "flow/fields.h"
+#include "body/fields.h"
 #include "internal_context.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
@@ -25,16 +25,16 @@ void runField(InternalContext &t) {
     } else {
         ASSERT_EQ(aw::readFieldAttributes(ctx), 1);
     }
-    ctx->flow.fieldSkip = 1;
+    ctx->reading.flow.fieldSkip = 1;
     ASSERT_EQ(aw::skipToTagLine(ctx), 1);
     for (int guard = 0; guard < 100; ++guard) {
         tag = t.nextTag();
         if (tag == aw::kTagFV || tag == aw::kTagFieldValue) {
-            ctx->flow.fieldSkip = 0;
+            ctx->reading.flow.fieldSkip = 0;
             ASSERT_EQ(aw::emitFieldValue(ctx), 1);
             return;
         }
-        if (ctx->fieldKind != 0) {
+        if (ctx->reading.fieldKind != 0) {
             ASSERT_EQ(aw::examineFieldInstruction(ctx), 1);
         } else {
             ASSERT_EQ(aw::skipToTagLine(ctx), 1);
@@ -99,7 +99,7 @@ TEST(Fields, ShownValueLongerThanTheWindowIsSkippedWhole) {
     runField(t);
     EXPECT_EQ(t.nextTag(), aw::kTagT);
     EXPECT_EQ(std::string(t.ctx->window + t.ctx->readPos, 9), " \"after\">");
-    EXPECT_EQ(t.ctx->parseState, aw::kRunning);
+    EXPECT_EQ(t.ctx->reading.parseState, aw::kRunning);
 }
 
 TEST(Fields, TypedFieldNineteenIsAPageNumber) {
@@ -118,31 +118,31 @@ TEST(Fields, OtherTypedFieldsShowTheirValue) {
 TEST(Fields, AttributelessStartWithPageNumberInstruction) {
     InternalContext t("<S_F>\n<T \"page_number\">\n<FV>\n<T \"1\">\n<E_F>\n");
     runField(t);
-    EXPECT_EQ(t.ctx->pageNumberPending, 1);
+    EXPECT_EQ(t.ctx->reading.pageNumberPending, 1);
     EXPECT_TRUE(t.output().empty()); // the page number comes with the next text tag
 }
 
 TEST(Fields, AttributelessStartWithOtherInstruction) {
     InternalContext t("<S_F>\n<T \"page_numbers\">\n<FV>\n<T \"1\">\n<E_F>\n");
     runField(t);
-    EXPECT_EQ(t.ctx->pageNumberPending, 0);
+    EXPECT_EQ(t.ctx->reading.pageNumberPending, 0);
 }
 
 TEST(Fields, LaterAttributesOverrideEarlierOnes) {
     InternalContext t("<S_F fieldtype:19 outdated >\n<FV>\n");
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
     ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
-    EXPECT_EQ(t.ctx->fieldKind, 1);
-    EXPECT_EQ(t.ctx->fieldType, 19);
+    EXPECT_EQ(t.ctx->reading.fieldKind, 1);
+    EXPECT_EQ(t.ctx->reading.fieldType, 19);
 }
 
 TEST(Fields, DigitBeforeTheTagEndDoesNotSwallowTheNextLine) {
     InternalContext t("<S_F doctype:201>\n<S_F fieldtype:19 >\n");
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
     ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
-    EXPECT_EQ(t.ctx->pictureEnabled, 1);
-    EXPECT_EQ(t.ctx->pictureIsObject, 1);
-    EXPECT_EQ(t.ctx->fieldType, -1);
+    EXPECT_EQ(t.ctx->reading.pictureEnabled, 1);
+    EXPECT_EQ(t.ctx->reading.pictureIsObject, 1);
+    EXPECT_EQ(t.ctx->reading.fieldType, -1);
     ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
     EXPECT_EQ(t.nextTag(), aw::kTagSF);
 }
@@ -157,8 +157,8 @@ TEST(Fields, DoctypeDecidesWhetherPicturesAreTranslated) {
         InternalContext t("<S_F doctype:" + std::to_string(c.doctype) + " >\n");
         ASSERT_EQ(t.nextTag(), aw::kTagSF);
         ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
-        EXPECT_EQ(t.ctx->pictureEnabled, c.enabled) << c.doctype;
-        EXPECT_EQ(t.ctx->pictureIsObject, c.isObject) << c.doctype;
+        EXPECT_EQ(t.ctx->reading.pictureEnabled, c.enabled) << c.doctype;
+        EXPECT_EQ(t.ctx->reading.pictureIsObject, c.isObject) << c.doctype;
     }
 }
 
@@ -167,8 +167,8 @@ TEST(Fields, StartTagOverTwoLinesAppliesOnlyTheFirstLine) {
         InternalContext t("<S_F outdated\n fieldtype:19 <x> >\n<T \"next\">\n", chunk);
         ASSERT_EQ(t.nextTag(), aw::kTagSF);
         ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
-        EXPECT_EQ(t.ctx->fieldKind, 1) << chunk;
-        EXPECT_EQ(t.ctx->fieldType, -1) << chunk;
+        EXPECT_EQ(t.ctx->reading.fieldKind, 1) << chunk;
+        EXPECT_EQ(t.ctx->reading.fieldType, -1) << chunk;
         // Reading goes on right after the tag's closing ">".
         ASSERT_EQ(aw::skipToTagLine(t.ctx), 1) << chunk;
         EXPECT_EQ(t.nextTag(), aw::kTagT) << chunk;
@@ -179,7 +179,7 @@ TEST(Fields, StartTagThatNeverClosesEndsTheInput) {
     InternalContext t("<S_F outdated\n <<< no end\n");
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
     EXPECT_EQ(aw::readFieldAttributes(t.ctx), 1);
-    EXPECT_EQ(t.ctx->parseState, aw::kEndOfInput);
+    EXPECT_EQ(t.ctx->reading.parseState, aw::kEndOfInput);
 }
 
 TEST(Fields, StartTagOverLinesFailsWhenTheStreamCannotTell) {
@@ -204,7 +204,7 @@ TEST(Hyperlinks, TargetsLoseTheirEscapes) {
     EXPECT_STREQ(t.ctx->links[0].jumpTarget, "#intro");
     ASSERT_NE(t.ctx->links[0].fileTarget, nullptr);
     EXPECT_STREQ(t.ctx->links[0].fileTarget, "c:\\docs\\a.aw");
-    EXPECT_EQ(t.ctx->linkOpen, 1);
+    EXPECT_EQ(t.ctx->reading.linkOpen, 1);
     auto lines = t.outputLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Hyperlink start #1 colour=0x000000 style=0");
@@ -244,7 +244,7 @@ TEST(Hyperlinks, NumberedInDocumentOrderWithTheOpenFlagsColour) {
     InternalContext t(doc);
     t.ctx->hyperlinkColour = 0x990000;
     runField(t);
-    t.ctx->linkOpen = 0;
+    t.ctx->reading.linkOpen = 0;
     ASSERT_TRUE(t.advanceTo(aw::kTagEF));
     ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
     runField(t);
@@ -316,7 +316,7 @@ TEST(FootnoteReferences, ARefusedListDropsTheReferenceAndGoesOn) {
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
     EXPECT_EQ(aw::readFieldAttributes(t.ctx), 1);
     EXPECT_EQ(t.ctx->footnoteCount, 0);
-    EXPECT_EQ(t.ctx->fieldKind, 1); // the attributes after it still count
+    EXPECT_EQ(t.ctx->reading.fieldKind, 1); // the attributes after it still count
 }
 
 } // namespace

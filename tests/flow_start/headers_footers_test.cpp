@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/headers_footers.h"
-#include "reader/output.h"
+#include "body/header_footer_announcement.h"
+#include "core/output.h"
 #include "test_host.h"
 
 namespace {
@@ -160,13 +160,13 @@ struct Announcer {
 
     // What the body loop does after a text tag.
     void afterText() {
-        if (ctx->evenAnnouncementPending != 0) {
+        if (ctx->reading.evenAnnouncementPending != 0) {
             aw::announceHeaderFooter(ctx.get(), 2);
-            ctx->evenAnnouncementPending = 0;
+            ctx->reading.evenAnnouncementPending = 0;
         }
-        if (ctx->oddAnnouncementPending != 0) {
+        if (ctx->reading.oddAnnouncementPending != 0) {
             aw::announceHeaderFooter(ctx.get(), ctx->currentSection.evenPages != 0 ? 1 : 3);
-            ctx->oddAnnouncementPending = 0;
+            ctx->reading.oddAnnouncementPending = 0;
         }
     }
 
@@ -225,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(HeadersFooters, Opening,
 TEST(HeadersFooters, ModesOneToThreeAndOthers) {
     Announcer even(1, 1);
     aw::announceHeaderFooter(even.ctx.get(), 1); // the first-page pair only at the start
-    EXPECT_EQ(even.ctx->evenAnnouncementPending, 1);
-    EXPECT_EQ(even.ctx->oddAnnouncementPending, 0);
+    EXPECT_EQ(even.ctx->reading.evenAnnouncementPending, 1);
+    EXPECT_EQ(even.ctx->reading.oddAnnouncementPending, 0);
     aw::announceHeaderFooter(even.ctx.get(), 3);
     aw::announceHeaderFooter(even.ctx.get(), 2);
     aw::announceHeaderFooter(even.ctx.get(), 4);
@@ -235,7 +235,7 @@ TEST(HeadersFooters, ModesOneToThreeAndOthers) {
 
     Announcer plain(0, 0);
     aw::announceHeaderFooter(plain.ctx.get(), 1);
-    EXPECT_EQ(plain.ctx->evenAnnouncementPending, 0);
+    EXPECT_EQ(plain.ctx->reading.evenAnnouncementPending, 0);
     EXPECT_EQ(plain.records(), (std::vector<std::vector<int32_t>>{{2, 30, 31}}));
 }
 

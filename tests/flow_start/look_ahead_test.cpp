@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/flow_start.h"
-#include "reader/lifecycle.h"
+#include "api/lifecycle.h"
+#include "header/flow_start.h"
+#include "header/objects.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 #include "test_host.h"
@@ -222,7 +223,7 @@ TEST_P(FlowStartState, TheLookAheadPutsEverythingBack) {
     EXPECT_EQ(a->dataEnd, b->dataEnd);
     EXPECT_EQ(a->valuePos, b->valuePos);
     EXPECT_EQ(withLookAhead.host.stream.pos, plain.host.stream.pos);
-    EXPECT_EQ(a->parseState, aw::kRunning);
+    EXPECT_EQ(a->reading.parseState, aw::kRunning);
     std::string_view rest(a->window + a->readPos, static_cast<size_t>(a->dataEnd - a->readPos));
     EXPECT_TRUE(rest.starts_with("<WP400>\n")) << rest.substr(0, 20);
 

@@ -5,7 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "flow/flow_start.h"
+#include "header/flow_start.h"
+#include "header/objects.h"
 #include "test_host.h"
 
 namespace {

@@ -209,7 +209,7 @@ TEST(Sections, InputEndingInsideATagKeepsWhatWasRead) {
     ASSERT_EQ(t.ctx->sectionCount, 1);
     EXPECT_EQ(t.ctx->sections[0].leftMargin, 142);
     EXPECT_EQ(t.ctx->sections[0].pageHeight, 360);
-    EXPECT_EQ(t.ctx->parseState, aw::kRunning);
+    EXPECT_EQ(t.ctx->reading.parseState, aw::kRunning);
     EXPECT_TRUE(t.atReadPos().starts_with("<section"));
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "awreader.h"
-#include "reader/context.h"
+#include "core/context.h"
 
 namespace testhost {
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "api/lifecycle.h"
 #include "awreader.h"
-#include "reader/context.h"
-#include "reader/host_calls.h"
-#include "reader/lifecycle.h"
+#include "core/context.h"
+#include "core/host_calls.h"
 #include "test_session.h"
 
 namespace {
@@ -18,13 +18,13 @@ TEST(ContextLifecycle, InitialisationSetsTheReadingState) {
     TestSession s;
     ASSERT_TRUE(s.allocate());
     ReaderContext *ctx = s.context();
-    ctx->parseState = 7;
+    ctx->reading.parseState = 7;
     ctx->outUsed = 99;
     ctx->previousStyle.borderHandle = 5;
     ctx->previousStyle.fontSize = 12;
 
     ASSERT_EQ(aw::initialiseContext(ctx), 1);
-    EXPECT_EQ(ctx->parseState, aw::kRunning);
+    EXPECT_EQ(ctx->reading.parseState, aw::kRunning);
     EXPECT_EQ(ctx->outUsed, 0);
     EXPECT_EQ(ctx->previousStyle.borderHandle, -1);
     EXPECT_EQ(ctx->previousStyle.shadingHandle, -1);

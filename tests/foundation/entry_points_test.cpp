@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "awreader.h"
-#include "reader/context.h"
+#include "core/context.h"
 #include "registry.h"
 #include "tracking_allocator.h"
 #include "window.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "reader/context.h"
-#include "reader/output.h"
+#include "core/context.h"
+#include "core/output.h"
 #include "record_cases.h"
 
 namespace {

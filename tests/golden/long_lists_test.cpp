@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/flow_start.h"
-#include "flow/pictures.h"
+#include "body/pictures.h"
+#include "core/host_calls.h"
+#include "header/flow_start.h"
+#include "header/objects.h"
 #include "internal_context.h"
-#include "reader/host_calls.h"
 #include "records.h"
 #include "test_session.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/host_window.h"
+#include "core/host_window.h"
 #include "tracking_allocator.h"
 #include "window.h"
 

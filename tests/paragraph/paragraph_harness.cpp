@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "format/paragraph.h"
-#include "reader/host_calls.h"
-#include "reader/lifecycle.h"
-#include "reader/output.h"
+#include "api/lifecycle.h"
+#include "body/paragraph.h"
+#include "core/host_calls.h"
+#include "core/output.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 
@@ -152,7 +152,7 @@ void Harness::load(const std::string &document, int32_t chunk) {
     stream_.pos = 0;
     stream_.chunk = chunk;
     aw::resetWindow(ctx_.get());
-    ctx_->parseState = aw::kRunning;
+    ctx_->reading.parseState = aw::kRunning;
 }
 
 void Harness::addStyle(const aw::StyleRecord &style) {
@@ -307,10 +307,10 @@ std::vector<std::string> runParagraphs(Harness &h, bool newCallPerParagraph, int
     if (result != nullptr) {
         *result = 1;
     }
-    while (ctx->parseState == aw::kRunning) {
+    while (ctx->reading.parseState == aw::kRunning) {
         int32_t end = 0;
         int32_t tag = aw::matchTag(ctx, &end);
-        if (ctx->parseState != aw::kRunning) {
+        if (ctx->reading.parseState != aw::kRunning) {
             break;
         }
         if (tag == aw::kTagNone) {
@@ -322,7 +322,7 @@ std::vector<std::string> runParagraphs(Harness &h, bool newCallPerParagraph, int
         }
         ctx->readPos = end;
         if (tag == aw::kTagT || tag == aw::kTagText) {
-            if (ctx->paragraphStarted == 0 && aw::startParagraph(ctx, aw::kParagraphLookAhead) == 0) {
+            if (ctx->reading.paragraphStarted == 0 && aw::startParagraph(ctx, aw::kParagraphLookAhead) == 0) {
                 if (result != nullptr) {
                     *result = 0;
                 }
@@ -331,8 +331,8 @@ std::vector<std::string> runParagraphs(Harness &h, bool newCallPerParagraph, int
             std::string text = textOfTag(ctx);
             aw::writeTextRun(ctx, text.data(), static_cast<int32_t>(text.size()));
         } else if (tag == aw::kTagP || tag == aw::kTagPara) {
-            if (ctx->paragraphStarted != 0) {
-                ctx->paragraphStarted = 0;
+            if (ctx->reading.paragraphStarted != 0) {
+                ctx->reading.paragraphStarted = 0;
             } else {
                 aw::startParagraph(ctx, aw::kParagraphDirect);
             }

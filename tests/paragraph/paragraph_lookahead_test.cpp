@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "format/paragraph.h"
+#include "body/paragraph.h"
+#include "core/context.h"
 #include "paragraph_harness.h"
-#include "reader/context.h"
 #include "scanner/window.h"
 
 namespace paratest {
@@ -32,7 +32,7 @@ WindowState snapshot(Harness &h) {
             c->dataEnd,
             c->valuePos,
             h.stream().pos,
-            c->parseState};
+            c->reading.parseState};
 }
 
 std::string longText(size_t bytes) {
@@ -80,8 +80,8 @@ TEST(ParagraphLookAhead, PutsWindowPositionsAndStreamBackExactly) {
             EXPECT_EQ(aw::startParagraph(h.ctx(), aw::kParagraphLookAhead), c.result);
 
             EXPECT_TRUE(snapshot(h) == before);
-            EXPECT_EQ(h.ctx()->parseState, aw::kRunning);
-            EXPECT_EQ(h.ctx()->paragraphStarted, 1);
+            EXPECT_EQ(h.ctx()->reading.parseState, aw::kRunning);
+            EXPECT_EQ(h.ctx()->reading.paragraphStarted, 1);
             EXPECT_EQ(h.records(), c.expected);
         }
     }
@@ -117,7 +117,7 @@ TEST(ParagraphLookAhead, TellOrSeekFailureReturnsZero) {
         EXPECT_EQ(after.dataEnd, before.dataEnd);
         EXPECT_EQ(after.valuePos, before.valuePos);
         EXPECT_EQ(after.parseState, aw::kRunning);
-        EXPECT_EQ(h.ctx()->paragraphStarted, 0);
+        EXPECT_EQ(h.ctx()->reading.paragraphStarted, 0);
         EXPECT_EQ(h.records().empty(), !c.applied);
     }
 }

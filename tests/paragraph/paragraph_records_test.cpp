@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "format/paragraph.h"
-#include "format/styles.h"
+#include "body/paragraph.h"
+#include "core/output.h"
+#include "header/styles.h"
 #include "paragraph_harness.h"
-#include "reader/output.h"
 #include "scanner/window.h"
 
 namespace paratest {
@@ -26,9 +26,9 @@ std::vector<Records> applyEach(Harness &h, const std::string &document, int32_t 
     std::vector<Records> out;
     ReaderContext *c = h.ctx();
     h.readFirstLineAndPassKeyword();
-    for (size_t i = 0; c->parseState == aw::kRunning; ++i) {
+    for (size_t i = 0; c->reading.parseState == aw::kRunning; ++i) {
         if (i < marksBefore.size()) {
-            c->attributesInForce = marksBefore[i];
+            c->reading.attributesInForce = marksBefore[i];
         }
         aw::startParagraph(c, aw::kParagraphDirect);
         out.push_back(h.records());
@@ -75,7 +75,7 @@ TEST(ParagraphRecords, NewStyleLeavesExactlyItsOwnCharacterAttributesOn) {
         std::vector<Records> each = applyEach(h, "<P \"First\">\n<P \"Second\">\n", 0, {0, c.marks});
         ASSERT_EQ(each.size(), 2u);
         EXPECT_EQ(each[1], c.expected);
-        EXPECT_EQ(h.ctx()->attributesInForce, 0u);
+        EXPECT_EQ(h.ctx()->reading.attributesInForce, 0u);
     }
 }
 
@@ -150,7 +150,7 @@ TEST(ParagraphRecords, TabStopsOfTheTagWithLeadersAndLocaltabs) {
 
     ASSERT_EQ(aw::startParagraph(c, aw::kParagraphDirect), 1);
     EXPECT_EQ(h.records(), (Records{"Tabs(0@720,0@1440,1@2880)", "Font(3,12)"}));
-    EXPECT_EQ(std::vector<int32_t>(c->paragraphTabs.leaders, c->paragraphTabs.leaders + 4),
+    EXPECT_EQ(std::vector<int32_t>(c->reading.paragraphTabs.leaders, c->reading.paragraphTabs.leaders + 4),
               (std::vector<int32_t>{0, 1, 1, 0}));
 
     h.beginCall();
@@ -158,15 +158,15 @@ TEST(ParagraphRecords, TabStopsOfTheTagWithLeadersAndLocaltabs) {
     c->readPos += 2;
     ASSERT_EQ(aw::startParagraph(c, aw::kParagraphDirect), 1);
     EXPECT_EQ(h.records(), (Records{"Tabs()"}));
-    EXPECT_EQ(c->paragraphTabs.leaders[1], 0);
+    EXPECT_EQ(c->reading.paragraphTabs.leaders[1], 0);
 
     h.beginCall();
     ASSERT_EQ(aw::skipToTagLine(c), 1);
     c->readPos += 2;
     ASSERT_EQ(aw::startParagraph(c, aw::kParagraphDirect), 1);
     EXPECT_EQ(h.records(), (Records{"Tabs(2@432,3@576)"}));
-    EXPECT_EQ(c->paragraphTabs.leaders[0], 0);
-    EXPECT_EQ(c->paragraphTabs.leaders[1], 1);
+    EXPECT_EQ(c->reading.paragraphTabs.leaders[0], 0);
+    EXPECT_EQ(c->reading.paragraphTabs.leaders[1], 1);
 }
 
 TEST(ParagraphRecords, StopsBeyondFiftyAreDropped) {
@@ -185,9 +185,9 @@ TEST(ParagraphRecords, StopsBeyondFiftyAreDropped) {
     ASSERT_EQ(each.size(), 2u);
     EXPECT_EQ(each[0], (Records{expected, "Font(3,12)"}));
     EXPECT_EQ(each[1], Records{}); // appended to a full set: nothing changes
-    EXPECT_EQ(h.ctx()->paragraphTabs.count, 50);
-    EXPECT_EQ(h.ctx()->tabsInForce.count, 50);
-    EXPECT_EQ(h.ctx()->paragraphTabs.positions[49], aw::twips(500));
+    EXPECT_EQ(h.ctx()->reading.paragraphTabs.count, 50);
+    EXPECT_EQ(h.ctx()->reading.tabsInForce.count, 50);
+    EXPECT_EQ(h.ctx()->reading.paragraphTabs.positions[49], aw::twips(500));
 }
 
 TEST(ParagraphRecords, StyleNameLongerThanItsFieldFindsItsStyle) {

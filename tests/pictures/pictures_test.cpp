@@ -9,9 +9,10 @@
 #include <string>
 
 #include "../tables/reader_fixture.h"
-#include "flow/flow_start.h"
-#include "flow/pictures.h"
-#include "reader/host_calls.h"
+#include "body/pictures.h"
+#include "core/host_calls.h"
+#include "header/flow_start.h"
+#include "header/objects.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 
@@ -44,8 +45,8 @@ protected:
         f.load(tag + "\n<T \"next\">\n", GetParam());
         listObjects(f.ctx, {"first", "second", "Chart3"});
         f.ctx->formatVersion = formatVersion;
-        f.ctx->pictureEnabled = 1;
-        f.ctx->pictureIsObject = isObject;
+        f.ctx->reading.pictureEnabled = 1;
+        f.ctx->reading.pictureIsObject = isObject;
         ASSERT_EQ(f.matchNextTag(), aw::kTagPicture);
     }
 
@@ -97,8 +98,8 @@ TEST_P(Pictures, EmbeddedObjects) {
         g.load(std::string(c.tag) + "\n<T \"next\">\n", GetParam());
         listObjects(g.ctx, {"first", "second", "Chart3"});
         g.ctx->formatVersion = c.formatVersion;
-        g.ctx->pictureEnabled = 1;
-        g.ctx->pictureIsObject = kDocType201;
+        g.ctx->reading.pictureEnabled = 1;
+        g.ctx->reading.pictureIsObject = kDocType201;
         ASSERT_EQ(g.matchNextTag(), aw::kTagPicture) << c.tag;
         EXPECT_EQ(aw::handlePicture(g.ctx), 1) << c.tag;
         EXPECT_EQ(g.described(), c.record) << c.tag;
@@ -129,7 +130,7 @@ TEST_P(Pictures, PictureKnownByItsName) {
     ReaderFixture g;
     g.load("<picture \"Chart3\" width:500 height:250>\n", GetParam());
     listObjects(g.ctx, {"first", "second", "Chart3"});
-    g.ctx->pictureEnabled = 1;
+    g.ctx->reading.pictureEnabled = 1;
     ASSERT_EQ(g.matchNextTag(), aw::kTagPicture);
     EXPECT_EQ(aw::handlePicture(g.ctx), 1);
     EXPECT_EQ(g.described(), "Pic(Chart3,500,250,0)");
@@ -151,8 +152,8 @@ TEST_P(Pictures, ObjectPictureWhoseObjectIsMissing) {
         if (c.objects) {
             listObjects(g.ctx, {"first"});
         }
-        g.ctx->pictureEnabled = 1;
-        g.ctx->pictureIsObject = kDocType201;
+        g.ctx->reading.pictureEnabled = 1;
+        g.ctx->reading.pictureIsObject = kDocType201;
         ASSERT_EQ(g.matchNextTag(), aw::kTagPicture);
         EXPECT_EQ(aw::handlePicture(g.ctx), 0) << c.tag;
         EXPECT_EQ(g.described(), "") << c.tag;
@@ -187,7 +188,7 @@ TEST_P(Pictures, SizesCarryOverToTheNextPicture) {
            "<picture \"first\" width:1000>\n<picture \"c.gif\">\n",
            GetParam());
     listObjects(f.ctx, {"first"});
-    f.ctx->pictureIsObject = kDocType201;
+    f.ctx->reading.pictureIsObject = kDocType201;
     for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(f.matchNextTag(), aw::kTagPicture);
         EXPECT_EQ(aw::handlePicture(f.ctx), 1);
@@ -200,7 +201,7 @@ TEST_P(Pictures, InputEndingInsideTheTag) {
     // The attributes read so far are used and the record is written; the
     // attribute cut off by the end is not applied.
     f.load("<picture \"a.gif\" width:500 height:2", GetParam());
-    f.ctx->pictureHeight = 7;
+    f.ctx->reading.pictureHeight = 7;
     ASSERT_EQ(f.matchNextTag(), aw::kTagPicture);
     EXPECT_EQ(aw::handlePicture(f.ctx), 0);
     EXPECT_EQ(f.described(), "Pic(a.gif,500,7,0)");

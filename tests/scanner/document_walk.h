@@ -30,7 +30,7 @@ public:
     Walk run() {
         Walk walk;
         for (int32_t step = 0; step < maxSteps_; ++step) {
-            if (ctx_->parseState != aw::kRunning) {
+            if (ctx_->reading.parseState != aw::kRunning) {
                 walk.finished = true;
                 break;
             }
@@ -41,7 +41,7 @@ public:
             }
         }
         walk.log = log_;
-        walk.parseState = ctx_->parseState;
+        walk.parseState = ctx_->reading.parseState;
         return walk;
     }
 
@@ -76,7 +76,7 @@ private:
         int32_t out = 0;
         int32_t tag = aw::matchTag(ctx_, &out);
         log_ += "tag " + std::to_string(tag);
-        if (ctx_->parseState != aw::kRunning) {
+        if (ctx_->reading.parseState != aw::kRunning) {
             log_ += " end\n";
             return;
         }
@@ -101,7 +101,7 @@ private:
         }
         int32_t skipped = aw::skipToTagLine(ctx_);
         log_ += " skip " + std::to_string(skipped);
-        if (ctx_->parseState == aw::kRunning) {
+        if (ctx_->reading.parseState == aw::kRunning) {
             log_ += "->" + std::to_string(offset(ctx_->readPos));
         }
         log_ += "\n";

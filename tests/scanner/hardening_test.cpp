@@ -96,20 +96,20 @@ TEST(Hardening, EachOperationOnAnOverLongLine) {
         StringStream s(text);
         ScanContext ctx(s);
         EXPECT_EQ(skipLine(ctx, 0), kNoPosition);
-        EXPECT_EQ(ctx->parseState, kEndOfInput);
+        EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     }
     {
         StringStream s(text);
         ScanContext ctx(s);
         EXPECT_EQ(skipToTagLine(ctx), 0);
-        EXPECT_EQ(ctx->parseState, kEndOfInput);
+        EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     }
     {
         StringStream s("<" + text);
         ScanContext ctx(s);
         int32_t out = 0;
         EXPECT_EQ(matchTag(ctx, &out), -1);
-        EXPECT_EQ(ctx->parseState, kRunning);
+        EXPECT_EQ(ctx->reading.parseState, kRunning);
         EXPECT_LE(out, ctx->dataEnd);
     }
     {
@@ -125,7 +125,7 @@ TEST(Hardening, EachOperationOnAnOverLongLine) {
         ScanContext ctx(s);
         char value[kValueCapacity] = "kept";
         EXPECT_EQ(readValue(ctx, value, ' ', 0), 0);
-        EXPECT_EQ(ctx->parseState, kEndOfInput);
+        EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     }
 }
 
@@ -159,7 +159,7 @@ TEST(Hardening, KeptDataAtTheWindowLimitNeverLoopsWithoutReading) {
         ASSERT_LT(++refills, 10000);
         ASSERT_LE(ctx->dataEnd, kWindowSize);
     }
-    EXPECT_EQ(ctx->parseState, kEndOfInput);
+    EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     EXPECT_EQ(ctx->dataEnd, static_cast<int32_t>(text.size()));
 }
 
@@ -180,10 +180,10 @@ TEST(Hardening, AStreamThatClaimsTooMuchIsAFailure) {
     liar.base.read = &Liar::read;
     auto *ctx = static_cast<ReaderContext *>(std::calloc(1, sizeof(ReaderContext)));
     ctx->inputStream = &liar.base;
-    ctx->parseState = kRunning;
+    ctx->reading.parseState = kRunning;
     resetWindow(ctx);
     EXPECT_EQ(refillWindow(ctx), kNoPosition);
-    EXPECT_EQ(ctx->parseState, kReadFailed);
+    EXPECT_EQ(ctx->reading.parseState, kReadFailed);
     EXPECT_EQ(ctx->dataEnd, 0);
     EXPECT_EQ(readBlock(ctx), -1);
     std::free(ctx);

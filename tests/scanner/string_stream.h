@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "reader/context.h"
+#include "core/context.h"
 #include "scanner/window.h"
 
 namespace awtest {
@@ -94,7 +94,7 @@ struct ScanContext {
         : ctx(static_cast<ReaderContext *>(std::calloc(1, sizeof(ReaderContext)))) {
         ctx->inputStream = &stream.base;
         ctx->hostHandle = kSentinel; // the field right behind the window
-        ctx->parseState = aw::kRunning;
+        ctx->reading.parseState = aw::kRunning;
         aw::resetWindow(ctx);
     }
 

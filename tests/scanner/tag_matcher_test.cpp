@@ -35,7 +35,7 @@ TEST_P(MatchTag, GivesTheRowAndWhereTheKeywordEnds) {
     ScanContext ctx(s);
     int32_t out = -7;
     EXPECT_EQ(matchTag(ctx, &out), c.index);
-    EXPECT_EQ(ctx->parseState, c.parseState);
+    EXPECT_EQ(ctx->reading.parseState, c.parseState);
     if (c.keywordAt >= 0) {
         EXPECT_EQ(offsetOf(ctx, s, ctx->valuePos), c.keywordAt);
     }
@@ -169,7 +169,7 @@ TEST(MatchTag, ReadFailureBeforeTheTagGivesMinusOne) {
     ASSERT_EQ(matchTag(ctx, &out), kTagP);
     ctx->readPos = 4;
     EXPECT_EQ(matchTag(ctx, &out), -1);
-    EXPECT_EQ(ctx->parseState, kReadFailed);
+    EXPECT_EQ(ctx->reading.parseState, kReadFailed);
 }
 
 TEST(MatchTag, ReadFailureInsideTheKeywordGivesZeroAtDataEnd) {
@@ -179,7 +179,7 @@ TEST(MatchTag, ReadFailureInsideTheKeywordGivesZeroAtDataEnd) {
     int32_t out = 0;
     EXPECT_EQ(matchTag(ctx, &out), kTagComment);
     EXPECT_EQ(out, ctx->dataEnd);
-    EXPECT_EQ(ctx->parseState, kReadFailed);
+    EXPECT_EQ(ctx->reading.parseState, kReadFailed);
 }
 
 TEST(MatchTag, AKeywordThatFillsTheWindowIsNoKeyword) {
@@ -188,7 +188,7 @@ TEST(MatchTag, AKeywordThatFillsTheWindowIsNoKeyword) {
     ScanContext ctx(s);
     int32_t out = 0;
     EXPECT_EQ(matchTag(ctx, &out), -1);
-    EXPECT_EQ(ctx->parseState, kRunning);
+    EXPECT_EQ(ctx->reading.parseState, kRunning);
     // The line can still be passed over.
     int32_t next = skipLine(ctx, ctx->readPos);
     ASSERT_NE(next, kNoPosition);
@@ -202,7 +202,7 @@ TEST(MatchTag, BlanksLongerThanTheWindowBeforeATag) {
     ScanContext ctx(s);
     int32_t out = 0;
     EXPECT_EQ(matchTag(ctx, &out), kTagPara);
-    EXPECT_EQ(ctx->parseState, kRunning);
+    EXPECT_EQ(ctx->reading.parseState, kRunning);
     EXPECT_EQ(offsetOf(ctx, s, out), 6005);
 }
 

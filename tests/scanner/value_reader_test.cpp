@@ -154,7 +154,7 @@ TEST(ReadValue, EarlyRefillAtTheEndOfInputDeliversNothing) {
     std::strcpy(value, kUntouched);
     EXPECT_EQ(readValue(ctx, value, '"', 0), 0);
     EXPECT_STREQ(value, kUntouched);
-    EXPECT_EQ(ctx->parseState, kEndOfInput);
+    EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
 TEST(ReadValue, WhatWasCollectedBeforeTheInputEndedIsDelivered) {
@@ -168,7 +168,7 @@ TEST(ReadValue, WhatWasCollectedBeforeTheInputEndedIsDelivered) {
     char value[kValueCapacity] = {};
     EXPECT_EQ(readValue(ctx, value, ' ', 0), 0);
     EXPECT_STREQ(value, "\"abcdefghij klmnop");
-    EXPECT_EQ(ctx->parseState, kEndOfInput);
+    EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
 TEST(ReadValue, ReadsTheWordsOfAStartLineOneByOne) {
@@ -202,7 +202,7 @@ TEST(ReadValue, AValueLongerThanTheWindowIsReadPastAndNotDelivered) {
     EXPECT_EQ(readValue(ctx, value, '"', 0), 1);
     EXPECT_STREQ(value, kUntouched);
     EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), 5004);
-    EXPECT_EQ(ctx->parseState, kRunning);
+    EXPECT_EQ(ctx->reading.parseState, kRunning);
 }
 
 TEST(ReadValue, KeepingGreaterSignsHoldsAlsoPastTheWindowsEnd) {

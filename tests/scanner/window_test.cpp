@@ -35,7 +35,7 @@ TEST(Refill, CompletesTheLineTheBulkReadStoppedIn) {
     EXPECT_EQ(ctx->dataEnd, 3103);
     EXPECT_EQ(ctx->window[ctx->dataEnd - 1], '\n');
     EXPECT_EQ(s.pos, 3103);
-    EXPECT_EQ(ctx->parseState, kRunning);
+    EXPECT_EQ(ctx->reading.parseState, kRunning);
 }
 
 TEST(Refill, NeverSplitsALineFeedFromItsLine) {
@@ -64,11 +64,11 @@ TEST(Refill, LastLineWithoutLineFeedEndsAtItsLastByteThenTheInputEnds) {
     ScanContext ctx(s);
     ASSERT_EQ(refillWindow(ctx), 0);
     EXPECT_EQ(pending(ctx), "<T \"a\">\n<P>");
-    EXPECT_EQ(ctx->parseState, kRunning);
+    EXPECT_EQ(ctx->reading.parseState, kRunning);
 
     ctx->readPos = ctx->dataEnd;
     EXPECT_EQ(refillWindow(ctx), kNoPosition);
-    EXPECT_EQ(ctx->parseState, kEndOfInput);
+    EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
 TEST(Refill, AtTheWindowStartAppendsAfterTheKeptData) {
@@ -129,7 +129,7 @@ TEST(Refill, BulkReadFailureReportsMinusOneAndKeepsTheCompactedData) {
     ASSERT_EQ(pending(ctx), "abc\n");
     ctx->readPos = 2;
     EXPECT_EQ(refillWindow(ctx), kNoPosition);
-    EXPECT_EQ(ctx->parseState, kReadFailed);
+    EXPECT_EQ(ctx->reading.parseState, kReadFailed);
     EXPECT_EQ(ctx->readPos, 0);
     EXPECT_EQ(pending(ctx), "c\n");
 }
@@ -141,9 +141,9 @@ TEST(Refill, OneByteFailureLeavesTheLineOpenAndTheNextRefillReportsIt) {
     ScanContext ctx(s);
     ASSERT_EQ(refillWindow(ctx), 0);
     EXPECT_EQ(pending(ctx), "abcde");
-    EXPECT_EQ(ctx->parseState, kRunning);
+    EXPECT_EQ(ctx->reading.parseState, kRunning);
     EXPECT_EQ(refillWindow(ctx), kNoPosition);
-    EXPECT_EQ(ctx->parseState, kReadFailed);
+    EXPECT_EQ(ctx->reading.parseState, kReadFailed);
 }
 
 TEST(Refill, KeptDataAtWindowLimitReadsOneByteAtATime) {
@@ -162,7 +162,7 @@ TEST(Refill, KeptDataAtWindowLimitReadsOneByteAtATime) {
     ASSERT_EQ(refillWindow(ctx), 0);
     EXPECT_EQ(pending(ctx).substr(3100), "bc\nde\n");
     EXPECT_EQ(refillWindow(ctx), kNoPosition);
-    EXPECT_EQ(ctx->parseState, kEndOfInput);
+    EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
 TEST(Refill, AWindowFullOfKeptDataFailsCleanly) {
@@ -171,7 +171,7 @@ TEST(Refill, AWindowFullOfKeptDataFailsCleanly) {
     ASSERT_EQ(refillWindow(ctx), 0); // bulk 3072 then the line completion to the window's end
     ASSERT_EQ(ctx->dataEnd, kWindowSize);
     EXPECT_EQ(refillWindow(ctx), kNoPosition);
-    EXPECT_EQ(ctx->parseState, kReadFailed);
+    EXPECT_EQ(ctx->reading.parseState, kReadFailed);
     EXPECT_EQ(ctx->dataEnd, kWindowSize);
     EXPECT_EQ(s.pos, kWindowSize);
 }
@@ -214,7 +214,7 @@ TEST(SkipLine, LastLineWithoutLineFeedGivesNone) {
     ASSERT_EQ(refillWindow(ctx), 0);
     ctx->readPos = 4;
     EXPECT_EQ(skipLine(ctx, 5), kNoPosition);
-    EXPECT_EQ(ctx->parseState, kEndOfInput);
+    EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
 TEST(SkipLine, PassesALineLongerThanTheWindow) {
@@ -223,7 +223,7 @@ TEST(SkipLine, PassesALineLongerThanTheWindow) {
     int32_t next = skipLine(ctx, 0);
     ASSERT_NE(next, kNoPosition);
     EXPECT_EQ(awtest::offsetOf(ctx, s, next), 20001);
-    EXPECT_EQ(ctx->parseState, kRunning);
+    EXPECT_EQ(ctx->reading.parseState, kRunning);
     ctx->readPos = next;
     ASSERT_EQ(refillWindow(ctx), 0);
     EXPECT_EQ(pending(ctx), "<T>\n");
@@ -252,7 +252,7 @@ TEST_P(LineSkip, StopsOnlyAtALineBeginningWithTheTagBracket) {
     ctx->readPos = c.startAt;
     EXPECT_EQ(skipToTagLine(ctx), c.result);
     EXPECT_EQ(awtest::offsetOf(ctx, s, ctx->readPos), c.readPosAt);
-    EXPECT_EQ(ctx->parseState, c.parseState);
+    EXPECT_EQ(ctx->reading.parseState, c.parseState);
 }
 
 const LineSkipCase kLineSkipCases[] = {
@@ -277,7 +277,7 @@ TEST(LineSkip, DoesNothingWhenReadingHasStopped) {
     ScanContext ctx(s);
     ASSERT_EQ(refillWindow(ctx), 0);
     ctx->readPos = 1;
-    ctx->parseState = kEndOfFlow;
+    ctx->reading.parseState = kEndOfFlow;
     EXPECT_EQ(skipToTagLine(ctx), 0);
     EXPECT_EQ(ctx->readPos, 1);
 }
@@ -296,7 +296,7 @@ TEST(LineSkip, ReadFailureGivesZero) {
     ASSERT_EQ(refillWindow(ctx), 0);
     ctx->readPos = 1;
     EXPECT_EQ(skipToTagLine(ctx), 0);
-    EXPECT_EQ(ctx->parseState, kReadFailed);
+    EXPECT_EQ(ctx->reading.parseState, kReadFailed);
 }
 
 // ---- Block reads -----------------------------------------------------------
@@ -318,7 +318,7 @@ TEST(ReadBlock, ZeroesTheWindowAndLeavesThePositions) {
     EXPECT_EQ(ctx->valuePos, 8);
 
     EXPECT_EQ(readBlock(ctx), 0);
-    EXPECT_EQ(ctx->parseState, kEndOfInput);
+    EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
 TEST(ReadBlock, FillsTheWholeBlockFromAStreamThatReadsInPieces) {
@@ -333,9 +333,9 @@ TEST(ReadBlock, FillsTheWholeBlockFromAStreamThatReadsInPieces) {
     EXPECT_EQ(std::string(ctx->window, kWindowSize), text.substr(0, kWindowSize));
     EXPECT_EQ(readBlockAndPosition(ctx), kWindowSize);
     EXPECT_EQ(readBlockAndPosition(ctx), static_cast<int32_t>(text.size()) - 2 * kWindowSize);
-    EXPECT_EQ(ctx->parseState, kRunning);
+    EXPECT_EQ(ctx->reading.parseState, kRunning);
     EXPECT_EQ(readBlockAndPosition(ctx), 0);
-    EXPECT_EQ(ctx->parseState, kEndOfInput);
+    EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
 TEST(ReadBlock, FailureSetsMinusOne) {
@@ -343,7 +343,7 @@ TEST(ReadBlock, FailureSetsMinusOne) {
     s.failAt = 0;
     ScanContext ctx(s);
     EXPECT_EQ(readBlock(ctx), -1);
-    EXPECT_EQ(ctx->parseState, kReadFailed);
+    EXPECT_EQ(ctx->reading.parseState, kReadFailed);
 }
 
 TEST(ReadBlock, AFullBlockHasNoZeroAfterItAndSearchesStopAtDataEnd) {
@@ -360,7 +360,7 @@ TEST(ReadBlock, AFullBlockHasNoZeroAfterItAndSearchesStopAtDataEnd) {
     EXPECT_EQ(ctx->dataEnd, 14);
     EXPECT_EQ(findInWindow(ctx, 0, "<section"), 5);
     EXPECT_EQ(readNextBlockKeeping(ctx, 7), 0);
-    EXPECT_EQ(ctx->parseState, kEndOfInput);
+    EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
 TEST(ReadBlock, KeepingMoreThanTheDataKeepsAllOfIt) {
@@ -401,12 +401,12 @@ TEST(LookAhead, ReadingToTheEndAndRestoringLeavesEverythingAsItWas) {
     // The block starts at readPos's byte of the document.
     EXPECT_EQ(std::string(ctx->window, 40), text.substr(static_cast<size_t>(streamPos - dataEnd + 37), 40));
     int blocks = 0;
-    while (ctx->parseState == kRunning && blocks < 100) {
+    while (ctx->reading.parseState == kRunning && blocks < 100) {
         readBlockAndPosition(ctx);
         ++blocks;
     }
     ASSERT_LT(blocks, 100);
-    EXPECT_EQ(ctx->parseState, kEndOfInput);
+    EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     ASSERT_TRUE(endLookAhead(ctx));
 
     EXPECT_EQ(std::vector<char>(ctx->window, ctx->window + kWindowSize), window);
@@ -416,7 +416,7 @@ TEST(LookAhead, ReadingToTheEndAndRestoringLeavesEverythingAsItWas) {
     EXPECT_EQ(s.pos, streamPos);
 
     // The next refill carries on right after the old dataEnd.
-    ctx->parseState = kRunning;
+    ctx->reading.parseState = kRunning;
     ctx->readPos = ctx->dataEnd;
     ASSERT_EQ(refillWindow(ctx), 0);
     EXPECT_EQ(pending(ctx), text.substr(static_cast<size_t>(streamPos), static_cast<size_t>(ctx->dataEnd)));
@@ -504,7 +504,7 @@ template <typename Refill> Walk walk(StringStream &s, Refill refill) {
         w.windows.push_back(pending(ctx));
         w.streamAt.push_back(s.pos);
     }
-    w.parseState = ctx->parseState;
+    w.parseState = ctx->reading.parseState;
     return w;
 }
 
@@ -607,7 +607,7 @@ TEST(ReadAhead, AStreamThatCannotGoBackFailsTheRefill) {
     // The first window ends at a line feed well before the window's end, so
     // the stream must go back over what was read beyond it.
     EXPECT_EQ(refillReadingAhead(ctx, ahead), kNoPosition);
-    EXPECT_EQ(ctx->parseState, kReadFailed);
+    EXPECT_EQ(ctx->reading.parseState, kReadFailed);
 }
 
 } // namespace

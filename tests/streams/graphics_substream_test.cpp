@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/host_calls.h"
 #include "internal_context.h"
-#include "reader/host_calls.h"
 #include "streams/graphics_substream.h"
 
 namespace {

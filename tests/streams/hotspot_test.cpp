@@ -8,8 +8,8 @@
 #include <string>
 
 #include "awreader.h"
+#include "core/host_calls.h"
 #include "internal_context.h"
-#include "reader/host_calls.h"
 #include "streams/hotspot.h"
 
 namespace {

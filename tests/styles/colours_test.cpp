@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "format/colours.h"
+#include "core/output.h"
+#include "header/colours.h"
 #include "header_reader.h"
-#include "reader/output.h"
 #include "scanner/tags.h"
 
 using awtest::HeaderReader;
@@ -127,7 +127,7 @@ TEST(ColourTable, MalformedLinesDoNotDisturbTheNextLine) {
                    Case{"<color \"Short\":1>", 1}, Case{"<color \"\":0:0:0:0>", 1}}) {
         HeaderReader r(std::string(c.line) + "\n<color \"Next\":0:0:0:255>\n<start_flow>\n");
         ASSERT_EQ(r.readHeader(), 1) << c.line;
-        EXPECT_EQ(r.ctx()->parseState, aw::kRunning) << c.line;
+        EXPECT_EQ(r.ctx()->reading.parseState, aw::kRunning) << c.line;
         EXPECT_EQ(r.ctx()->colourCount, c.definitionsKept + 1) << c.line;
         const aw::ColourEntry *next = aw::findColour(r.ctx(), "Next");
         ASSERT_NE(next, nullptr) << c.line;
@@ -159,7 +159,7 @@ TEST(ColourTable, LineLongerThanTheWindowIsReadAndPassed) {
     for (size_t chunk : {size_t{1} << 20, size_t{1}, size_t{5}}) {
         HeaderReader r(longLine + "<color \"After\":0:0:0:7>\n<start_flow>\n", chunk);
         ASSERT_EQ(r.readHeader(), 1);
-        EXPECT_EQ(r.ctx()->parseState, aw::kRunning);
+        EXPECT_EQ(r.ctx()->reading.parseState, aw::kRunning);
         ASSERT_EQ(r.ctx()->colourCount, 2);
         EXPECT_EQ(aw::findColour(r.ctx(), "Wide")->red, 250);
         EXPECT_EQ(aw::findColour(r.ctx(), "After")->red, 248);
@@ -180,7 +180,7 @@ TEST(ColourTable, EndOfInputEndsTheDefinition) {
         ASSERT_EQ(r.nextTag(), aw::kTagColor);
         EXPECT_EQ(aw::readColourDefinition(r.ctx()), 1);
         EXPECT_EQ(r.ctx()->colourCount, 0);
-        EXPECT_EQ(r.ctx()->parseState, aw::kEndOfInput);
+        EXPECT_EQ(r.ctx()->reading.parseState, aw::kEndOfInput);
     }
 }
 
@@ -253,8 +253,8 @@ TEST_F(TextColourOutput, FoundNameEmitsTheColourAndBecomesTheColourInForce) {
     ASSERT_EQ(written(), 10u);
     const uint8_t expected[10] = {0x13, 10, 0, 0, 0, 0, 255, 0, 0, 0};
     EXPECT_EQ(std::memcmp(buffer.data(), expected, 10), 0);
-    EXPECT_EQ(r.ctx()->textColourActive, 1);
-    EXPECT_STREQ(r.ctx()->activeColourName, "Red");
+    EXPECT_EQ(r.ctx()->reading.textColourActive, 1);
+    EXPECT_STREQ(r.ctx()->reading.activeColourName, "Red");
     EXPECT_STREQ(r.ctx()->requestedColourName, "Red");
 
     aw::emitTextColour(r.ctx(), "Blue");
@@ -264,18 +264,18 @@ TEST_F(TextColourOutput, FoundNameEmitsTheColourAndBecomesTheColourInForce) {
 }
 
 TEST_F(TextColourOutput, UnknownNameEmitsNothingAndKeepsTheState) {
-    std::strcpy(r.ctx()->activeColourName, "Green");
+    std::strcpy(r.ctx()->reading.activeColourName, "Green");
     aw::emitTextColour(r.ctx(), "red");
     EXPECT_EQ(written(), 0u);
-    EXPECT_EQ(r.ctx()->textColourActive, 0);
-    EXPECT_STREQ(r.ctx()->activeColourName, "Green");
+    EXPECT_EQ(r.ctx()->reading.textColourActive, 0);
+    EXPECT_STREQ(r.ctx()->reading.activeColourName, "Green");
 }
 
 TEST_F(TextColourOutput, NameMayComeFromTheRequestedField) {
     std::strcpy(r.ctx()->requestedColourName, "Yellow 95");
     aw::emitTextColour(r.ctx(), r.ctx()->requestedColourName);
     ASSERT_EQ(written(), 10u);
-    EXPECT_STREQ(r.ctx()->activeColourName, "Yellow 95");
+    EXPECT_STREQ(r.ctx()->reading.activeColourName, "Yellow 95");
     EXPECT_STREQ(r.ctx()->requestedColourName, "Yellow 95");
 }
 

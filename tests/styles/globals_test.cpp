@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "format/globals.h"
+#include "header/globals.h"
 #include "header_reader.h"
 #include "scanner/tags.h"
 

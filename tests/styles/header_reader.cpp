@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "format/colours.h"
-#include "format/globals.h"
-#include "format/styles.h"
-#include "reader/lifecycle.h"
+#include "api/lifecycle.h"
+#include "header/colours.h"
+#include "header/globals.h"
+#include "header/styles.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 
@@ -127,7 +127,7 @@ HeaderReader::HeaderReader(std::string document, size_t chunk) {
     ctx_->inputStream = &stream_.base;
     ctx_->documentSize = static_cast<int32_t>(stream_.data.size());
     aw::resetWindow(ctx_);
-    ctx_->parseState = aw::kRunning;
+    ctx_->reading.parseState = aw::kRunning;
     if (aw::initialiseContext(ctx_) == 0) {
         std::abort();
     }
@@ -142,7 +142,7 @@ void HeaderReader::releaseBlocks() { aw::releaseContextBlocks(ctx_); }
 
 int32_t HeaderReader::nextTag() {
     for (;;) {
-        if (ctx_->parseState != aw::kRunning) {
+        if (ctx_->reading.parseState != aw::kRunning) {
             return aw::kTagNone;
         }
         int32_t keywordEnd = 0;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/context.h"
+#include "core/context.h"
 
 namespace awtest {
 

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "format/colours.h"
-#include "format/styles.h"
+#include "core/name_index.h"
+#include "header/colours.h"
+#include "header/styles.h"
 #include "header_reader.h"
 #include "internal_context.h"
-#include "reader/name_index.h"
 
 using awtest::HeaderReader;
 using awtest::InternalContext;

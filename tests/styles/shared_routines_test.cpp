@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "format/styles.h"
+#include "core/host_calls.h"
+#include "header/styles.h"
 #include "header_reader.h"
-#include "reader/host_calls.h"
 #include "scanner/window.h"
 
 using awtest::HeaderReader;
@@ -111,7 +111,7 @@ TEST(TabLeader, MarksOnlyNonEmptyLeadersInsideTheSet) {
     aw::markTabLeader(r.ctx(), "-", -1);
     aw::TabSet expected{};
     expected.leaders[2] = 1;
-    EXPECT_EQ(std::memcmp(&r.ctx()->paragraphTabs, &expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(&r.ctx()->reading.paragraphTabs, &expected, sizeof expected), 0);
 }
 
 TEST(CopyNamedStyle, WholeIntoTheCurrentStyle) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "format/styles.h"
+#include "header/styles.h"
 #include "header_reader.h"
 #include "scanner/tags.h"
 
@@ -253,7 +253,7 @@ TEST(StyleTabs, StopsInOrderWithLeadersMarkedInTheParagraphTabs) {
     }
     const int32_t leaders[4] = {1, 0, 0, 1};
     for (int32_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(r.ctx()->paragraphTabs.leaders[i], leaders[i]) << i;
+        EXPECT_EQ(r.ctx()->reading.paragraphTabs.leaders[i], leaders[i]) << i;
     }
 }
 

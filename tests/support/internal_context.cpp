@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "api/lifecycle.h"
 #include "awreader.h"
+#include "core/host_calls.h"
+#include "core/output.h"
 #include "read_document.h"
-#include "reader/host_calls.h"
-#include "reader/lifecycle.h"
-#include "reader/output.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 
@@ -47,7 +47,7 @@ int32_t InternalContext::nextTag() {
 }
 
 bool InternalContext::advanceTo(int32_t tag) {
-    while (ctx->parseState == aw::kRunning) {
+    while (ctx->reading.parseState == aw::kRunning) {
         int32_t found = nextTag();
         if (found == tag) {
             return true;

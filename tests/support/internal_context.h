@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/context.h"
+#include "core/context.h"
 #include "recording_registry.h"
 #include "records.h"
 #include "test_stream.h"

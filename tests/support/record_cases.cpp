@@ -1,7 +1,7 @@
 #include "record_cases.h"
 
 #include "byte_builder.h"
-#include "reader/output.h"
+#include "core/output.h"
 
 namespace awtest {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/context.h"
+#include "core/context.h"
 #include "records.h"
 
 namespace awtest {

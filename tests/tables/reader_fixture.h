@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "api/lifecycle.h"
 #include "awreader.h"
-#include "format/styles.h"
-#include "reader/context.h"
-#include "reader/lifecycle.h"
-#include "reader/output.h"
+#include "core/context.h"
+#include "core/output.h"
+#include "header/styles.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/tables.h"
-#include "reader/host_calls.h"
+#include "body/tables.h"
+#include "core/host_calls.h"
 #include "reader_fixture.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
@@ -63,7 +63,7 @@ std::string quotedText(const ReaderContext *ctx) {
 BodyRun runBody(ReaderFixture &f, bool handlers) {
     ReaderContext *ctx = f.ctx;
     BodyRun run;
-    for (int steps = 0; ctx->parseState == aw::kRunning && run.result == 1 && steps < 100000; ++steps) {
+    for (int steps = 0; ctx->reading.parseState == aw::kRunning && run.result == 1 && steps < 100000; ++steps) {
         int32_t tag = f.matchNextTag();
         if (tag <= 0) {
             if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '<') {
@@ -75,7 +75,7 @@ BodyRun runBody(ReaderFixture &f, bool handlers) {
         if (tag == aw::kTagRS && handlers) {
             run.tags.push_back("RS");
             run.result = aw::handleRowTag(ctx);
-            ctx->flow.inTableRow = 1;
+            ctx->reading.flow.inTableRow = 1;
         } else if (tag == aw::kTagCE && handlers) {
             run.tags.push_back("CE");
             run.result = aw::handleCellEnd(ctx);
@@ -83,7 +83,7 @@ BodyRun runBody(ReaderFixture &f, bool handlers) {
             std::string s = quotedText(ctx);
             run.tags.push_back("T:" + s);
             if (handlers) {
-                s += "@" + std::to_string(ctx->currentCell);
+                s += "@" + std::to_string(ctx->reading.currentCell);
                 aw::writeTextRun(ctx, s.data(), static_cast<int32_t>(s.size()));
             }
             aw::skipToTagLine(ctx);
@@ -93,7 +93,7 @@ BodyRun runBody(ReaderFixture &f, bool handlers) {
         }
     }
     // A skip that meets the end of the input ends the body; it is no failure.
-    if (run.result == 0 && ctx->parseState == aw::kEndOfInput) {
+    if (run.result == 0 && ctx->reading.parseState == aw::kEndOfInput) {
         run.result = 1;
     }
     return run;
@@ -142,8 +142,8 @@ TEST_P(Tables, WidthsAndMarginsInTwips) {
                        cell("width:1 lm:200 last") + text("after"));
     EXPECT_EQ(body.result, 1);
     EXPECT_EQ(f.described(), "Row(3:720,360,1;288,14,72,-28) T:a@0 CE T:b@1 CE T:c@2 End T:after@2");
-    EXPECT_EQ(f.ctx->flow.inTableRow, 0);
-    EXPECT_EQ(f.ctx->tableRow.rowCellCount, 3);
+    EXPECT_EQ(f.ctx->reading.flow.inTableRow, 0);
+    EXPECT_EQ(f.ctx->reading.tableRow.rowCellCount, 3);
 }
 
 TEST_P(Tables, LeftMarginAloneAndOneTwip) {
@@ -181,7 +181,7 @@ TEST_P(Tables, CellTagsAfterTheLastCellBelongToNoRow) {
     atRowTag("<RS>\n" + text("a") + cell("width:100 last") + text("b") + cell("width:200") + text("c"));
     ASSERT_EQ(aw::handleRowTag(f.ctx), 1);
     EXPECT_EQ(f.described(), "Row(1:144;0,0,0,0)");
-    EXPECT_EQ(f.ctx->tableRow.endsTable, 1);
+    EXPECT_EQ(f.ctx->reading.tableRow.endsTable, 1);
 }
 
 // ---- Borders and shading -------------------------------------------------------------
@@ -190,7 +190,7 @@ TEST_P(Tables, BorderSidesDecideRegistration) {
     atRowTag("<RS>\n" + cell("lb:20:0:Black") + cell("lb:20:0:Black rb:0:0:Black") +
              cell("bb:40:1:Black tb:0:0:Black shading:3") + cell("tb:60:0:Black last"));
     ASSERT_EQ(aw::collectRowCells(f.ctx), 1);
-    const aw::TableRowState &row = f.ctx->tableRow;
+    const aw::TableRowState &row = f.ctx->reading.tableRow;
     ASSERT_EQ(row.rowCellCount, 4);
 
     // Only the first and the last cell register a border: the last border
@@ -250,11 +250,11 @@ TEST_P(Tables, TableEndClosesTheParagraphFormatting) {
         g.ctx->previousStyle.shadingHandle = c.previousShading;
         ASSERT_EQ(g.matchNextTag(), aw::kTagRS);
         ASSERT_EQ(aw::handleRowTag(g.ctx), 1);
-        g.ctx->flow.inTableRow = 1;
+        g.ctx->reading.flow.inTableRow = 1;
         ASSERT_EQ(g.matchNextTag(), aw::kTagCE);
         aw::handleCellEnd(g.ctx);
         EXPECT_EQ(g.described(), c.records) << "style shading " << c.shading << ", border " << c.border;
-        EXPECT_EQ(g.ctx->flow.inTableRow, 0);
+        EXPECT_EQ(g.ctx->reading.flow.inTableRow, 0);
     }
 }
 
@@ -278,13 +278,13 @@ TEST_P(Tables, FirstCellTagFarFromTheRowTag) {
         "<RS>\n" + filler(6000, 'x') + cell("width:500") + text("b") + cell("width:250 last") + text("tail");
     atRowTag(document);
     ASSERT_EQ(aw::collectRowCells(f.ctx), 1);
-    EXPECT_EQ(f.ctx->tableRow.rowCellCount, 2);
-    EXPECT_EQ(f.ctx->tableRow.cellWidths[0], 720);
-    EXPECT_EQ(f.ctx->tableRow.cellWidths[1], 360);
+    EXPECT_EQ(f.ctx->reading.tableRow.rowCellCount, 2);
+    EXPECT_EQ(f.ctx->reading.tableRow.cellWidths[0], 720);
+    EXPECT_EQ(f.ctx->reading.tableRow.cellWidths[1], 360);
     // The window and the stream are back: what is left to read starts at
     // the line after the row tag.
     EXPECT_EQ(f.unread(), document.substr(5));
-    EXPECT_EQ(f.ctx->parseState, aw::kRunning);
+    EXPECT_EQ(f.ctx->reading.parseState, aw::kRunning);
 }
 
 TEST_P(Tables, LastRowReadToTheEndOfTheInput) {
@@ -294,10 +294,10 @@ TEST_P(Tables, LastRowReadToTheEndOfTheInput) {
         "<RS>\n" + text("a") + cell("width:500") + text("b") + cell("width:250") + text("tail");
     atRowTag(document);
     ASSERT_EQ(aw::handleRowTag(f.ctx), 1);
-    EXPECT_EQ(f.ctx->parseState, aw::kRunning);
+    EXPECT_EQ(f.ctx->reading.parseState, aw::kRunning);
     EXPECT_EQ(f.unread(), document.substr(5));
     EXPECT_EQ(f.described(), "Row(2:720,360;0,0,0,0)");
-    EXPECT_EQ(f.ctx->tableRow.endsTable, 0);
+    EXPECT_EQ(f.ctx->reading.tableRow.endsTable, 0);
 
     ReaderFixture g;
     g.load(document, GetParam());
@@ -321,8 +321,8 @@ TEST_P(Tables, NextRowTagAcrossABlockBoundary) {
         g.load(document, GetParam());
         ASSERT_EQ(g.matchNextTag(), aw::kTagRS);
         ASSERT_EQ(aw::collectRowCells(g.ctx), 1);
-        EXPECT_EQ(g.ctx->tableRow.rowCellCount, 1) << "row tag's byte " << lastByte << " ends the block";
-        EXPECT_EQ(g.ctx->tableRow.cellWidths[0], 720);
+        EXPECT_EQ(g.ctx->reading.tableRow.rowCellCount, 1) << "row tag's byte " << lastByte << " ends the block";
+        EXPECT_EQ(g.ctx->reading.tableRow.cellWidths[0], 720);
         EXPECT_EQ(g.unread(), document.substr(5));
     }
 }
@@ -333,7 +333,7 @@ TEST_P(Tables, TagsInsideTextAreText) {
     BodyRun body = run("<RS>\n<T \"one <RS two <CE three\">\n<T \"long\\\n <CE width:1> text\">\n" + cell("width:500") +
                        text("b") + cell("width:250 last"));
     EXPECT_EQ(body.result, 1);
-    EXPECT_EQ(f.ctx->tableRow.rowCellCount, 2);
+    EXPECT_EQ(f.ctx->reading.tableRow.rowCellCount, 2);
     std::vector<awtest::Record> records = f.records();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(awtest::describeRecord(records[0]), "Row(2:720,360;0,0,0,0)");
@@ -368,7 +368,7 @@ TEST_P(Tables, MoreThanSixtyFourCells) {
     }
     EXPECT_EQ(cellEnds, 69);
     EXPECT_EQ(awtest::describeRecord(records.back()), "End");
-    EXPECT_EQ(f.ctx->flow.inTableRow, 0);
+    EXPECT_EQ(f.ctx->reading.flow.inTableRow, 0);
     // Each kept cell is opened and closed; a cell that is not kept makes no
     // host request and writes nothing.
     EXPECT_EQ(f.host.shadings.size(), 64u);
@@ -383,7 +383,7 @@ TEST_P(Tables, InputEndingInsideACellTag) {
     const std::string document = "<RS>\n" + text("a") + cell("width:500") + text("b") + "<CE width:250 lb:20:0:Bl";
     atRowTag(document);
     EXPECT_EQ(aw::handleRowTag(f.ctx), 0);
-    const aw::TableRowState &row = f.ctx->tableRow;
+    const aw::TableRowState &row = f.ctx->reading.tableRow;
     EXPECT_EQ(row.rowCellCount, 2);
     EXPECT_EQ(row.cellWidths[1], 360);
     EXPECT_EQ(row.cellBorder[1], -1); // the attribute cut off by the end is not applied

@@ -2,7 +2,7 @@
 // text position, the font and the colour.
 #include <gtest/gtest.h>
 
-#include "format/text_runs.h"
+#include "body/text_runs.h"
 #include "reader_harness.h"
 
 namespace {
@@ -15,9 +15,9 @@ using Records = std::vector<std::string>;
 Records translateNext(Reader &r, int32_t expectedResult = 1) {
     r.newCall();
     EXPECT_EQ(r.matchNextTag(), aw::kTagT);
-    r.ctx->requestedAttributes = 0;
+    r.ctx->reading.requestedAttributes = 0;
     std::memset(r.ctx->requestedColourName, 0, sizeof r.ctx->requestedColourName);
-    r.ctx->requestedFont = r.ctx->fontInForce; // the paragraph's font
+    r.ctx->reading.requestedFont = r.ctx->reading.fontInForce; // the paragraph's font
     EXPECT_EQ(aw::translateTextRun(r.ctx), expectedResult);
     return r.records();
 }
@@ -60,7 +60,7 @@ TEST(TextAttributes, ExplicitSwitchOffIsMarkedForTheNextTag) {
     EXPECT_EQ(translateNext(r), Records{"T\"a\""});
     // After a tag without it: the switch-off is written.
     EXPECT_EQ(translateNext(r), (Records{"Attr(1)", "T\"b\""}));
-    EXPECT_EQ(r.ctx->attributesInForce, aw::kBoldOff);
+    EXPECT_EQ(r.ctx->reading.attributesInForce, aw::kBoldOff);
     // Right after a tag that had it: marked, nothing.
     EXPECT_EQ(translateNext(r), Records{"T\"c\""});
     // That tag did not ask for it, so the next one writes it again.
@@ -71,7 +71,7 @@ TEST(TextAttributes, PositionChangesSwitchTheOldPositionOff) {
     Reader r("<T \"x\" position:3 position:-3>\n<T \"y\" position:-2 position:0>\n");
     EXPECT_EQ(translateNext(r), (Records{"Attr(8010)", "Attr(10)", "Attr(8020)", "T\"x\"", "Attr(20)"}));
     EXPECT_EQ(translateNext(r), (Records{"Attr(8020)", "Attr(20)", "T\"y\""}));
-    EXPECT_EQ(r.ctx->positionState, 0);
+    EXPECT_EQ(r.ctx->reading.positionState, 0);
 }
 
 TEST(TextAttributes, AttributeEndingInADigitBeforeTheTagsEndKeepsTheNextLine) {
@@ -121,7 +121,7 @@ TEST_P(FontFace, IsRegisteredUnderItsName) {
     Reader r(std::string("<T \"x\" face:") + c.face + " size:10>\n");
     EXPECT_EQ(translateNext(r), (Records{"Font(0,10)", "T\"x\""}));
     EXPECT_EQ(r.host.fontRequests, std::vector<std::string>{c.registered});
-    EXPECT_STREQ(r.ctx->fontInForce.name, c.registered);
+    EXPECT_STREQ(r.ctx->reading.fontInForce.name, c.registered);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, FontFace,
@@ -140,9 +140,9 @@ TEST(TextFonts, QuotedFaceBeforeTheTagsEndIsWhole) {
 
 TEST(TextFonts, FontRecordOnlyWhenTheTagChangesTheFont) {
     Reader r("<T \"a\">\n<T \"b\" face:Times>\n<T \"c\" size:10>\n<T \"d\" size:12>\n<T \"e\" face:Arial>\n");
-    std::strcpy(r.ctx->fontInForce.name, "Times");
-    r.ctx->fontInForce.handle = 4;
-    r.ctx->fontInForce.size = 10;
+    std::strcpy(r.ctx->reading.fontInForce.name, "Times");
+    r.ctx->reading.fontInForce.handle = 4;
+    r.ctx->reading.fontInForce.size = 10;
     // The font in force, no size: nothing.
     EXPECT_EQ(translateNext(r), Records{"T\"a\""});
     EXPECT_EQ(translateNext(r), Records{"T\"b\""});
@@ -167,7 +167,7 @@ TEST(TextFonts, LongFontNameIsCutToItsField) {
     Reader r("<T \"x\" face:\"" + longName + "\">\n<T \"y\" face:\"" + longName + "\">\n");
     EXPECT_EQ(translateNext(r), (Records{"Font(0,0)", "T\"x\""}));
     EXPECT_EQ(r.host.fontRequests, std::vector<std::string>{longName.substr(0, 31)});
-    EXPECT_EQ(std::string(r.ctx->fontInForce.name), longName.substr(0, 31));
+    EXPECT_EQ(std::string(r.ctx->reading.fontInForce.name), longName.substr(0, 31));
     // The same long name again is the font in force.
     EXPECT_EQ(translateNext(r), Records{"T\"y\""});
 }
@@ -176,15 +176,15 @@ TEST(TextFonts, RefusedFontEndsTheTagBeforeItsText) {
     Reader r("<T \"x\" bold face:Nope>\n");
     r.host.refused.insert("Nope");
     EXPECT_EQ(translateNext(r, 0), Records{"Attr(8001)"});
-    EXPECT_EQ(r.ctx->requestedFont.handle, 0);
+    EXPECT_EQ(r.ctx->reading.requestedFont.handle, 0);
 }
 
 // ---- Colours -------------------------------------------------------------------
 
 // A colour already in force, as an earlier tag left it.
 void colourInForce(Reader &r, const char *name) {
-    r.ctx->textColourActive = 1;
-    std::strcpy(r.ctx->activeColourName, name);
+    r.ctx->reading.textColourActive = 1;
+    std::strcpy(r.ctx->reading.activeColourName, name);
 }
 
 TEST(TextColours, ColourInForceGoesOnAndTheNextTagWithoutOneFallsBack) {
@@ -194,8 +194,8 @@ TEST(TextColours, ColourInForceGoesOnAndTheNextTagWithoutOneFallsBack) {
     EXPECT_STREQ(r.ctx->requestedColourName, "Red");
     // The default colour comes after the font, just before the text.
     EXPECT_EQ(translateNext(r), (Records{"Font(0,0)", "DefaultColour", "T\"y\""}));
-    EXPECT_EQ(r.ctx->textColourActive, 0);
-    EXPECT_STREQ(r.ctx->activeColourName, "");
+    EXPECT_EQ(r.ctx->reading.textColourActive, 0);
+    EXPECT_STREQ(r.ctx->reading.activeColourName, "");
 }
 
 TEST(TextColours, NameWithDigitsIsComparedWhole) {
@@ -208,8 +208,8 @@ TEST(TextColours, UnknownColourFallsBackAndForgetsTheColourInForce) {
     Reader r("<T \"x\" color:\"No such colour\">\n");
     colourInForce(r, "Red");
     EXPECT_EQ(translateNext(r), (Records{"DefaultColour", "T\"x\""}));
-    EXPECT_EQ(r.ctx->textColourActive, 0);
-    EXPECT_STREQ(r.ctx->activeColourName, "");
+    EXPECT_EQ(r.ctx->reading.textColourActive, 0);
+    EXPECT_STREQ(r.ctx->reading.activeColourName, "");
 }
 
 TEST(TextColours, ColourCanBeSwitchedOnAgainAfterAnUnknownOne) {

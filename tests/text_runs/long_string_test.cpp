@@ -3,7 +3,7 @@
 // and the records do not depend on how the stream delivers its bytes.
 #include <gtest/gtest.h>
 
-#include "format/text_runs.h"
+#include "body/text_runs.h"
 #include "reader_harness.h"
 
 namespace {
@@ -112,7 +112,7 @@ Delivery deliverFirstTag(Reader &r) {
         EXPECT_EQ(r.ctx->outUsed, static_cast<int32_t>(r.written()));
         Records part = r.records();
         d.records.insert(d.records.end(), part.begin(), part.end());
-        if (r.ctx->textContinuation.active == 0 || d.calls > 1000) {
+        if (r.ctx->reading.textContinuation.active == 0 || d.calls > 1000) {
             break;
         }
         // A call stops inside the string only once its output is full.
@@ -149,7 +149,7 @@ TEST(LongStrings, ParagraphInOneStringIsDeliveredWholeOverSeveralCalls) {
         EXPECT_EQ(r.host.fontRequests, std::vector<std::string>{"Helvetica-Narrow"});
         // The tag is consumed to its end, the paragraph tag comes next.
         EXPECT_EQ(r.matchNextTag(), aw::kTagP);
-        EXPECT_EQ(r.ctx->attributesInForce, 0u);
+        EXPECT_EQ(r.ctx->reading.attributesInForce, 0u);
     }
 }
 
@@ -192,8 +192,8 @@ TEST(LongStrings, StringThatFitsGivesTheSameRecordsWhenTheWindowHoldsOnlyALine) 
     Reader whole(document);
     Reader bytes(document, 1);
     for (int32_t i = 0; i < aw::kMaxTabStops; ++i) {
-        whole.ctx->paragraphTabs.leaders[i] = i % 2;
-        bytes.ctx->paragraphTabs.leaders[i] = i % 2;
+        whole.ctx->reading.paragraphTabs.leaders[i] = i % 2;
+        bytes.ctx->reading.paragraphTabs.leaders[i] = i % 2;
     }
     Delivery a = deliverFirstTag(whole);
     Delivery b = deliverFirstTag(bytes);
@@ -249,7 +249,7 @@ TEST(LongStrings, StringWithoutClosingQuoteEndsWithTheInput) {
     Delivery d = deliverFirstTag(r);
     EXPECT_EQ(d.result, 0);
     EXPECT_EQ(d.records, expectedRecords(markup));
-    EXPECT_EQ(r.ctx->textContinuation.active, 0);
+    EXPECT_EQ(r.ctx->reading.textContinuation.active, 0);
 }
 
 // The records of the first call that reads the first tag; a long string
@@ -269,8 +269,8 @@ TEST(LongStrings, ContinuationDoesNotNeedTheScratchBetweenCalls) {
 
     Reader r(document);
     Records got = firstCallOfFirstTag(r);
-    ASSERT_EQ(r.ctx->textContinuation.active, 1);
-    while (r.ctx->textContinuation.active != 0) {
+    ASSERT_EQ(r.ctx->reading.textContinuation.active, 1);
+    while (r.ctx->reading.textContinuation.active != 0) {
         std::memset(r.ctx->textScratch, 0x5a, static_cast<size_t>(r.ctx->textScratchSize));
         r.newCall();
         aw::continueTextRun(r.ctx);
@@ -301,23 +301,23 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
 
     Reader r(document);
     Records got = firstCallOfFirstTag(r);
-    ASSERT_EQ(r.ctx->textContinuation.active, 1);
+    ASSERT_EQ(r.ctx->reading.textContinuation.active, 1);
 
     auto saved = std::make_unique<SetAside>();
     aw::saveWindow(r.ctx);
     saved->window = r.ctx->savedWindow;
     saved->streamPos = r.stream.pos;
-    saved->continuation = r.ctx->textContinuation;
-    saved->attributesInForce = r.ctx->attributesInForce;
-    saved->positionState = r.ctx->positionState;
-    saved->fontInForce = r.ctx->fontInForce;
+    saved->continuation = r.ctx->reading.textContinuation;
+    saved->attributesInForce = r.ctx->reading.attributesInForce;
+    saved->positionState = r.ctx->reading.positionState;
+    saved->fontInForce = r.ctx->reading.fontInForce;
 
     // Another text element, read from elsewhere in the stream.
-    r.ctx->textContinuation = aw::TextContinuation{};
-    r.ctx->attributesInForce = 0;
-    r.ctx->requestedAttributes = 0;
-    r.ctx->fontInForce = aw::RunFont{};
-    r.ctx->requestedFont = aw::RunFont{};
+    r.ctx->reading.textContinuation = aw::TextContinuation{};
+    r.ctx->reading.attributesInForce = 0;
+    r.ctx->reading.requestedAttributes = 0;
+    r.ctx->reading.fontInForce = aw::RunFont{};
+    r.ctx->reading.requestedFont = aw::RunFont{};
     r.stream.pos = static_cast<int32_t>(document.size() - other.size());
     aw::resetWindow(r.ctx);
     r.newCall();
@@ -328,11 +328,11 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
     r.ctx->savedWindow = saved->window;
     aw::restoreWindow(r.ctx);
     r.stream.pos = saved->streamPos;
-    r.ctx->textContinuation = saved->continuation;
-    r.ctx->attributesInForce = saved->attributesInForce;
-    r.ctx->positionState = saved->positionState;
-    r.ctx->fontInForce = saved->fontInForce;
-    while (r.ctx->textContinuation.active != 0) {
+    r.ctx->reading.textContinuation = saved->continuation;
+    r.ctx->reading.attributesInForce = saved->attributesInForce;
+    r.ctx->reading.positionState = saved->positionState;
+    r.ctx->reading.fontInForce = saved->fontInForce;
+    while (r.ctx->reading.textContinuation.active != 0) {
         r.newCall();
         aw::continueTextRun(r.ctx);
         Records part = r.records();

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "api/lifecycle.h"
 #include "awreader.h"
-#include "reader/context.h"
-#include "reader/host_calls.h"
-#include "reader/lifecycle.h"
-#include "reader/output.h"
+#include "core/context.h"
+#include "core/host_calls.h"
+#include "core/output.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 

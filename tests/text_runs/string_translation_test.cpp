@@ -2,7 +2,7 @@
 // become TextRun, ParagraphEnd and Tab records, assembled in the scratch.
 #include <gtest/gtest.h>
 
-#include "format/text_runs.h"
+#include "body/text_runs.h"
 #include "reader_harness.h"
 
 namespace {
@@ -65,16 +65,16 @@ TEST(TextRuns, UnfinishedCaretFormStillEndsTheStringAtItsQuote) {
 
 TEST(TextRuns, TabsCarryTheLeaderOfTheStopTheyMoveTo) {
     Reader r("<T \"a^ajb^ajc^aj\">\n");
-    r.ctx->paragraphTabs.leaders[1] = 1; // only the second stop has a leader
+    r.ctx->reading.paragraphTabs.leaders[1] = 1; // only the second stop has a leader
     EXPECT_EQ(translateFirst(r), (Records{"T\"a\"", "Tab(0)", "T\"b\"", "Tab(1)", "T\"c\"", "Tab(0)"}));
-    EXPECT_EQ(r.ctx->tabIndex, 3);
+    EXPECT_EQ(r.ctx->reading.tabIndex, 3);
 }
 
 TEST(TextRuns, TabsBeyondTheLastStopHaveNoLeader) {
     Reader r("<T \"^aj^aj^aj\">\n");
-    r.ctx->tabIndex = aw::kMaxTabStops - 1;
-    r.ctx->paragraphTabs.leaders[aw::kMaxTabStops - 1] = 1;
-    r.ctx->tabsInForce.count = 7; // what lies just past the leaders must not be read as one
+    r.ctx->reading.tabIndex = aw::kMaxTabStops - 1;
+    r.ctx->reading.paragraphTabs.leaders[aw::kMaxTabStops - 1] = 1;
+    r.ctx->reading.tabsInForce.count = 7; // what lies just past the leaders must not be read as one
     EXPECT_EQ(translateFirst(r), (Records{"Tab(1)", "Tab(0)", "Tab(0)"}));
 }
 
@@ -127,7 +127,7 @@ TEST(TextRuns, ScratchThatCannotGrowWritesNoneOfTheText) {
     // The attribute's record comes first; the text and its close do not follow.
     EXPECT_EQ(translateFirst(r, 0), Records{"Attr(8001)"});
     EXPECT_EQ(r.ctx->textScratchSize, 2500);
-    EXPECT_EQ(r.ctx->textContinuation.active, 0);
+    EXPECT_EQ(r.ctx->reading.textContinuation.active, 0);
 }
 
 // "x\"" gives 20 bytes of records for 3 bytes of markup.
@@ -144,7 +144,7 @@ TEST(TextRuns, TextThatFitsIntoTheCallComesWholeBeyondTheThreshold) {
     std::string markup = escapedQuotes(4000);
     Reader r("<T \"" + markup + "\">\n<P>\n");
     Records first = translateFirst(r);
-    EXPECT_EQ(r.ctx->textContinuation.active, 0);
+    EXPECT_EQ(r.ctx->reading.textContinuation.active, 0);
     EXPECT_EQ(r.written(), markup.size() / 3 * 20);
     EXPECT_EQ(first.size(), markup.size() / 3 * 2);
     EXPECT_EQ(r.matchNextTag(), aw::kTagP);
@@ -154,12 +154,12 @@ TEST(TextRuns, TextTooLongForOneCallStopsAfterTheRecordThatReachesTheCut) {
     std::string markup = escapedQuotes(40000);
     Reader r("<T \"" + markup + "\">\n<P>\n");
     Records first = translateFirst(r);
-    EXPECT_EQ(r.ctx->textContinuation.active, 1);
+    EXPECT_EQ(r.ctx->reading.textContinuation.active, 1);
     EXPECT_GE(r.written(), static_cast<size_t>(aw::kTextCutAt));
     EXPECT_LT(r.written(), static_cast<size_t>(aw::kTextCutAt + 10));
     size_t total = first.size();
     int calls = 1;
-    while (r.ctx->textContinuation.active != 0 && calls < 100) {
+    while (r.ctx->reading.textContinuation.active != 0 && calls < 100) {
         r.newCall();
         EXPECT_EQ(aw::continueTextRun(r.ctx), 1);
         EXPECT_LT(r.written(), static_cast<size_t>(aw::kTextCutAt + 10));

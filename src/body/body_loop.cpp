@@ -1,0 +1,341 @@
+#include "body/body_loop.h"
+
+#include <cstring>
+
+#include "body/fields.h"
+#include "body/header_footer_announcement.h"
+#include "body/paragraph.h"
+#include "body/pictures.h"
+#include "body/tables.h"
+#include "body/text_runs.h"
+#include "core/output.h"
+#include "header/sections.h"
+#include "scanner/tags.h"
+#include "scanner/window.h"
+
+namespace aw {
+
+namespace {
+
+inline constexpr uint8_t kFieldPageNumber = 3;
+inline constexpr int32_t kPageNumberRoom = 20; // Filler bytes for the host's page number
+inline constexpr int32_t kBorderRoom = 10;     // Filler bytes a later Border record may fill
+inline constexpr uint8_t kParagraphScope = 0;
+
+bool styleHasBorder(const ReaderContext *ctx) {
+    return ctx->currentStyle != nullptr && ctx->currentStyle->borderHandle != -1;
+}
+
+// The font a text tag starts from: the paragraph style's.
+void requestStyleFont(ReaderContext *ctx) {
+    RunFont &font = ctx->reading.requestedFont;
+    std::memset(&font, 0, sizeof font);
+    const StyleRecord *style = ctx->currentStyle;
+    if (style == nullptr) {
+        return;
+    }
+    size_t n = strnlen(style->face, sizeof style->face);
+    if (n > sizeof font.name - 1) {
+        n = sizeof font.name - 1;
+    }
+    std::memcpy(font.name, style->face, n);
+    font.handle = style->fontHandle;
+    font.size = style->fontSize;
+}
+
+// Header/footer pairs announced only once some text has been written: the
+// even pair first, then the odd pair (whose announcement may leave the even
+// pair for the next text).
+void announceAfterText(ReaderContext *ctx) {
+    if (ctx->reading.evenAnnouncementPending != 0) {
+        announceHeaderFooter(ctx, 2);
+        ctx->reading.evenAnnouncementPending = 0;
+    }
+    if (ctx->reading.oddAnnouncementPending != 0) {
+        announceHeaderFooter(ctx, ctx->currentSection.evenPages != 0 ? 1 : 3);
+        ctx->reading.oddAnnouncementPending = 0;
+    }
+}
+
+// A paragraph of a table cell ends only when the next paragraph begins; the
+// last paragraph of a cell ends with the cell.
+void emitDeferredParagraphEnd(ReaderContext *ctx) {
+    if (styleHasBorder(ctx)) {
+        writeBorder(ctx, kParagraphScope, -1);
+    }
+    int32_t shading = ctx->currentStyle != nullptr ? ctx->currentStyle->shadingHandle : -1;
+    if (shading != ctx->previousStyle.shadingHandle) {
+        writeShading(ctx, kParagraphScope, shading == -1 ? 0 : shading);
+    }
+    writeParagraphEnd(ctx);
+}
+
+// ---- The cases, one per tag ---------------------------------------------
+
+int32_t skipCase(ReaderContext *ctx) { return skipToNextTag(ctx); }
+
+int32_t textCase(ReaderContext *ctx) {
+    std::memset(ctx->requestedColourName, 0, sizeof ctx->requestedColourName);
+    int32_t result = 1;
+    if (ctx->reading.paragraphStarted == 0) {
+        result = startParagraph(ctx, kParagraphLookAhead);
+    } else {
+        requestStyleFont(ctx);
+    }
+    ctx->reading.requestedAttributes = 0;
+
+    if (ctx->reading.pageNumberPending != 0) {
+        // The field's instruction said page number: this tag's text is the
+        // shown value, and the host writes the number in its place.
+        writeField(ctx, kFieldPageNumber, ctx->currentSection.pageNumberFormat);
+        writeFiller(ctx, kPageNumberRoom);
+        writeStoredFieldValue(ctx, true);
+        ctx->reading.pageNumberPending = 0;
+        return result == 1 ? skipToNextTag(ctx) : result;
+    }
+
+    if (result == 1) {
+        result = translateTextRun(ctx);
+    }
+    if (ctx->reading.textContinuation.active == 0) {
+        announceAfterText(ctx);
+    }
+    return result;
+}
+
+int32_t paragraphCase(ReaderContext *ctx) {
+    if (ctx->reading.paragraphStarted == 0) {
+        startParagraph(ctx, kParagraphDirect); // a paragraph without text
+    }
+    ctx->reading.paragraphStarted = 0;
+    closeAttributes(ctx);
+    if (ctx->reading.flow.inTableRow == 0) {
+        ctx->outMark = nullptr;
+        if (styleHasBorder(ctx)) {
+            uint8_t *mark = ctx->outPos;
+            writeFiller(ctx, kBorderRoom);
+            if (ctx->outPos == mark + kBorderRoom) {
+                ctx->outMark = mark;
+            }
+        }
+        writeParagraphEnd(ctx);
+    } else {
+        ctx->reading.flow.paragraphEndPending = 1;
+    }
+    return skipToNextTag(ctx);
+}
+
+int32_t fieldStartCase(ReaderContext *ctx) {
+    ctx->reading.noteMarks.fieldFootnote = 0; // until the attributes name a footnote
+    bool ok;
+    if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '>') {
+        // No attributes: the instruction on the next tag line may ask for a
+        // page number.
+        ok = skipToNextTag(ctx) == 1 && checkPageNumberInstruction(ctx) == 1;
+    } else {
+        ok = readFieldAttributes(ctx) == 1;
+    }
+    ctx->reading.flow.fieldSkip = 1;
+    return ok ? skipToNextTag(ctx) : 0;
+}
+
+int32_t fieldValueCase(ReaderContext *ctx) { return emitFieldValue(ctx); }
+
+int32_t fieldEndCase(ReaderContext *ctx) {
+    if (ctx->reading.linkOpen != 0) {
+        writeHyperlinkEnd(ctx);
+        ctx->reading.linkOpen = 0;
+    }
+    closeNoteMark(ctx);
+    return skipToNextTag(ctx);
+}
+
+int32_t sectionCase(ReaderContext *ctx) {
+    if (ctx->sections == nullptr || ctx->nextSection < 0 || ctx->nextSection >= ctx->sectionCount) {
+        return skipToNextTag(ctx);
+    }
+    if (ctx->reading.columnsOpen != 0) {
+        writeColumnChange(ctx, 0);
+        ctx->reading.columnsOpen = 0;
+    }
+    takeNextSection(ctx);
+    const SectionRecord &section = ctx->currentSection;
+    if (section.newPage != 0) {
+        writePageBreak(ctx);
+    }
+    announceHeaderFooter(ctx, section.evenPages != 0 ? 1 : 3);
+    if (section.columnCount > 1) {
+        writeColumns(ctx, section.columnCount, static_cast<uint8_t>(section.columnFlag), section.columnSpacing);
+        ctx->reading.columnsOpen = 1;
+        ctx->reading.currentColumn = 0;
+    }
+    return skipToNextTag(ctx);
+}
+
+int32_t endFlowCase(ReaderContext *ctx) {
+    ctx->reading.parseState = kEndOfFlow;
+    return 1;
+}
+
+int32_t pageBreakCase(ReaderContext *ctx) {
+    writePageBreak(ctx);
+    return skipToNextTag(ctx);
+}
+
+int32_t columnBreakCase(ReaderContext *ctx) {
+    if (ctx->reading.currentColumn < INT32_MAX) {
+        ctx->reading.currentColumn += 1;
+    }
+    if (ctx->reading.currentColumn < ctx->currentSection.columnCount) {
+        writeParagraphEnd(ctx);
+        writeColumnChange(ctx, -1);
+    } else {
+        writePageBreak(ctx);
+        ctx->reading.currentColumn = 0;
+    }
+    return skipToNextTag(ctx);
+}
+
+// A header or footer block met in the body is not part of the flow.
+int32_t startHdrFtrCase(ReaderContext *ctx) {
+    ctx->reading.flow.evalSkip = 1;
+    return 1;
+}
+
+int32_t endHdrFtrCase(ReaderContext *ctx) {
+    ctx->reading.parseState = kEndOfHdrFtr;
+    return 1;
+}
+
+int32_t endEvalValueCase(ReaderContext *ctx) {
+    ctx->reading.flow.evalSkip = 0;
+    return 1;
+}
+
+int32_t pictureCase(ReaderContext *ctx) {
+    int32_t result = 1;
+    if (ctx->reading.pictureEnabled != 0) {
+        result = handlePicture(ctx);
+        ctx->reading.pictureEnabled = 0;
+        ctx->reading.pictureIsObject = 0;
+    }
+    return result == 1 ? skipToNextTag(ctx) : 0;
+}
+
+int32_t endFootnoteCase(ReaderContext *ctx) {
+    writeParagraphEnd(ctx);
+    ctx->reading.parseState = kEndOfFlow;
+    return 1;
+}
+
+int32_t rowCase(ReaderContext *ctx) {
+    int32_t result = handleRowTag(ctx);
+    ctx->reading.flow.inTableRow = 1;
+    return result;
+}
+
+int32_t cellEndCase(ReaderContext *ctx) {
+    bool lastOfTable = cellEndsTable(ctx, ctx->reading.currentCell) != 0;
+    int32_t result = handleCellEnd(ctx);
+    if (lastOfTable) {
+        ctx->reading.flow.inTableRow = 0;
+    }
+    return result;
+}
+
+// What the body does with each tag; tags not named here are skipped.
+constexpr TagHandlers kBodyCases = [] {
+    TagHandlers table = handlersFallingBackTo(skipCase);
+    table.at[kTagText] = textCase;
+    table.at[kTagT] = textCase;
+    table.at[kTagPara] = paragraphCase;
+    table.at[kTagP] = paragraphCase;
+    table.at[kTagStartField] = fieldStartCase;
+    table.at[kTagSF] = fieldStartCase;
+    table.at[kTagFieldValue] = fieldValueCase;
+    table.at[kTagFV] = fieldValueCase;
+    table.at[kTagEndField] = fieldEndCase;
+    table.at[kTagEF] = fieldEndCase;
+    table.at[kTagSection] = sectionCase;
+    table.at[kTagEndFlow] = endFlowCase;
+    table.at[kTagPageBreak] = pageBreakCase;
+    table.at[kTagColumnBreak] = columnBreakCase;
+    table.at[kTagStartHdrFtr] = startHdrFtrCase;
+    table.at[kTagEndHdrFtr] = endHdrFtrCase;
+    table.at[kTagEndEvalValue] = endEvalValueCase;
+    table.at[kTagPicture] = pictureCase;
+    table.at[kTagEndFootnote] = endFootnoteCase;
+    table.at[kTagRS] = rowCase;
+    table.at[kTagCE] = cellEndCase;
+    return table;
+}();
+
+bool isTextTag(int32_t tag) { return tag == kTagText || tag == kTagT; }
+bool isParagraphTag(int32_t tag) { return tag == kTagPara || tag == kTagP; }
+
+// One tag: match it, keep the flags, and hand it to its case.
+int32_t nextTag(ReaderContext *ctx) {
+    int32_t keywordEnd = 0;
+    int32_t tag = matchTag(ctx, &keywordEnd);
+    if (tag < 0) {
+        if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '<') {
+            ctx->readPos += 1;
+        }
+        return skipToNextTag(ctx);
+    }
+    ctx->readPos = keywordEnd;
+
+    FlowState &flow = ctx->reading.flow;
+    if ((tag == kTagFieldValue || tag == kTagFV) && flow.evalSkip == 0) {
+        flow.fieldSkip = 0;
+    }
+    if (tag == kTagStartEvalValue) {
+        flow.evalSkip = 1;
+    } else if (tag == kTagEndEvalValue) {
+        flow.evalSkip = 0;
+    }
+
+    if (flow.paragraphEndPending != 0 && (isTextTag(tag) || isParagraphTag(tag))) {
+        emitDeferredParagraphEnd(ctx);
+    }
+    flow.paragraphEndPending = 0;
+
+    if (flow.fieldSkip != 0 || flow.evalSkip != 0) {
+        return ctx->reading.fieldKind != 0 ? examineFieldInstruction(ctx) : skipToNextTag(ctx);
+    }
+    return kBodyCases.at[tag](ctx);
+}
+
+} // namespace
+
+int32_t skipToNextTag(ReaderContext *ctx) {
+    skipToTagLine(ctx);
+    return ctx->reading.parseState == kReadFailed ? 0 : 1;
+}
+
+int32_t runBodyLoop(ReaderContext *ctx) {
+    if (ctx->readPos > ctx->dataEnd) {
+        return 1;
+    }
+    int32_t result = 1;
+    for (;;) {
+        if (thresholdReached(ctx) || result == 0 || ctx->reading.parseState != kRunning) {
+            return result;
+        }
+        if (ctx->reading.textContinuation.active != 0) {
+            // A string that the last call could not finish comes first.
+            result = continueTextRun(ctx);
+            if (ctx->reading.textContinuation.active == 0) {
+                announceAfterText(ctx);
+            }
+        } else {
+            result = nextTag(ctx);
+        }
+        updateOutUsed(ctx);
+        if (ctx->readPos > ctx->dataEnd) {
+            return result;
+        }
+    }
+}
+
+} // namespace aw

@@ -1,0 +1,39 @@
+#include "body/header_footer_announcement.h"
+
+#include "core/output.h"
+
+namespace aw {
+
+namespace {
+
+// The mode byte of a HeaderFooter record.
+constexpr uint8_t kFirstOrOddPair = 1; // first-page pair, or the odd pair of a section with even pages
+constexpr uint8_t kEvenPair = 0;
+constexpr uint8_t kAllPagesPair = 2; // the odd pair serving every page
+
+} // namespace
+
+void announceHeaderFooter(ReaderContext *ctx, int32_t mode) {
+    const SectionRecord &s = ctx->currentSection;
+    switch (mode) {
+    case 0:
+        if (s.firstPage != 0) {
+            writeHeaderFooter(ctx, kFirstOrOddPair, s, s.firstHeaderBlock, s.firstFooterBlock);
+            ctx->reading.oddAnnouncementPending = 1;
+            return;
+        }
+        [[fallthrough]];
+    case 1:
+        if (s.evenPages != 0) {
+            ctx->reading.evenAnnouncementPending = 1;
+            writeHeaderFooter(ctx, kFirstOrOddPair, s, s.oddHeaderBlock, s.oddFooterBlock);
+            return;
+        }
+        [[fallthrough]];
+    case 3: writeHeaderFooter(ctx, kAllPagesPair, s, s.oddHeaderBlock, s.oddFooterBlock); return;
+    case 2: writeHeaderFooter(ctx, kEvenPair, s, s.evenHeaderBlock, s.evenFooterBlock); return;
+    default: return;
+    }
+}
+
+} // namespace aw

@@ -1,0 +1,29 @@
+// Tables: a row tag reads ahead through its cells' end tags to announce the
+// row's layout; each cell-end tag closes its cell and opens the next.
+#pragma once
+
+#include <cstdint>
+
+#include "core/context.h"
+
+namespace aw {
+
+// "RS", with readPos just past the keyword: reads the row ahead, emits the
+// TableRow record and the first cell's Shading and Border.  Leaves readPos
+// on the next tag line.  1, or 0 when the look-ahead failed.
+int32_t handleRowTag(ReaderContext *ctx);
+
+// "CE": closes the current cell and opens the next one, or ends the table
+// after the cell marked "last" (and then clears flow.inTableRow).  Skips to
+// the next tag line as the body's tags do (skipToNextTag) and returns that
+// skip's result.
+int32_t handleCellEnd(ReaderContext *ctx);
+
+// The look-ahead of a row tag: fills tableRow from the row's cell-end tags
+// and puts the window and the stream back.  1, or 0 on failure.
+int32_t collectRowCells(ReaderContext *ctx);
+
+// 1 when cell `cell` of the current row is the table's last cell.
+int32_t cellEndsTable(const ReaderContext *ctx, int32_t cell);
+
+} // namespace aw

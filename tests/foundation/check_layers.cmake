@@ -1,0 +1,30 @@
+# cmake -DSOURCE_DIR=<src> -DLAYERS="core;scanner;..." -P check_layers.cmake
+# The compiler already refuses "body/x.h" in the header pass, whose include
+# roots stop below the body; a relative path ("../body/x.h") would slip
+# past it.  Every quoted include of src/ names its own layer or one listed
+# before it, and never leaves its folder by "..".
+set(problems "")
+foreach(layer IN LISTS LAYERS)
+  list(FIND LAYERS ${layer} level)
+  file(GLOB files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" path "${line}")
+      if(path MATCHES "\\.\\.")
+        list(APPEND problems "${file}: \"${path}\" leaves its folder")
+        continue()
+      endif()
+      if(path MATCHES "^([^/]+)/")
+        list(FIND LAYERS ${CMAKE_MATCH_1} target)
+        if(target GREATER level)
+          list(APPEND problems "${file}: \"${path}\" points up, from ${layer} to ${CMAKE_MATCH_1}")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(problems)
+  string(REPLACE ";" "\n" problems "${problems}")
+  message(FATAL_ERROR "includes against the layers:\n${problems}")
+endif()
