@@ -354,7 +354,9 @@ bool OutputFile::open() {
 // An unnamed file in the target's directory, else a hidden named one.
 bool OutputFile::openFor(const std::string &target) {
     std::string directory = directoryOf(target);
-    fd_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    // A new file is made with the mode any new file gets (the creation mask
+    // applied by the system), so it needs no change of mode later.
+    fd_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, way_ == Way::NewFile ? 0666 : 0600);
     if (fd_ >= 0) {
         return true;
     }
@@ -457,7 +459,8 @@ std::string OutputFile::place() {
     if (keepsOwner_ && (owner_ != ::geteuid() || group_ != ::getegid()) && ::fchown(fd_, owner_, group_) != 0) {
         mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID)); // never these bits for another owner
     }
-    if (::fchmod(fd_, mode) != 0) {
+    bool madeWithItsMode = way_ == Way::NewFile; // see openFor
+    if (!madeWithItsMode && ::fchmod(fd_, mode) != 0) {
         return systemError("cannot set the permissions of " + path_);
     }
     if (way_ == Way::NamedTemporary) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -142,19 +143,30 @@ bool FileStream::open(const std::string &path) {
     return true;
 }
 
+// One positioned read per buffer: no seek before it, and no read past
+// the end the size told to find that it is the end.
 bool FileStream::fillBuffer() {
     ++fileReads_;
     bufferStart_ = position_;
     bufferLength_ = 0;
-    if (std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0) {
-        error_ = "cannot seek in " + path_ + ": " + std::strerror(errno);
-        return false;
-    }
-    bufferLength_ = std::fread(buffer_.get(), 1, bufferSize_, file_);
-    if (bufferLength_ == 0 && std::ferror(file_)) {
-        error_ = "cannot read " + path_ + ": " + std::strerror(errno);
-        std::clearerr(file_);
-        return false;
+    size_t wanted = std::min<size_t>(bufferSize_, static_cast<size_t>(std::max<int64_t>(size_ - position_, 0)));
+    while (bufferLength_ < wanted) {
+        ssize_t n = ::pread(fileno(file_), buffer_.get() + bufferLength_, wanted - bufferLength_,
+                            static_cast<off_t>(position_) + static_cast<off_t>(bufferLength_));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            if (bufferLength_ > 0) {
+                return true; // what was read is served; the rest fails when it is asked for
+            }
+            error_ = "cannot read " + path_ + ": " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0) {
+            break; // the file is shorter than it was when opened
+        }
+        bufferLength_ += static_cast<size_t>(n);
     }
     return true;
 }
