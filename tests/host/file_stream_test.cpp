@@ -172,6 +172,24 @@ TEST_F(FileStreamTest, StreamsOneAfterAnotherSeeOnlyTheirOwnFile) {
     }
 }
 
+// A file cut short after it was opened ends where it now ends: the bytes
+// still there, then the end, however the reads fall against the buffer.
+TEST_F(FileStreamTest, AFileCutShortWhileOpenEndsWhereItNowEnds) {
+    for (size_t buffer : {size_t{16}, FileStream::kDefaultBufferSize}) {
+        SCOPED_TRACE(buffer);
+        std::vector<uint8_t> bytes = sampleBytes(1000);
+        fs::path path = write("shrinking", bytes);
+        FileStream file(buffer);
+        ASSERT_TRUE(file.open(path.string())) << file.error();
+        fs::resize_file(path, 300);
+        InputStream *s = file.stream();
+        std::vector<uint8_t> got(1000);
+        EXPECT_EQ(s->read(s, got.data(), 1000), 300);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 300, got.begin()));
+        EXPECT_EQ(s->read(s, got.data(), 10), 0);
+    }
+}
+
 TEST_F(FileStreamTest, RefusesWhatItCannotRead) {
     FileStream file;
     std::string missing = (dir_ / "missing.aw").string();
