@@ -104,6 +104,7 @@ void FileStream::close() {
     }
     size_ = 0;
     position_ = 0;
+    fileOffset_ = -1;
     bufferStart_ = 0;
     bufferLength_ = 0;
     spareStart_ = 0;
@@ -139,20 +140,30 @@ bool FileStream::open(const std::string &path) {
     // The buffer is ours; stdio's own would only copy twice.
     std::setvbuf(file, nullptr, _IONBF, 0);
     file_ = file;
+    fileOffset_ = 0;
     size_ = static_cast<int32_t>(info.st_size);
     return true;
 }
 
-// One positioned read per buffer: no seek before it, and no read past
-// the end the size told to find that it is the end.
+// The file is read where its descriptor stands, seeking only when the
+// stream went elsewhere, so that the descriptor's offset shows how far
+// the reading got; and no read goes past the end the size told.
 bool FileStream::fillBuffer() {
     ++fileReads_;
     bufferStart_ = position_;
     bufferLength_ = 0;
+    int fd = fileno(file_);
+    if (fileOffset_ != position_) {
+        if (::lseek(fd, static_cast<off_t>(position_), SEEK_SET) < 0) {
+            fileOffset_ = -1;
+            error_ = "cannot seek in " + path_ + ": " + std::strerror(errno);
+            return false;
+        }
+        fileOffset_ = position_;
+    }
     size_t wanted = std::min<size_t>(bufferSize_, static_cast<size_t>(std::max<int64_t>(size_ - position_, 0)));
     while (bufferLength_ < wanted) {
-        ssize_t n = ::pread(fileno(file_), buffer_.get() + bufferLength_, wanted - bufferLength_,
-                            static_cast<off_t>(position_) + static_cast<off_t>(bufferLength_));
+        ssize_t n = ::read(fd, buffer_.get() + bufferLength_, wanted - bufferLength_);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -167,6 +178,7 @@ bool FileStream::fillBuffer() {
             break; // the file is shorter than it was when opened
         }
         bufferLength_ += static_cast<size_t>(n);
+        fileOffset_ += n;
     }
     return true;
 }

@@ -69,6 +69,7 @@ private:
     std::string error_;
     int32_t size_ = 0;
     int64_t position_ = 0;
+    int64_t fileOffset_ = -1; // where the descriptor stands; -1: not known
     // A buffer of bufferSize_ bytes, its content undefined until loaded.
     using Buffer = std::unique_ptr<uint8_t[]>;
     static Buffer takeBuffer(size_t size);
