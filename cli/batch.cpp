@@ -181,14 +181,16 @@ private:
 class BatchRun {
 public:
     BatchRun(const std::vector<Job> &jobs, const BatchOptions &options)
-        : jobs_(jobs), options_(options), graphicStems_(graphicStems(jobs)) {}
+        : jobs_(jobs), options_(options), workingDirectory_(workingDirectory()), graphicStems_(graphicStems(jobs)) {}
 
     int run() {
         auto started = std::chrono::steady_clock::now();
+        BarTerminal terminal = options_.quiet ? BarTerminal::None : options_.terminal;
         int64_t totalBytes = 0;
         bool readsStandardInput = false;
         for (const Job &job : jobs_) {
-            totalBytes += inputSize(job.input);
+            // Only a bar shows the total: without one, no look at every input.
+            totalBytes += terminal == BarTerminal::None ? 0 : inputSize(job.input);
             readsStandardInput = readsStandardInput || (job.input == "-" && !job.refused);
         }
         if (readsStandardInput) {
@@ -196,7 +198,7 @@ public:
         }
         pending_.resize(jobs_.size());
         done_.assign(jobs_.size(), false);
-        ProgressBar bar(options_.quiet ? BarTerminal::None : options_.terminal, jobs_.size(), totalBytes);
+        ProgressBar bar(terminal, jobs_.size(), totalBytes);
         bar_ = &bar;
 
         workers_ = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(options_.jobs, 1)), jobs_.size()));
@@ -278,6 +280,32 @@ private:
         return distinctGraphicStems(stems);
     }
 
+    static std::string workingDirectory() {
+        std::error_code ignored;
+        return fs::current_path(ignored).string();
+    }
+
+    // As fs::absolute would make it, without asking for the working
+    // directory again: it does not change while a batch runs.
+    fs::path absolute(const std::string &path) const {
+        fs::path p(path);
+        if (p.is_absolute()) {
+            return p;
+        }
+        return workingDirectory_.empty() ? fs::path() : fs::path(workingDirectory_) / p;
+    }
+
+    // A document file, named in messages as it was given.
+    InputDocument documentFile(const std::string &path) const {
+        if (fs::path(path).is_absolute() || workingDirectory_.empty()) {
+            return fileInput(path);
+        }
+        InputDocument input = fileInput(absolute(path).string());
+        input.path = path;
+        input.displayName = path;
+        return input;
+    }
+
     std::string nameOf(const Job &job) const { return job.input == "-" ? "standard input" : job.input; }
 
     void finishJob(size_t index, Outcome outcome) {
@@ -338,9 +366,7 @@ private:
         request.extractDirectory = options_.extractDirectory;
         request.strict = options_.strict;
         request.graphicStem = graphicStems_[index];
-        std::error_code ignored;
-        request.pageDirectory = job.output.empty() ? fs::current_path(ignored).string()
-                                                   : fs::absolute(fs::path(job.output), ignored).parent_path().string();
+        request.pageDirectory = job.output.empty() ? workingDirectory_ : absolute(job.output).parent_path().string();
         return request;
     }
 
@@ -354,11 +380,9 @@ private:
             if (!standardInput_.error().empty()) {
                 return failed(standardInput_.error());
             }
-            std::error_code ignored;
-            input = InputDocument{standardInput_.path(), "standard input", kStandardInputStem,
-                                  fs::current_path(ignored).string()};
+            input = InputDocument{standardInput_.path(), "standard input", kStandardInputStem, workingDirectory_};
         } else {
-            input = fileInput(job.input);
+            input = documentFile(job.input);
         }
         ConversionRequest request = requestFor(index);
         // The bar moves with the reader's progress through the document.
@@ -403,6 +427,7 @@ private:
 
     const std::vector<Job> &jobs_;
     const BatchOptions &options_;
+    std::string workingDirectory_;          // once: every relative path is taken from it
     std::vector<std::string> graphicStems_; // by job
     StandardInputCopy standardInput_;
     size_t workers_ = 1;

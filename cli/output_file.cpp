@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -8,7 +9,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <pthread.h>
 #include <random>
 #include <set>
@@ -92,20 +95,54 @@ std::string nameToCreate(const std::string &path, std::string &error) {
     return {};
 }
 
+// Whether this process may link a descriptor itself (AT_EMPTY_PATH): a
+// privilege, or a recent kernel.  Until it is refused once, it is tried
+// first, since it spares looking the descriptor up in /proc.
+std::atomic<bool> linkingDescriptorRefused{false};
+
 // Gives an unnamed file (O_TMPFILE) the name to; 0 or the errno.
 int linkUnnamed(int fd, const std::string &to) {
+    if (!linkingDescriptorRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) {
+            return 0;
+        }
+        if (errno == EEXIST) {
+            return errno;
+        }
+        if (errno == ENOENT || errno == EPERM || errno == EINVAL) {
+            linkingDescriptorRefused.store(true, std::memory_order_relaxed);
+        }
+    }
     std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return 0;
     }
-    if (errno == EEXIST) {
-        return errno;
-    }
-    // Without /proc: the descriptor itself, where the process may.
-    if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) {
-        return 0;
-    }
     return errno;
+}
+
+// The write buffers of the outputs this thread has committed or dropped,
+// for its next ones: a batch writes one file after another.
+thread_local std::vector<std::unique_ptr<char[]>> returnedWriteBuffers;
+constexpr size_t kWriteBuffersKept = 2;
+
+std::unique_ptr<char[]> takeWriteBuffer() {
+    if (returnedWriteBuffers.empty()) {
+        return std::unique_ptr<char[]>(new char[kWriteBuffer]);
+    }
+    std::unique_ptr<char[]> taken = std::move(returnedWriteBuffers.back());
+    returnedWriteBuffers.pop_back();
+    return taken;
+}
+
+void giveBackWriteBuffer(std::unique_ptr<char[]> buffer) {
+    if (buffer == nullptr || returnedWriteBuffers.size() >= kWriteBuffersKept) {
+        return;
+    }
+    try {
+        returnedWriteBuffers.push_back(std::move(buffer));
+    } catch (const std::bad_alloc &) {
+        // Not kept: the next output makes its own.
+    }
 }
 
 // Hidden names beside the target: .NAME. and six letters.
@@ -243,12 +280,26 @@ void DescriptorSink::take(std::string_view bytes) {
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {}
 
-OutputFile::~OutputFile() { discard(); }
+OutputFile::~OutputFile() {
+    discard();
+    giveBackWriteBuffer(std::move(buffer_));
+}
 
 // Looks at what the path leads to and opens what the bytes go into.
 bool OutputFile::open() {
     struct stat info {};
-    if (::stat(path_.c_str(), &info) != 0) {
+    // Most outputs are new files, which one look that does not follow links
+    // tells; a link is looked at again through what it leads to.
+    if (::lstat(path_.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            fail(systemError("cannot write " + path_));
+            return false;
+        }
+        target_ = path_;
+        way_ = Way::NewFile;
+        return openFor(target_);
+    }
+    if (S_ISLNK(info.st_mode) && ::stat(path_.c_str(), &info) != 0) {
         if (errno != ENOENT) {
             fail(systemError("cannot write " + path_));
             return false;
@@ -303,7 +354,9 @@ bool OutputFile::open() {
 // An unnamed file in the target's directory, else a hidden named one.
 bool OutputFile::openFor(const std::string &target) {
     std::string directory = directoryOf(target);
-    fd_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    // A new file is made with the mode any new file gets (the creation mask
+    // applied by the system), so it needs no change of mode later.
+    fd_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, way_ == Way::NewFile ? 0666 : 0600);
     if (fd_ >= 0) {
         return true;
     }
@@ -359,7 +412,7 @@ void OutputFile::take(std::string_view bytes) {
         if (!open()) {
             return;
         }
-        buffer_.reset(new char[kWriteBuffer]);
+        buffer_ = takeWriteBuffer();
         room_ = buffer_.get();
         roomEnd_ = room_ + kWriteBuffer;
     }
@@ -406,7 +459,8 @@ std::string OutputFile::place() {
     if (keepsOwner_ && (owner_ != ::geteuid() || group_ != ::getegid()) && ::fchown(fd_, owner_, group_) != 0) {
         mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID)); // never these bits for another owner
     }
-    if (::fchmod(fd_, mode) != 0) {
+    bool madeWithItsMode = way_ == Way::NewFile; // see openFor
+    if (!madeWithItsMode && ::fchmod(fd_, mode) != 0) {
         return systemError("cannot set the permissions of " + path_);
     }
     if (way_ == Way::NamedTemporary) {

@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace awhost {
 
@@ -45,15 +48,54 @@ int32_t FileStream::tellEntry(InputStream *stream) {
     }
 }
 
+namespace {
+
+// The buffers of the streams this thread has ended, for its next ones: a
+// thread converts one document after another, each on a stream of its own.
+struct ReturnedBuffer {
+    size_t size;
+    std::unique_ptr<uint8_t[]> bytes;
+};
+constexpr size_t kBuffersKept = 4; // two streams' worth
+thread_local std::vector<ReturnedBuffer> returnedBuffers;
+
+} // namespace
+
+FileStream::Buffer FileStream::takeBuffer(size_t size) {
+    for (auto it = returnedBuffers.begin(); it != returnedBuffers.end(); ++it) {
+        if (it->size == size) {
+            Buffer taken = std::move(it->bytes);
+            returnedBuffers.erase(it);
+            return taken;
+        }
+    }
+    return std::make_unique_for_overwrite<uint8_t[]>(size); // every byte is read into before it is used
+}
+
+void FileStream::giveBack(Buffer buffer, size_t size) {
+    if (buffer == nullptr || returnedBuffers.size() >= kBuffersKept) {
+        return;
+    }
+    try {
+        returnedBuffers.push_back(ReturnedBuffer{size, std::move(buffer)});
+    } catch (const std::bad_alloc &) {
+        // Not kept: the next stream makes its own.
+    }
+}
+
 FileStream::FileStream(size_t bufferSize)
-    : buffer_(std::max<size_t>(bufferSize, 1)), spare_(std::max<size_t>(bufferSize, 1)) {
+    : bufferSize_(std::max<size_t>(bufferSize, 1)), buffer_(takeBuffer(bufferSize_)) {
     handle_.stream.read = readEntry;
     handle_.stream.seek = seekEntry;
     handle_.stream.tell = tellEntry;
     handle_.owner = this;
 }
 
-FileStream::~FileStream() { close(); }
+FileStream::~FileStream() {
+    close();
+    giveBack(std::move(buffer_), bufferSize_);
+    giveBack(std::move(spare_), bufferSize_);
+}
 
 void FileStream::close() {
     if (file_ != nullptr) {
@@ -62,6 +104,7 @@ void FileStream::close() {
     }
     size_ = 0;
     position_ = 0;
+    fileOffset_ = -1;
     bufferStart_ = 0;
     bufferLength_ = 0;
     spareStart_ = 0;
@@ -97,23 +140,45 @@ bool FileStream::open(const std::string &path) {
     // The buffer is ours; stdio's own would only copy twice.
     std::setvbuf(file, nullptr, _IONBF, 0);
     file_ = file;
+    fileOffset_ = 0;
     size_ = static_cast<int32_t>(info.st_size);
     return true;
 }
 
+// The file is read where its descriptor stands, seeking only when the
+// stream went elsewhere, so that the descriptor's offset shows how far
+// the reading got; and no read goes past the end the size told.
 bool FileStream::fillBuffer() {
     ++fileReads_;
     bufferStart_ = position_;
     bufferLength_ = 0;
-    if (std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0) {
-        error_ = "cannot seek in " + path_ + ": " + std::strerror(errno);
-        return false;
+    int fd = fileno(file_);
+    if (fileOffset_ != position_) {
+        if (::lseek(fd, static_cast<off_t>(position_), SEEK_SET) < 0) {
+            fileOffset_ = -1;
+            error_ = "cannot seek in " + path_ + ": " + std::strerror(errno);
+            return false;
+        }
+        fileOffset_ = position_;
     }
-    bufferLength_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    if (bufferLength_ == 0 && std::ferror(file_)) {
-        error_ = "cannot read " + path_ + ": " + std::strerror(errno);
-        std::clearerr(file_);
-        return false;
+    size_t wanted = std::min<size_t>(bufferSize_, static_cast<size_t>(std::max<int64_t>(size_ - position_, 0)));
+    while (bufferLength_ < wanted) {
+        ssize_t n = ::read(fd, buffer_.get() + bufferLength_, wanted - bufferLength_);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            if (bufferLength_ > 0) {
+                return true; // what was read is served; the rest fails when it is asked for
+            }
+            error_ = "cannot read " + path_ + ": " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0) {
+            break; // the file is shorter than it was when opened
+        }
+        bufferLength_ += static_cast<size_t>(n);
+        fileOffset_ += n;
     }
     return true;
 }
@@ -137,6 +202,9 @@ bool FileStream::bufferPosition() {
     };
     if (holds(bufferStart_, bufferLength_)) {
         return true;
+    }
+    if (spare_ == nullptr) {
+        spare_ = takeBuffer(bufferSize_); // the file did not fit one buffer
     }
     std::swap(buffer_, spare_);
     std::swap(bufferStart_, spareStart_);
@@ -166,7 +234,7 @@ int32_t FileStream::read(void *buffer, int32_t count) {
         }
         size_t at = static_cast<size_t>(position_ - bufferStart_);
         size_t n = std::min<size_t>(bufferLength_ - at, static_cast<size_t>(count - done));
-        std::memcpy(out + done, buffer_.data() + at, n);
+        std::memcpy(out + done, buffer_.get() + at, n);
         done += static_cast<int32_t>(n);
         position_ += static_cast<int64_t>(n);
     }

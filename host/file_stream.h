@@ -1,14 +1,16 @@
 // An InputStream over a file.  Reads are served from a buffer (64 KiB by
 // default, and a second one of the same size that keeps the stretch read
 // before), so the module's one-byte reads at line ends cost no system
-// call.  The stream offsets of the interface are 32-bit: files of 2 GiB or
+// call.  A batch opens a stream per document: the buffers are not cleared
+// and go back to their thread when the stream ends, for the next one to
+// take, and the second one is made only for a file larger than the first.  The stream offsets of the interface are 32-bit: files of 2 GiB or
 // more are refused when they are opened.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "awreader.h"
 
@@ -67,13 +69,20 @@ private:
     std::string error_;
     int32_t size_ = 0;
     int64_t position_ = 0;
-    std::vector<uint8_t> buffer_;
+    int64_t fileOffset_ = -1; // where the descriptor stands; -1: not known
+    // A buffer of bufferSize_ bytes, its content undefined until loaded.
+    using Buffer = std::unique_ptr<uint8_t[]>;
+    static Buffer takeBuffer(size_t size);
+    static void giveBack(Buffer buffer, size_t size);
+
+    size_t bufferSize_;
+    Buffer buffer_;
     int64_t bufferStart_ = 0; // file offset of buffer_[0]
     size_t bufferLength_ = 0; // valid bytes in buffer_
     // The buffer read before the current one.  The reader looks ahead a
     // little and comes back, which often crosses a buffer's end; the bytes
     // it comes back to are then still here.
-    std::vector<uint8_t> spare_;
+    Buffer spare_; // made on first need
     int64_t spareStart_ = 0;
     size_t spareLength_ = 0;
     uint64_t readCalls_ = 0;

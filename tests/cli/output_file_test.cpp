@@ -248,4 +248,37 @@ TEST(OutputFile, WritesOfEverySizeArriveInOrder) {
     EXPECT_EQ(readFile(target), expected);
 }
 
+// Outputs written one after another take over the buffer of the one before:
+// each file holds its own bytes only, whether the one before was committed
+// or dropped, larger or smaller.
+TEST(OutputFile, OutputsOneAfterAnotherHoldOnlyTheirOwnBytes) {
+    fs::path dir = workDirectory();
+    struct Output {
+        const char *name;
+        size_t size;
+        char fill;
+        bool committed;
+    };
+    const Output outputs[] = {
+        {"large.txt", 200000, 'a', true}, {"dropped.txt", 5000, 'b', false}, {"small.txt", 10, 'c', true},
+        {"empty.txt", 0, 'd', true},      {"middle.txt", 3000, 'e', true},
+    };
+    std::vector<std::string> expected;
+    for (const Output &o : outputs) {
+        awconvert::OutputFile file((dir / o.name).string());
+        file.write(std::string(o.size, o.fill));
+        if (o.committed) {
+            ASSERT_EQ(file.commit(), "") << o.name;
+            expected.push_back(o.name);
+        }
+    }
+    for (const Output &o : outputs) {
+        if (o.committed) {
+            EXPECT_EQ(readFile(dir / o.name), std::string(o.size, o.fill)) << o.name;
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listDirectory(dir), expected);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // reads and seeks, served from its buffer, and clear refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -102,6 +103,90 @@ TEST_F(FileStreamTest, BehavesLikeTheMemoryStream) {
         }
         }
         ASSERT_EQ(f->tell(f), m->tell(m)) << "step " << step;
+    }
+}
+
+// Reads to the end from where the stream stands, with a step back over
+// each buffer edge on the way, so that the buffer read before is used too.
+std::vector<uint8_t> readToEnd(InputStream *s, size_t step) {
+    std::vector<uint8_t> got;
+    std::vector<uint8_t> piece(step);
+    for (;;) {
+        int32_t n = s->read(s, piece.data(), static_cast<int32_t>(step));
+        if (n <= 0) {
+            EXPECT_EQ(n, 0);
+            return got;
+        }
+        got.insert(got.end(), piece.begin(), piece.begin() + n);
+        if (n == static_cast<int32_t>(step) && step > 1) {
+            // Back over what was just read, and again forward.
+            EXPECT_EQ(s->seek(s, -n, 1), 0);
+            EXPECT_EQ(s->read(s, piece.data(), n), n);
+            EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + n, got.end() - n));
+        }
+    }
+}
+
+// Streams made one after another on one thread take over the buffers of
+// those ended before them: each sees its own file only, wherever the one
+// before reached and whichever buffers it had filled.
+TEST_F(FileStreamTest, StreamsOneAfterAnotherSeeOnlyTheirOwnFile) {
+    struct Case {
+        size_t buffer;
+        size_t first, second; // the files' sizes
+    };
+    // Small buffers first: a stream must not take over a buffer smaller
+    // than its own.
+    const Case cases[] = {
+        {16, 1000, 40},
+        {16, 10, 1000},
+        {16, 1000, 1},
+        {FileStream::kDefaultBufferSize, 3 * FileStream::kDefaultBufferSize + 5, 100},
+        {FileStream::kDefaultBufferSize, 100, 2 * FileStream::kDefaultBufferSize + 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.buffer) + ": " + std::to_string(c.first) + " then " + std::to_string(c.second));
+        std::vector<uint8_t> first = sampleBytes(c.first);
+        std::vector<uint8_t> second(c.second);
+        for (size_t i = 0; i < second.size(); ++i) {
+            second[i] = static_cast<uint8_t>(~first[i % first.size()]); // differs from the first at every offset
+        }
+        fs::path firstPath = write("first", first);
+        fs::path secondPath = write("second", second);
+        {
+            FileStream file(c.buffer);
+            ASSERT_TRUE(file.open(firstPath.string())) << file.error();
+            EXPECT_EQ(readToEnd(file.stream(), 7), first);
+        }
+        FileStream file(c.buffer);
+        ASSERT_TRUE(file.open(secondPath.string())) << file.error();
+        InputStream *s = file.stream();
+        EXPECT_EQ(readToEnd(s, 7), second);
+        // Where the first file went on, the second has nothing.
+        uint8_t byte = 0;
+        EXPECT_EQ(s->seek(s, static_cast<int32_t>(std::max(c.first, c.second) - 1), 0), 0);
+        EXPECT_EQ(s->read(s, &byte, 1), c.second >= c.first ? 1 : 0);
+        // The same stream opened again reads the new file from its start.
+        ASSERT_TRUE(file.open(firstPath.string())) << file.error();
+        EXPECT_EQ(readToEnd(s, 1), first);
+    }
+}
+
+// A file cut short after it was opened ends where it now ends: the bytes
+// still there, then the end, however the reads fall against the buffer.
+TEST_F(FileStreamTest, AFileCutShortWhileOpenEndsWhereItNowEnds) {
+    for (size_t buffer : {size_t{16}, FileStream::kDefaultBufferSize}) {
+        SCOPED_TRACE(buffer);
+        std::vector<uint8_t> bytes = sampleBytes(1000);
+        fs::path path = write("shrinking", bytes);
+        FileStream file(buffer);
+        ASSERT_TRUE(file.open(path.string())) << file.error();
+        fs::resize_file(path, 300);
+        InputStream *s = file.stream();
+        std::vector<uint8_t> got(1000);
+        EXPECT_EQ(s->read(s, got.data(), 1000), 300);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 300, got.begin()));
+        EXPECT_EQ(s->read(s, got.data(), 10), 0);
     }
 }
 
