@@ -124,6 +124,7 @@ public:
         if (choice % 2 == 0) {
             targets.file = input_.linkPath;
             targets.fileMissing = choice % 4 == 0;
+            targets.fileChecked = choice % 8 != 2;
         }
         if (choice % 5 == 0) {
             targets.notes.push_back("No such <place> & \"" + input_.linkPath + "\"");
