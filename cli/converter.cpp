@@ -241,7 +241,8 @@ public:
         awhost::LinkActivation led = host_.session.activate(number);
         // The reader tests the path as the converter's process sees it; what
         // the output says of it is decided here, against the document's folder.
-        std::optional<bool> missing = led.file.empty() ? std::nullopt : linkedFileMissing(led.file, input_.folder);
+        // A link without a file misses none.
+        std::optional<bool> missing = led.file.empty() ? false : linkedFileMissing(led.file, input_.folder);
         return LinkTargets{led.number,          std::move(led.jump), std::move(led.file), missing.value_or(false),
                            missing.has_value(), std::move(led.notes)};
     }

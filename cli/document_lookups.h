@@ -20,7 +20,7 @@ struct LinkTargets {
     std::string jump;               // handed to the jump entry; empty: none
     std::string file;               // the file the window was asked to open, or the missing one
     bool fileMissing = false;       // the file, inside the document's folder, is not there
-    bool fileChecked = false;       // whether fileMissing says anything: only for a file inside that folder
+    bool fileChecked = false;       // whether fileMissing says anything: for no file or one inside that folder
     std::vector<std::string> notes; // message boxes, word for word
 };
 

@@ -610,12 +610,17 @@ public:
     void beginSection(const Section &) override { sectionHold_ = held.hold(); }
     void sectionSettled(const Section &section) override {
         lastPage_ = section.page;
-        held.release(sectionHold_, "<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n" +
-                                       headersOrFooters(section, true) + "<div class=\"aw-body\">\n");
+        held.release(sectionHold_, [&](ByteSink &out) {
+            out.write("<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n");
+            headersOrFooters(out, section, true);
+            out.write("<div class=\"aw-body\">\n");
+        });
     }
     void endSection(const Section &section) override {
         close();
-        held << "</div>\n" << headersOrFooters(section, false) << "</div>\n";
+        held << "</div>\n";
+        held.writeWith([&](ByteSink &out) { headersOrFooters(out, section, false); });
+        held << "</div>\n";
     }
     void beginFootnotes() override {
         footnotes_ = true;
@@ -633,7 +638,7 @@ public:
 private:
     // Every pair the section names; the one a reader of the first page sees
     // is shown, the others are kept but hidden.
-    std::string headersOrFooters(const Section &section, bool headers) {
+    void headersOrFooters(ByteSink &out, const Section &section, bool headers) {
         struct Entry {
             const char *pages;
             int32_t block;
@@ -650,7 +655,6 @@ private:
         int32_t shown = headers ? section.leadingHeader() : section.trailingFooter();
         bool shownDone = false;
         const char *kind = headers ? "header" : "footer";
-        std::string html;
         for (const Entry &entry : entries) {
             const RenderedBlock *block = blocks_.find(entry.block);
             if (block == nullptr) {
@@ -658,12 +662,11 @@ private:
             }
             bool visible = entry.block == shown && !shownDone;
             shownDone = shownDone || visible;
-            html += std::string("<div class=\"aw-") + kind + (visible ? "" : " aw-alternate") + "\" data-pages=\"" +
-                    entry.pages + "\" data-block=\"" + std::to_string(entry.block) + "\">\n";
-            html += block->rendering;
-            html += "</div>\n";
+            out.write(std::string("<div class=\"aw-") + kind + (visible ? "" : " aw-alternate") + "\" data-pages=\"" +
+                      entry.pages + "\" data-block=\"" + std::to_string(entry.block) + "\">\n");
+            block->replayTo(out); // a long one from its file, as often as it is shown
+            out.write("</div>\n");
         }
-        return html;
     }
 
     HeldOutput::Hold sectionHold_ = nullptr;

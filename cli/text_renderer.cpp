@@ -107,19 +107,22 @@ public:
     // A section's lines wait until its header is known.
     void beginSection(const Section &) override { sectionHold_ = held.hold(); }
     void sectionSettled(const Section &section) override {
-        std::string heading;
-        if (const RenderedBlock *header = shown(section.leadingHeader())) {
-            if (held.written() != 0) {
-                heading += '\n'; // set off from the section before, as a footer is
-            }
-            heading += header->rendering;
-            heading += '\n';
+        const RenderedBlock *header = shown(section.leadingHeader());
+        if (header == nullptr) {
+            held.release(sectionHold_, std::string_view());
+            return;
         }
-        held.release(sectionHold_, heading);
+        bool setOff = held.written() != 0; // from the section before, as a footer is
+        held.release(sectionHold_, [&](ByteSink &out) {
+            out.write(setOff ? "\n" : "");
+            header->replayTo(out);
+            out.write("\n");
+        });
     }
     void endSection(const Section &section) override {
         if (const RenderedBlock *footer = shown(section.trailingFooter())) {
-            held << "\n" << footer->rendering;
+            held << "\n";
+            held.writeWith([footer](ByteSink &out) { footer->replayTo(out); });
         }
     }
     void beginFootnotes() override { held << "\n" << kFootnoteSeparator << "\n"; }
