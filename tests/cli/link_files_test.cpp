@@ -12,7 +12,9 @@
 
 #include "cli_test_support.h"
 #include "document_lookups.h"
+#include "held_document.h"
 #include "html_page.h"
+#include "synthetic_records.h"
 
 namespace {
 
@@ -124,6 +126,47 @@ TEST(LinkedFileMissing, JsonAndHtmlSayNothingOfFilesElsewhere) {
     EXPECT_EQ(page.values("//a[contains(@class,'aw-missing')]/@data-link"), std::vector<std::string>{"2"});
     EXPECT_EQ(page.values("//a/@title"), std::vector<std::string>{"file not found: absent.aw"});
     EXPECT_EQ(page.count("//a[@href]"), files.size());
+}
+
+// What a format writes of the link lookup's answer: the whole path however
+// long, a missing mark only where the file was checked.
+TEST(LinkedFileMissing, FormatsWriteTheWholePathAndOnlyWhatWasChecked) {
+    struct Case {
+        size_t length;
+        bool checked, missing;
+        nlohmann::json json; // fileMissing
+        bool marked;         // in HTML
+    };
+    const Case cases[] = {
+        {20, true, true, true, true},   {20, true, false, false, false},     {20, false, false, nullptr, false},
+        {471, true, true, true, true},  {600, false, false, nullptr, false}, {512, true, false, false, false},
+        {4000, true, true, true, true},
+    };
+    for (const Case &c : cases) {
+        std::string file = std::string(c.length - 3, 'f') + ".aw";
+        HeldDocument d;
+        d.name = {"links.aw", "links", 100, "/docs"};
+        d.main = stream({linkStart(1), text("the file"), awhost::Hyperlink{}, paragraphEnd()});
+        awconvert::LinkTargets link;
+        link.number = 1;
+        link.file = file;
+        link.fileMissing = c.missing;
+        link.fileChecked = c.checked;
+        d.links.push_back(link);
+        awconvert::RenderOptions options;
+
+        const nlohmann::json links = documentObject(convertHeld(d, awconvert::OutputFormat::Json, options)).at("links");
+        ASSERT_EQ(links.size(), 1u) << c.length;
+        EXPECT_EQ(links[0].at("file"), file) << c.length;
+        EXPECT_EQ(links[0].at("href"), file) << c.length;
+        EXPECT_EQ(links[0].at("fileMissing"), c.json) << c.length;
+
+        HtmlPage page(convertHeld(d, awconvert::OutputFormat::Html, options));
+        ASSERT_TRUE(page.parsed()) << c.length;
+        EXPECT_EQ(page.first("//a/@href"), file) << c.length;
+        EXPECT_EQ(page.count("//a[contains(@class,'aw-missing')]"), c.marked ? 1u : 0u) << c.length;
+        EXPECT_EQ(page.first("//a/@title"), c.marked ? "file not found: " + file : "") << c.length;
+    }
 }
 
 } // namespace
