@@ -57,7 +57,7 @@ test-tsan: deps
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DAW_WERROR=ON -DAW_BUILD_FUZZ=ON -DAW_BUILD_TESTS=OFF -DAW_BUILD_CLI=OFF >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_document fuzz_markup
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_document fuzz_markup fuzz_records
 
 # The seed corpus and a short bounded run of each fuzz target.
 test-fuzz: fuzz-build

@@ -404,7 +404,12 @@ public:
     size_t borderCount() const override { return host_.registry.borderCount(); }
     LinkTargets link(int32_t number) override {
         awhost::LinkActivation led = host_.session.activate(number);
-        return LinkTargets{led.number, std::move(led.jump), std::move(led.file), led.fileMissing, std::move(led.notes)};
+        // The reader tests the path as the converter's process sees it; what
+        // the output says of it is decided here, against the document's folder.
+        // A link without a file misses none.
+        std::optional<bool> missing = led.file.empty() ? false : linkedFileMissing(led.file, input_.folder);
+        return LinkTargets{led.number,          std::move(led.jump), std::move(led.file), missing.value_or(false),
+                           missing.has_value(), std::move(led.notes)};
     }
 
     std::optional<std::string> graphicLink(std::string_view name) const override {
@@ -804,6 +809,52 @@ std::unique_ptr<DocumentFormat> makeFormat(OutputFormat format, ByteSink &out, c
     case OutputFormat::Text: break;
     }
     return makeTextFormat(out, options);
+}
+
+namespace {
+
+// A drive ("C:...") or a path from the root of a drive or another machine
+// ("\\host\share", "\dir"): nothing this machine can look inside the
+// document's folder for.
+bool namesAnotherDrive(std::string_view file) {
+    bool drive = file.size() >= 2 && file[1] == ':' &&
+                 ((file[0] >= 'A' && file[0] <= 'Z') || (file[0] >= 'a' && file[0] <= 'z'));
+    return drive || file.starts_with('\\');
+}
+
+// Whether path lies within folder, both absolute and normal.
+bool liesWithin(const fs::path &path, const fs::path &folder) {
+    auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return inFolder == folder.end() && inPath != path.end();
+}
+
+} // namespace
+
+std::optional<bool> linkedFileMissing(const std::string &file, const std::string &folder) {
+    if (file.empty() || folder.empty() || namesAnotherDrive(file)) {
+        return std::nullopt;
+    }
+    fs::path base = fs::path(folder).lexically_normal();
+    fs::path candidate = (base / fs::path(file)).lexically_normal();
+    if (!liesWithin(candidate, base)) {
+        return std::nullopt; // "/etc/shadow", "../../secret"
+    }
+    // A link inside the folder that leads out of it (its own or a folder's
+    // on the way) says nothing either.
+    std::error_code error;
+    fs::path realBase = fs::weakly_canonical(base, error);
+    if (error) {
+        return std::nullopt;
+    }
+    fs::path real = fs::weakly_canonical(candidate, error);
+    if (error || !liesWithin(real, realBase)) {
+        return std::nullopt;
+    }
+    bool present = fs::exists(real, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return !present;
 }
 
 InputDocument fileInput(const std::string &path) {

@@ -19,9 +19,17 @@ struct LinkTargets {
     int32_t number = 0;
     std::string jump;               // handed to the jump entry; empty: none
     std::string file;               // the file the window was asked to open, or the missing one
-    bool fileMissing = false;       // the reader reported the file cannot be retrieved
+    bool fileMissing = false;       // the file, inside the document's folder, is not there
+    bool fileChecked = false;       // whether fileMissing says anything: for no file or one inside that folder
     std::vector<std::string> notes; // message boxes, word for word
 };
+
+// Whether the linked file is missing, for a file inside the document's own
+// folder (absolute, as DocumentName::folder); nothing for any other path.
+// A document must not learn through its output what else lies on the
+// converting machine (is /etc/shadow there?), and a relative path is the
+// document's, not the converter's working directory's.
+std::optional<bool> linkedFileMissing(const std::string &file, const std::string &folder);
 
 class DocumentLookups {
 public:

@@ -849,10 +849,10 @@ private:
         std::string_view element = header ? "w:hdr" : "w:ftr";
         std::string xml(kXmlDeclaration);
         xml += "<" + std::string(element) + std::string(kWordNamespaces) + ">";
-        if (rendered != nullptr && !rendered->rendering.empty()) {
-            xml += rendered->rendering;
-            if (rendered->rendering.find(" r:id=\"") != std::string::npos ||
-                rendered->rendering.find(" r:embed=\"") != std::string::npos) {
+        std::string rendering = rendered != nullptr ? rendered->text() : std::string();
+        if (!rendering.empty()) {
+            xml += rendering;
+            if (rendering.find(" r:id=\"") != std::string::npos || rendering.find(" r:embed=\"") != std::string::npos) {
                 partsWithRelations_.push_back(name);
             }
         } else {

@@ -35,7 +35,7 @@ private:
 };
 
 struct FlowFormat::OpenBlock {
-    StringSink out;
+    RenderedBlock out; // written as it comes: past its bound, to a file
     std::unique_ptr<BlockWriter> writer;
     std::unique_ptr<Counted> counted;
     std::unique_ptr<FlowBuilder> builder;
@@ -47,7 +47,7 @@ FlowFormat::~FlowFormat() = default;
 
 void FlowFormat::beginBlock(int32_t, const ParaFormat &inherited) {
     block_ = std::make_unique<OpenBlock>();
-    block_->writer = blockWriter(block_->out);
+    block_->writer = blockWriter(*block_->out.rendering);
     block_->counted = std::make_unique<Counted>(*block_->writer);
     block_->builder = std::make_unique<FlowBuilder>(*block_->counted);
     block_->builder->setParagraphState(inherited);
@@ -62,7 +62,8 @@ void FlowFormat::endBlock(int32_t number, bool read) {
     } else {
         block_->builder->flush();
         block_->writer->close();
-        blocks_.store(number, RenderedBlock{block_->counted->any, std::move(block_->out.text)});
+        block_->out.hasPieces = block_->counted->any;
+        blocks_.store(number, std::move(block_->out));
     }
     block_.reset();
 }

@@ -4,23 +4,29 @@ namespace awconvert {
 
 namespace {
 
-// What keeping a block costs besides its rendering.
+// What keeping a block costs besides its rendering's memory; a rendering
+// in a file counts as its bound too, so that the budget also bounds the
+// files kept open.
 constexpr size_t kEntryCost = 128;
+
+size_t cost(const RenderedBlock &block) {
+    return kEntryCost + block.rendering->memoryUsed() + (block.rendering->inFile() ? RenderedBlock::kMemoryBound : 0);
+}
 
 } // namespace
 
 void HeaderFooterCache::store(int32_t number, RenderedBlock block) {
     if (auto old = blocks_.find(number); old != blocks_.end()) {
-        bytes_ -= kEntryCost + old->second.block.rendering.size();
+        bytes_ -= cost(old->second.block);
         uses_.erase(old->second.use);
         blocks_.erase(old);
     }
-    bytes_ += kEntryCost + block.rendering.size();
+    bytes_ += cost(block);
     uses_.push_front(number);
     blocks_.emplace(number, Entry{std::move(block), uses_.begin()});
     while (bytes_ > budget_ && blocks_.size() > kAlwaysKept) {
         auto oldest = blocks_.find(uses_.back());
-        bytes_ -= kEntryCost + oldest->second.block.rendering.size();
+        bytes_ -= cost(oldest->second.block);
         blocks_.erase(oldest);
         uses_.pop_back();
     }

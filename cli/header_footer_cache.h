@@ -2,21 +2,43 @@
 // by block number, for the sections that show them.  A block is read once;
 // only when the renderings of very many blocks outgrow the budget are the
 // least recently used ones given up, to be read again should a later
-// section name them.
+// section name them.  A rendering past kMemoryBound bytes waits in a
+// temporary file, replayed for each section that shows it: a block of any
+// size costs the same small memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+
+#include "spool.h"
 
 namespace awconvert {
 
 struct RenderedBlock {
+    static constexpr size_t kMemoryBound = 64 * 1024;
+
+    RenderedBlock() : rendering(std::make_unique<Spool>(kMemoryBound)) {}
+    RenderedBlock(bool pieces, std::string_view text) : RenderedBlock() {
+        hasPieces = pieces;
+        rendering->write(text);
+    }
+
+    // Writes the rendering into out (as often as it is shown).
+    void replayTo(ByteSink &out) const { rendering->copyTo(out); }
+    std::string text() const {
+        StringSink all;
+        replayTo(all);
+        return all.text;
+    }
+
     bool hasPieces = false; // the block gave paragraphs, rows or breaks
-    std::string rendering;
+    std::unique_ptr<Spool> rendering;
 };
 
 class HeaderFooterCache {

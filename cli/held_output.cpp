@@ -22,7 +22,28 @@ private:
     uint64_t &count_;
 };
 
+// Passes what it is given to the held output's writes.
+class Writes : public ByteSink {
+public:
+    explicit Writes(HeldOutput &held) : held_(held) {}
+
+protected:
+    void take(std::string_view bytes) override { held_.write(bytes); }
+
+private:
+    HeldOutput &held_;
+};
+
 } // namespace
+
+void HeldOutput::writeWith(const std::function<void(ByteSink &)> &writer) {
+    Writes writes(*this);
+    writer(writes);
+}
+
+void HeldOutput::release(Hold hold, std::string_view before) {
+    release(hold, [before](ByteSink &out) { out.write(before); });
+}
 
 // Writes into the hold below the one at level (level 0: the output).
 void HeldOutput::writeBelow(size_t level, std::string_view bytes) {
@@ -42,16 +63,21 @@ HeldOutput::Hold HeldOutput::hold() {
     return holds_.back().get();
 }
 
-void HeldOutput::release(Hold hold, std::string_view before) {
+void HeldOutput::release(Hold hold, const std::function<void(ByteSink &)> &before) {
     auto found = std::find_if(holds_.begin(), holds_.end(), [&](const auto &h) { return h.get() == hold; });
     if (found == holds_.end()) {
-        write(before);
+        writeWith(before);
         return;
     }
     size_t level = static_cast<size_t>(found - holds_.begin());
     std::unique_ptr<Spool> held = std::move(*found);
     holds_.erase(found);
-    writeBelow(level, before);
+    if (level == 0) {
+        Counting counted(out_, written_);
+        before(counted);
+    } else {
+        before(*holds_[level - 1]);
+    }
     if (level == 0) {
         Counting counted(out_, written_);
         held->moveTo(counted);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ public:
     // ... until the hold is released: before goes out first, then what the
     // hold kept, into what is below the hold.
     void release(Hold hold, std::string_view before);
+    // The same, what goes first written by a function into a sink (a
+    // header too big to be a string).
+    void release(Hold hold, const std::function<void(ByteSink &)> &before);
+    // What a function writes into a sink, written as write() would.
+    void writeWith(const std::function<void(ByteSink &)> &writer);
     bool holding() const { return !holds_.empty(); }
 
     // Bytes that have gone to the output itself, not to a hold.

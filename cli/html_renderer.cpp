@@ -571,18 +571,10 @@ private:
         out += ">";
     }
 
-    // The reader looks for a linked file from the folder awconvert runs in;
-    // a relative path is the author's, from the document's folder, and is
-    // looked for there.
-    bool fileMissing(const LinkTargets &link) const {
-        std::string path = toUtf8(link.file, options_.encoding);
-        std::replace(path.begin(), path.end(), '\\', '/');
-        if (path.empty() || folder_.empty() || isAbsolutePath(path) || looksLikeUrl(path)) {
-            return link.fileMissing;
-        }
-        std::error_code error;
-        return !std::filesystem::exists(std::filesystem::path(inFolder(folder_, path)), error);
-    }
+    // Whether a linked file is missing, as the lookup found: it looks only
+    // in the document's own folder, where a relative path leads, and says
+    // nothing of a file elsewhere on the converting machine.
+    static bool fileMissing(const LinkTargets &link) { return link.fileChecked && link.fileMissing; }
 
     // Opens a span for the run's font, size and colour; returns what closes it.
     std::string_view openFace(std::string &out, const CharFormat &f) {
@@ -936,12 +928,17 @@ public:
     void sectionSettled(const Section &section) override {
         settlePrintedPage(&section.page);
         lastPage_ = section.page;
-        held.release(sectionHold_, "<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n" +
-                                       headersOrFooters(section, true) + "<div class=\"aw-body\">\n");
+        held.release(sectionHold_, [&](ByteSink &out) {
+            out.write("<div class=\"aw-page\"" + pageStyle(section.page, true) + ">\n");
+            headersOrFooters(out, section, true);
+            out.write("<div class=\"aw-body\">\n");
+        });
     }
     void endSection(const Section &section) override {
         close();
-        held << "</div>\n" << headersOrFooters(section, false) << "</div>\n";
+        held << "</div>\n";
+        held.writeWith([&](ByteSink &out) { headersOrFooters(out, section, false); });
+        held << "</div>\n";
     }
     void beginFootnotes() override {
         footnotes_ = true;
@@ -978,7 +975,7 @@ private:
 
     // Every pair the section names; the one a reader of the first page sees
     // is shown, the others are kept but hidden.
-    std::string headersOrFooters(const Section &section, bool headers) {
+    void headersOrFooters(ByteSink &out, const Section &section, bool headers) {
         struct Entry {
             const char *pages;
             int32_t block;
@@ -995,7 +992,6 @@ private:
         int32_t shown = headers ? section.leadingHeader() : section.trailingFooter();
         bool shownDone = false;
         const char *kind = headers ? "header" : "footer";
-        std::string html;
         for (const Entry &entry : entries) {
             const RenderedBlock *block = blocks_.find(entry.block);
             if (block == nullptr) {
@@ -1003,12 +999,11 @@ private:
             }
             bool visible = entry.block == shown && !shownDone;
             shownDone = shownDone || visible;
-            html += std::string("<div class=\"aw-") + kind + (visible ? "" : " aw-alternate") + "\" data-pages=\"" +
-                    entry.pages + "\" data-block=\"" + std::to_string(entry.block) + "\">\n";
-            html += block->rendering;
-            html += "</div>\n";
+            out.write(std::string("<div class=\"aw-") + kind + (visible ? "" : " aw-alternate") + "\" data-pages=\"" +
+                      entry.pages + "\" data-block=\"" + std::to_string(entry.block) + "\">\n");
+            block->replayTo(out); // a long one from its file, as often as it is shown
+            out.write("</div>\n");
         }
-        return html;
     }
 
     HeldOutput::Hold sectionHold_ = nullptr;

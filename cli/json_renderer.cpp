@@ -566,7 +566,8 @@ private:
             json.field("number", number);
             writeDocumentStringOrNull("jump", l.jump);
             writeDocumentStringOrNull("file", l.file);
-            json.field("fileMissing", l.fileMissing);
+            json.key("fileMissing"); // null: not a file of the document's folder, nothing is said of it
+            l.fileChecked ? json.boolean(l.fileMissing) : json.null();
             json.key("href");
             json.utf8StringOrNull(linkHref(l, options_.encoding));
             json.endObject();

@@ -145,15 +145,21 @@ void OdtMasters::writeKind(const Section &section, bool headers) {
     }
     std::string kind = headers ? "style:header" : "style:footer";
     if (main != nullptr) {
-        masterPages_.write("<" + kind + ">" + main->rendering + "</" + kind + ">");
+        masterPages_.write("<" + kind + ">");
+        main->replayTo(masterPages_);
+        masterPages_.write("</" + kind + ">");
     } else {
         masterPages_.write("<" + kind + " style:display=\"false\"/>");
     }
     if (left != nullptr) {
-        masterPages_.write("<" + kind + "-left>" + left->rendering + "</" + kind + "-left>");
+        masterPages_.write("<" + kind + "-left>");
+        left->replayTo(masterPages_);
+        masterPages_.write("</" + kind + "-left>");
     }
     if (first != nullptr) {
-        masterPages_.write("<" + kind + "-first>" + first->rendering + "</" + kind + "-first>");
+        masterPages_.write("<" + kind + "-first>");
+        first->replayTo(masterPages_);
+        masterPages_.write("</" + kind + "-first>");
     }
 }
 

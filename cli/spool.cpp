@@ -74,14 +74,19 @@ void Spool::spill() {
 }
 
 void Spool::moveTo(ByteSink &target) {
+    copyTo(target);
+    clear();
+}
+
+// Reads the file by position, so that the writes that may follow still
+// append at its end.
+void Spool::copyTo(ByteSink &target) const {
     if (inFile_ > 0) {
-        if (::lseek(fd_, 0, SEEK_SET) < 0) {
-            throw WriteFailure(std::string("cannot read back a temporary file: ") + std::strerror(errno));
-        }
-        std::string chunk(kCopyChunk, '\0');
-        uint64_t left = inFile_;
-        while (left > 0) {
-            ssize_t n = ::read(fd_, chunk.data(), static_cast<size_t>(std::min<uint64_t>(left, chunk.size())));
+        std::string chunk(static_cast<size_t>(std::min<uint64_t>(inFile_, kCopyChunk)), '\0');
+        uint64_t done = 0;
+        while (done < inFile_) {
+            size_t want = static_cast<size_t>(std::min<uint64_t>(inFile_ - done, chunk.size()));
+            ssize_t n = ::pread(fd_, chunk.data(), want, static_cast<off_t>(done));
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -90,11 +95,10 @@ void Spool::moveTo(ByteSink &target) {
                                    (n < 0 ? std::strerror(errno) : "it is shorter than written"));
             }
             target.write(std::string_view(chunk.data(), static_cast<size_t>(n)));
-            left -= static_cast<uint64_t>(n);
+            done += static_cast<uint64_t>(n);
         }
     }
     target.write(memory_);
-    clear();
 }
 
 void Spool::clear() {

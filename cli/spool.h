@@ -25,11 +25,17 @@ public:
 
     // Writes everything kept into the target and empties the spool.
     void moveTo(ByteSink &target);
+    // Writes everything kept into the target and keeps it: a spool can be
+    // replayed as often as needed.
+    void copyTo(ByteSink &target) const;
     // Forgets everything kept.
     void clear();
 
     uint64_t size() const { return inFile_ + memory_.size(); }
     bool empty() const { return size() == 0; }
+    // What keeping the bytes costs in memory, and whether some are in a file.
+    size_t memoryUsed() const { return memory_.capacity(); }
+    bool inFile() const { return fd_ >= 0; }
 
 protected:
     void take(std::string_view bytes) override;

@@ -118,21 +118,25 @@ public:
     // footer once after it, each set off by an empty line.
     void beginSection(const Section &) override { sectionHold_ = held.hold(); }
     void sectionSettled(const Section &section) override {
-        std::string heading;
-        for (const RenderedBlock *header : distinct(section, true)) {
-            if (!heading.empty() || held.written() != 0) {
-                heading += '\n'; // set off from what is before, as a footer is
+        std::vector<const RenderedBlock *> headers = distinct(section, true);
+        if (headers.empty()) {
+            held.release(sectionHold_, std::string_view());
+            return;
+        }
+        bool setOff = held.written() != 0; // from the section before, as a footer is
+        held.release(sectionHold_, [&](ByteSink &out) {
+            for (const RenderedBlock *header : headers) {
+                out.write(setOff ? "\n" : "");
+                header->replayTo(out);
+                setOff = true; // each from the one before
             }
-            heading += header->rendering;
-        }
-        if (!heading.empty()) {
-            heading += '\n';
-        }
-        held.release(sectionHold_, heading);
+            out.write("\n");
+        });
     }
     void endSection(const Section &section) override {
         for (const RenderedBlock *footer : distinct(section, false)) {
-            held << "\n" << footer->rendering;
+            held << "\n";
+            held.writeWith([footer](ByteSink &out) { footer->replayTo(out); });
         }
     }
     void beginFootnotes() override { held << "\n" << kFootnoteSeparator << "\n"; }
@@ -147,14 +151,26 @@ private:
                 continue;
             }
             const RenderedBlock *block = shown(headers ? (*pair)->header : (*pair)->footer);
-            bool seen = block != nullptr && std::any_of(blocks.begin(), blocks.end(), [&](const RenderedBlock *b) {
-                            return b->rendering == block->rendering;
-                        });
+            bool seen = block != nullptr && std::any_of(blocks.begin(), blocks.end(),
+                                                        [&](const RenderedBlock *b) { return same(*b, *block); });
             if (block != nullptr && !seen) {
                 blocks.push_back(block);
             }
         }
         return blocks;
+    }
+
+    // Whether two blocks show the same text.  A rendering long enough to
+    // wait in a file is not read back to be compared: such blocks are
+    // shown apiece unless they are one.
+    static bool same(const RenderedBlock &a, const RenderedBlock &b) {
+        if (&a == &b) {
+            return true;
+        }
+        if (a.rendering->inFile() || b.rendering->inFile()) {
+            return false;
+        }
+        return a.text() == b.text();
     }
 
     // A header or footer block that was read and holds something.

@@ -617,7 +617,16 @@ RunPlan planFromBytes(std::span<const uint8_t> bytes) {
     if (b[0] != 0) {
         plan.maxBytesPerRead = b[0] < 128 ? b[0] % 16 + 1 : (b[0] - 128) * 37 + 17;
     }
+    // The low byte goes to the reader as it is (it heeds only the link
+    // colour bits there); its two lowest bits, which it ignores, also ask for
+    // the opt-in records, so that they are fuzzed with everything else.
     plan.openFlags = b[1];
+    if ((b[1] & 0x01) != 0) {
+        plan.openFlags |= AW_OPEN_NOTE_RECORDS;
+    }
+    if ((b[1] & 0x02) != 0) {
+        plan.openFlags |= AW_OPEN_FIELD_TEXT;
+    }
     plan.failAllocation = static_cast<uint64_t>(b[2]) | static_cast<uint64_t>(b[3]) << 8;
     plan.failAllocationOnwards = (b[4] & 0x01) != 0;
 

@@ -1,6 +1,8 @@
 #include "registry.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace awhost {
@@ -76,13 +78,39 @@ int32_t Registry::registerFont(const FontDescription &font) {
     size_t length = nul == nullptr ? sizeof font.name : static_cast<size_t>(static_cast<const char *>(nul) - font.name);
     std::string_view name(font.name, length);
     // A document has a few fonts and asks for them again at every change.
-    if (auto known = fontHandles_.find(name); known != fontHandles_.end()) {
-        return known->second + 1;
+    if (int32_t known = fontHandles_.find(name, fonts_); known >= 0) {
+        return known + 1;
     }
     auto handle = static_cast<int32_t>(fonts_.size());
-    fontHandles_.emplace(std::string(name), handle);
     fonts_.emplace_back(name);
+    fontHandles_.add(fonts_);
     return handle + 1;
+}
+
+// The slot that holds name's handle, or the free one where it would go.
+size_t NameIndex::slotOf(std::string_view name, const std::vector<std::string> &names) const {
+    size_t mask = slots_.size() - 1;
+    for (size_t slot = std::hash<std::string_view>{}(name)&mask;; slot = (slot + 1) & mask) {
+        int32_t handle = slots_[slot];
+        if (handle < 0 || names[static_cast<size_t>(handle)] == name) {
+            return slot;
+        }
+    }
+}
+
+int32_t NameIndex::find(std::string_view name, const std::vector<std::string> &names) const {
+    return slots_.empty() ? -1 : slots_[slotOf(name, names)];
+}
+
+void NameIndex::add(const std::vector<std::string> &names) {
+    if (2 * names.size() > slots_.size()) {
+        // Grown, every handle is placed again.
+        slots_.assign(std::max<size_t>(16, 2 * slots_.size()), -1);
+        for (size_t handle = 0; handle + 1 < names.size(); ++handle) {
+            slots_[slotOf(names[handle], names)] = static_cast<int32_t>(handle);
+        }
+    }
+    slots_[slotOf(names.back(), names)] = static_cast<int32_t>(names.size() - 1);
 }
 
 int32_t Registry::registerShading(const ShadingDescription &shading) {

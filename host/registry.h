@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "awreader.h"
@@ -36,6 +37,22 @@ public:
 private:
     std::vector<uint8_t> narrow_;
     std::vector<uint32_t> wide_;
+};
+
+// The handles of names kept elsewhere, found by name: an open-addressing
+// table of handles, so that each name is kept once (a document may name
+// hundreds of thousands of fonts).
+class NameIndex {
+public:
+    // The handle of name among names, or -1.
+    int32_t find(std::string_view name, const std::vector<std::string> &names) const;
+    // Adds the handle of names.back(), a name not yet there.
+    void add(const std::vector<std::string> &names);
+    void clear() { slots_.clear(); }
+
+private:
+    size_t slotOf(std::string_view name, const std::vector<std::string> &names) const;
+    std::vector<int32_t> slots_; // -1: free; the size a power of two, at most half used
 };
 
 // A border's or shading's description as the words it is made of.
@@ -81,7 +98,7 @@ private:
     int32_t registerBorder(const BorderDescription &border);
 
     std::vector<std::string> fonts_;
-    std::map<std::string, int32_t, std::less<>> fontHandles_;
+    NameIndex fontHandles_;
     std::vector<ShadingDescription> shadings_; // each different one once
     std::map<DescriptionKey<ShadingDescription>, uint32_t> shadingIndex_;
     IndexList shadingOf_; // per request: its description

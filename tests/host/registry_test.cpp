@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "recording_registry.h"
 #include "registry.h"
@@ -61,6 +62,39 @@ TEST(Registry, EveryRequestGetsAHandleThatStandsForItsDescription) {
     EXPECT_EQ(r.shading(Registry::kShadingHandleBase + 2)->pattern, 2u);
     EXPECT_EQ(r.shading(Registry::kBorderHandleBase), nullptr); // a border's handle is no shading's
     EXPECT_EQ(ask(r, AW_REQUEST_FONT, nullptr), 0);
+}
+
+// The name index over thousands of fonts (its table grows many times on
+// the way): each new name the next handle, each name asked again the
+// handle it got, names that differ in a byte or in length kept apart, and
+// a name that fills the field without a NUL kept whole.
+TEST(Registry, ThousandsOfFontNamesKeepTheirHandles) {
+    Registry r;
+    auto nameOf = [](int i) { return (i % 2 == 0 ? "Face " : "face ") + std::to_string(i / 2); };
+    const int count = 5000;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < count; ++i) {
+            FontDescription f = font(nameOf(i).c_str());
+            ASSERT_EQ(ask(r, AW_REQUEST_FONT, &f), i + 1) << nameOf(i) << ", round " << round;
+        }
+    }
+    ASSERT_EQ(r.fonts().size(), static_cast<size_t>(count));
+    for (int i : {0, 1, 2, 15, 16, 17, 4095, 4999}) {
+        ASSERT_NE(r.fontName(i), nullptr) << i;
+        EXPECT_EQ(*r.fontName(i), nameOf(i));
+    }
+    FontDescription full{};
+    std::memset(full.name, 'x', sizeof full.name);
+    FontDescription shorter = font(std::string(sizeof full.name - 1, 'x').c_str());
+    FontDescription empty = font("");
+    EXPECT_EQ(ask(r, AW_REQUEST_FONT, &full), count + 1);
+    EXPECT_EQ(ask(r, AW_REQUEST_FONT, &shorter), count + 2);
+    EXPECT_EQ(ask(r, AW_REQUEST_FONT, &empty), count + 3);
+    EXPECT_EQ(ask(r, AW_REQUEST_FONT, &full), count + 1);
+    EXPECT_EQ(*r.fontName(count), std::string(sizeof full.name, 'x'));
+    r.clear();
+    FontDescription again = font(nameOf(7).c_str());
+    EXPECT_EQ(ask(r, AW_REQUEST_FONT, &again), 1);
 }
 
 // Past 255 different descriptions the kept indices widen; every handle

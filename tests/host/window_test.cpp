@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/host_window.h"
 #include "tracking_allocator.h"
@@ -34,6 +36,22 @@ TEST(RecordingWindow, RecordsTheOpenFileMessageAndMessageBoxes) {
     EXPECT_EQ(window.messageBoxes()[0].text, "Unable to retrieve the file: x");
     EXPECT_EQ(window.messageBoxes()[0].caption, "INFORMATION");
     EXPECT_EQ(window.messageBoxes()[0].type, 0u);
+}
+
+// Whatever length a path has, the window keeps it whole: what a host
+// writes of a link's file is cut nowhere on the host's side.
+TEST(RecordingWindow, KeepsLongPathsWhole) {
+    for (size_t length : {size_t{469}, size_t{470}, size_t{471}, size_t{511}, size_t{512}, size_t{4000}}) {
+        std::string path = "/" + std::string(length - 4, 'p') + ".aw";
+        RecordingWindow window;
+        Services services(awhost::AllocatorSlots{}, &window, nullptr);
+        aw::sendOpenFileMessage(services.get(), path.c_str());
+        std::string text = "Unable to retrieve the file: " + path;
+        aw::showMessageBox(services.get(), text.c_str(), "INFORMATION", 0);
+        EXPECT_EQ(window.openedFiles(), std::vector<std::string>{path}) << length;
+        ASSERT_EQ(window.messageBoxes().size(), 1u);
+        EXPECT_EQ(window.messageBoxes()[0].text, text) << length;
+    }
 }
 
 TEST(RecordingWindow, AnswersTheFolderQueryWhenToldTo) {
