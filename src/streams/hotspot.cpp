@@ -1,9 +1,11 @@
 #include "streams/hotspot.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "core/file_access.h"
+#include "core/host_calls.h"
 #include "core/host_window.h"
 
 namespace aw {
@@ -16,32 +18,39 @@ inline constexpr int32_t kMessageTextSize = 500;
 inline constexpr uint32_t kOkButtonNoIcon = 0;
 
 void reportMissingFile(ReaderContext *ctx, const char *path) {
-    // A path too long for the text is cut; the text always ends within it.
-    char text[kMessageTextSize] = {};
-    std::memcpy(text, kMissingFileText.data(), kMissingFileText.size());
-    size_t room = sizeof text - 1 - kMissingFileText.size();
+    // The user is shown the whole path: a long one gets a text of its own
+    // size.  Only when that block is refused is the path cut to fit the
+    // usual text, which always ends within it.
+    char usual[kMessageTextSize] = {};
     size_t length = std::strlen(path);
-    std::memcpy(text + kMissingFileText.size(), path, length < room ? length : room);
+    size_t needed = kMissingFileText.size() + length + 1;
+    char *text = usual;
+    size_t capacity = sizeof usual;
+    if (needed > capacity && needed <= UINT32_MAX) {
+        if (auto *block = static_cast<char *>(allocateBlock(ctx, static_cast<uint32_t>(needed)))) {
+            text = block;
+            capacity = needed;
+        }
+    }
+    std::memcpy(text, kMissingFileText.data(), kMissingFileText.size());
+    size_t room = capacity - 1 - kMissingFileText.size();
+    size_t kept = length < room ? length : room;
+    std::memcpy(text + kMissingFileText.size(), path, kept);
+    text[kMissingFileText.size() + kept] = 0;
     showMessageBox(ctx->hostServices, text, kMissingFileCaption, kOkButtonNoIcon);
+    if (text != usual) {
+        releaseBlock(ctx, text);
+    }
 }
 
 } // namespace
 
-void resolveLinkFile(ReaderContext *ctx, const char *path, char *result) {
-    result[0] = 0;
+bool linkFileToOpen(ReaderContext *ctx, const char *path) {
     if (!pathExists(path)) {
         reportMissingFile(ctx, path);
-        return;
+        return false;
     }
-    if (pathNamesFolder(path)) {
-        return;
-    }
-    // A path that does not fit the result would name another file once cut:
-    // nothing is opened then.
-    size_t length = std::strlen(path);
-    if (length < static_cast<size_t>(kResolvedPathSize) && pathExists(path)) {
-        std::memcpy(result, path, length + 1);
-    }
+    return !pathNamesFolder(path);
 }
 
 int32_t activateHotspot(ReaderContext *ctx, int32_t linkNumber) {
@@ -53,12 +62,10 @@ int32_t activateHotspot(ReaderContext *ctx, int32_t linkNumber) {
     if (link.jumpTarget != nullptr && services != nullptr && services->jump != nullptr) {
         services->jump(services, link.jumpTarget);
     }
-    if (link.fileTarget != nullptr) {
-        char resolved[kResolvedPathSize] = {};
-        resolveLinkFile(ctx, link.fileTarget, resolved);
-        if (resolved[0] != 0) {
-            sendOpenFileMessage(services, resolved);
-        }
+    // The window is handed the path the document gives, whole, however
+    // long: a copy cut to a fixed size would name another file.
+    if (link.fileTarget != nullptr && linkFileToOpen(ctx, link.fileTarget)) {
+        sendOpenFileMessage(services, link.fileTarget);
     }
     return AW_OK;
 }

@@ -7,9 +7,9 @@
 
 namespace aw {
 
-inline constexpr int32_t kResolvedPathSize = 512;
-
 int32_t activateHotspot(ReaderContext *ctx, int32_t linkNumber);
-void resolveLinkFile(ReaderContext *ctx, const char *path, char *result);
+// Whether the window is to open the link's file: it exists and is not a
+// folder.  A missing file is reported to the user instead.
+bool linkFileToOpen(ReaderContext *ctx, const char *path);
 
 } // namespace aw

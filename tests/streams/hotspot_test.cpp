@@ -97,14 +97,43 @@ TEST_F(Hotspots, JumpAndFileBothRunInThatOrder) {
     EXPECT_EQ(t.window.messages().size(), 1u);
 }
 
-TEST_F(Hotspots, LongPathsNeverOverrunTheTexts) {
+// However long a path, the user sees all of it and the window is handed all
+// of it: a path cut to a fixed size would name another file.
+TEST_F(Hotspots, LongPathsReachTheUserAndTheWindowWhole) {
     std::string longMissing = folder.string() + "/" + std::string(900, 'n');
     addLink(t.ctx, nullptr, longMissing.c_str());
+    // Three directories of 200 bytes and a file: a path well past 512 bytes.
+    std::filesystem::path deep = folder;
+    for (char c : {'a', 'b', 'c'}) {
+        deep /= std::string(200, c);
+    }
+    std::filesystem::create_directories(deep);
+    std::string longExisting = (deep / "present.aw").string();
+    std::ofstream(longExisting) << "x";
+    addLink(t.ctx, nullptr, longExisting.c_str());
+
     EXPECT_EQ(awHotspotHit(t.ctx, 1, nullptr), AW_OK);
+    EXPECT_EQ(awHotspotHit(t.ctx, 2, nullptr), AW_OK);
+    ASSERT_EQ(t.window.messageBoxes().size(), 1u);
+    EXPECT_EQ(t.window.messageBoxes()[0].text, "Unable to retrieve the file: " + longMissing);
+    ASSERT_EQ(t.window.messages().size(), 1u);
+    EXPECT_EQ(t.window.messages()[0].text, longExisting);
+    EXPECT_GT(longExisting.size(), 600u);
+}
+
+// Should the host refuse the block a long text needs, the path is cut to the
+// usual text, which still ends within it.
+TEST_F(Hotspots, ALongTextRefusedIsCutNotOverrun) {
+    std::string longMissing = folder.string() + "/" + std::string(900, 'n');
+    addLink(t.ctx, nullptr, longMissing.c_str());
+    t.allocator.reset();
+    t.allocator.failCall(1);
+    EXPECT_EQ(awHotspotHit(t.ctx, 1, nullptr), AW_OK);
+    t.allocator.failNothing();
     ASSERT_EQ(t.window.messageBoxes().size(), 1u);
     const std::string &text = t.window.messageBoxes()[0].text;
     EXPECT_EQ(text.size(), 499u);
-    EXPECT_EQ(text.rfind("Unable to retrieve the file: ", 0), 0u);
+    EXPECT_EQ(text, ("Unable to retrieve the file: " + longMissing).substr(0, 499));
 }
 
 TEST(HotspotsWithoutWindow, NothingIsSentOrShown) {
