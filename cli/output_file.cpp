@@ -427,8 +427,10 @@ void OutputFile::take(std::string_view bytes) {
             return;
         }
     }
-    std::memcpy(room_, bytes.data(), bytes.size());
-    room_ += bytes.size();
+    if (!bytes.empty()) { // an empty view may have no bytes at all to copy from
+        std::memcpy(room_, bytes.data(), bytes.size());
+        room_ += bytes.size();
+    }
 }
 
 std::string OutputFile::commit() {
