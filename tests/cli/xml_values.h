@@ -1,0 +1,27 @@
+// What the tests' libxml2 readers share: gathering the parser's complaints
+// and reading the string values an XPath expression selects.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct _xmlDoc;
+struct _xmlError;
+
+namespace clitest {
+
+using XmlNamespace = std::pair<const char *, const char *>; // prefix, URI
+
+// A structured-error handler that appends "line N: message" to the
+// std::vector<std::string> it is given as its context.
+void collectXmlError(void *errors, _xmlError *error);
+
+// The string value of every node the expression selects, with the given
+// prefixes bound; nullopt when the expression does not evaluate.
+std::optional<std::vector<std::string>> xpathValues(_xmlDoc *doc, const std::string &xpath,
+                                                    std::span<const XmlNamespace> namespaces = {});
+
+} // namespace clitest
