@@ -16,7 +16,7 @@ void collectXmlError(void *sink, _xmlError *error) {
 }
 
 std::optional<std::vector<std::string>> xpathValues(_xmlDoc *doc, const std::string &xpath,
-                                                    std::span<const XmlNamespace> namespaces) {
+                                                    std::span<const XmlNamespace> namespaces, Scalars scalars) {
     xmlXPathContextPtr context = xmlXPathNewContext(doc);
     for (const auto &[prefix, uri] : namespaces) {
         xmlXPathRegisterNs(context, reinterpret_cast<const xmlChar *>(prefix), reinterpret_cast<const xmlChar *>(uri));
@@ -25,7 +25,11 @@ std::optional<std::vector<std::string>> xpathValues(_xmlDoc *doc, const std::str
     std::optional<std::vector<std::string>> out;
     if (result != nullptr) {
         out.emplace();
-        if (result->nodesetval != nullptr) {
+        if (scalars == Scalars::AsString && (result->type != XPATH_NODESET || result->nodesetval == nullptr)) {
+            xmlChar *text = xmlXPathCastToString(result);
+            out->emplace_back(reinterpret_cast<const char *>(text));
+            xmlFree(text);
+        } else if (result->nodesetval != nullptr) {
             for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
                 xmlChar *text = xmlNodeGetContent(result->nodesetval->nodeTab[i]);
                 out->emplace_back(text != nullptr ? reinterpret_cast<const char *>(text) : "");
