@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 namespace awhost {
 
@@ -14,9 +13,9 @@ bool failsAt(uint64_t call, uint64_t failCall, bool onwards) {
 
 } // namespace
 
-TestStream::TestStream(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) { connect(); }
+TestStream::TestStream(std::string_view bytes) : memory_(bytes) { connect(); }
 
-TestStream::TestStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) { connect(); }
+TestStream::TestStream(std::vector<uint8_t> bytes) : memory_(std::move(bytes)) { connect(); }
 
 void TestStream::connect() {
     handle_.stream.read = readEntry;
@@ -44,18 +43,17 @@ void TestStream::failSeekCall(uint64_t n, bool onwards) {
 }
 
 // The reader completes each line one byte at a time: that read is served
-// without the general path's arithmetic and copy call.
+// without the general path's arithmetic.
 bool TestStream::readOneByte(void *buffer) {
-    if (buffer == nullptr || faults_.failReadAtByte == position_ || position_ < 0 ||
-        position_ >= static_cast<int64_t>(bytes_.size())) {
+    int64_t at = memory_.position();
+    if (buffer == nullptr || faults_.failReadAtByte == at || at < 0 || at >= memory_.size()) {
         return false;
     }
     ++readCalls_;
-    *static_cast<uint8_t *>(buffer) = bytes_[static_cast<size_t>(position_)];
-    position_ += 1;
+    memory_.read(buffer, 1);
     bytesDelivered_ += 1;
     if (keepReadLog_) {
-        reads_.push_back({position_ - 1, 1, 1});
+        reads_.push_back({at, 1, 1});
     }
     return true;
 }
@@ -65,30 +63,31 @@ int32_t TestStream::read(void *buffer, int32_t count) {
         return 1;
     }
     ++readCalls_;
-    int32_t result = 0;
-    if (buffer == nullptr || count < 0) {
-        result = -1;
-    } else {
-        int64_t available = std::max<int64_t>(0, static_cast<int64_t>(bytes_.size()) - position_);
-        int64_t n = std::min<int64_t>(count, available);
-        if (faults_.maxBytesPerRead > 0) {
-            n = std::min<int64_t>(n, faults_.maxBytesPerRead);
-        }
-        int64_t failing = faults_.failReadAtByte;
-        if (n > 0 && failing >= position_ && failing < position_ + n) {
-            result = -1;
-        } else {
-            if (n > 0) {
-                std::memcpy(buffer, bytes_.data() + position_, static_cast<size_t>(n));
-            }
-            position_ += n;
-            bytesDelivered_ += static_cast<uint64_t>(n);
-            result = static_cast<int32_t>(n);
-        }
-    }
+    int64_t at = memory_.position();
+    int32_t result = readWithFaults(buffer, count);
     if (keepReadLog_) {
-        reads_.push_back({result < 0 ? position_ : position_ - result, count, result});
+        reads_.push_back({at, count, result});
     }
+    return result;
+}
+
+// A short read is a smaller request to the memory stream; a read that
+// would deliver the failing byte delivers nothing and leaves the position.
+int32_t TestStream::readWithFaults(void *buffer, int32_t count) {
+    if (buffer == nullptr || count < 0) {
+        return -1;
+    }
+    int64_t at = memory_.position();
+    int64_t n = std::min<int64_t>(count, std::max<int64_t>(0, memory_.size() - at));
+    if (faults_.maxBytesPerRead > 0) {
+        n = std::min<int64_t>(n, faults_.maxBytesPerRead);
+    }
+    int64_t failing = faults_.failReadAtByte;
+    if (n > 0 && failing >= at && failing < at + n) {
+        return -1;
+    }
+    int32_t result = memory_.read(buffer, static_cast<int32_t>(n));
+    bytesDelivered_ += static_cast<uint64_t>(result);
     return result;
 }
 
@@ -97,21 +96,7 @@ int32_t TestStream::seek(int32_t offset, int32_t origin) {
     if (failsAt(seekCalls_, faults_.failSeekCall, faults_.failSeekOnwards)) {
         return -1;
     }
-    int64_t base = 0;
-    switch (origin) {
-    case 0: base = 0; break;
-    case 1: base = position_; break;
-    case 2: base = static_cast<int64_t>(bytes_.size()); break;
-    default: return -1;
-    }
-    int64_t target = base + offset;
-    // Past the end is allowed (reads there deliver nothing); before the
-    // start, or beyond what a 32-bit offset can tell, is not.
-    if (target < 0 || target > INT32_MAX) {
-        return -1;
-    }
-    position_ = target;
-    return 0;
+    return memory_.seek(offset, origin);
 }
 
 int32_t TestStream::tell() {
@@ -119,7 +104,7 @@ int32_t TestStream::tell() {
     if (failsAt(tellCalls_, faults_.failTellCall, faults_.failTellOnwards)) {
         return -1;
     }
-    return static_cast<int32_t>(position_);
+    return memory_.tell();
 }
 
 // The C entries; nothing is thrown across them.

@@ -1,7 +1,8 @@
 // An InputStream over bytes held in memory, with the faults a test needs:
 // short reads, a read that fails when it would deliver a given byte, and a
 // tell or seek that fails on its n-th call; with counters and a log of
-// reads.  (The product's MemoryStream is the same without them.)
+// reads.  The bytes, the position and the seek rules are the product's
+// MemoryStream, so a test sees exactly what a host over memory would.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "awreader.h"
+#include "memory_stream.h"
 
 namespace awhost {
 
@@ -47,9 +49,9 @@ public:
     void failTellCall(uint64_t n, bool onwards = false);
     void failSeekCall(uint64_t n, bool onwards = false);
 
-    const std::vector<uint8_t> &bytes() const { return bytes_; }
-    int32_t size() const { return static_cast<int32_t>(bytes_.size()); }
-    int64_t position() const { return position_; }
+    const std::vector<uint8_t> &bytes() const { return memory_.bytes(); }
+    int32_t size() const { return memory_.size(); }
+    int64_t position() const { return memory_.position(); }
 
     uint64_t readCalls() const { return readCalls_; }
     uint64_t seekCalls() const { return seekCalls_; }
@@ -80,10 +82,10 @@ private:
 
     void connect();
     bool readOneByte(void *buffer); // false: not a plain one-byte read, take the general path
+    int32_t readWithFaults(void *buffer, int32_t count);
 
     Handle handle_{};
-    std::vector<uint8_t> bytes_;
-    int64_t position_ = 0;
+    MemoryStream memory_;
     Faults faults_;
     uint64_t readCalls_ = 0;
     uint64_t seekCalls_ = 0;

@@ -1,5 +1,7 @@
 #include "docx_reading.h"
 
+#include "xml_values.h"
+
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -50,8 +52,7 @@ std::vector<std::string> XmlPart::values(const std::string &xpath) const {
     if (document_ == nullptr) {
         return out;
     }
-    xmlXPathContextPtr context = xmlXPathNewContext(static_cast<xmlDocPtr>(document_));
-    static const std::pair<const char *, const char *> prefixes[] = {
+    static constexpr XmlNamespace prefixes[] = {
         {"w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"},
         {"r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
         {"wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"},
@@ -60,24 +61,7 @@ std::vector<std::string> XmlPart::values(const std::string &xpath) const {
         {"rel", "http://schemas.openxmlformats.org/package/2006/relationships"},
         {"ct", "http://schemas.openxmlformats.org/package/2006/content-types"},
     };
-    for (const auto &[prefix, uri] : prefixes) {
-        xmlXPathRegisterNs(context, reinterpret_cast<const xmlChar *>(prefix), reinterpret_cast<const xmlChar *>(uri));
-    }
-    xmlXPathObjectPtr result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(xpath.c_str()), context);
-    if (result != nullptr && result->type == XPATH_NODESET && result->nodesetval != nullptr) {
-        for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
-            xmlChar *text = xmlNodeGetContent(result->nodesetval->nodeTab[i]);
-            out.emplace_back(text != nullptr ? reinterpret_cast<const char *>(text) : "");
-            xmlFree(text);
-        }
-    } else if (result != nullptr) {
-        xmlChar *text = xmlXPathCastToString(result);
-        out.emplace_back(reinterpret_cast<const char *>(text));
-        xmlFree(text);
-    }
-    xmlXPathFreeObject(result);
-    xmlXPathFreeContext(context);
-    return out;
+    return xpathValues(static_cast<xmlDocPtr>(document_), xpath, prefixes, Scalars::AsString).value_or(out);
 }
 
 std::string XmlPart::first(const std::string &xpath) const {

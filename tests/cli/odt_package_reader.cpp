@@ -1,5 +1,7 @@
 #include "odt_package_reader.h"
 
+#include "xml_values.h"
+
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -11,7 +13,7 @@ namespace clitest {
 
 namespace {
 
-constexpr std::pair<const char *, const char *> kNamespaces[] = {
+constexpr XmlNamespace kNamespaces[] = {
     {"office", "urn:oasis:names:tc:opendocument:xmlns:office:1.0"},
     {"style", "urn:oasis:names:tc:opendocument:xmlns:style:1.0"},
     {"text", "urn:oasis:names:tc:opendocument:xmlns:text:1.0"},
@@ -25,15 +27,6 @@ constexpr std::pair<const char *, const char *> kNamespaces[] = {
     {"dc", "http://purl.org/dc/elements/1.1/"},
     {"manifest", "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"},
 };
-
-void collect(void *sink, xmlErrorPtr error) {
-    auto *errors = static_cast<std::vector<std::string> *>(sink);
-    std::string message = error->message != nullptr ? error->message : "?";
-    while (!message.empty() && message.back() == '\n') {
-        message.pop_back();
-    }
-    errors->push_back("line " + std::to_string(error->line) + ": " + message);
-}
 
 } // namespace
 
@@ -80,7 +73,7 @@ std::string packagePart(const std::string &archive, const std::string &name) {
 }
 
 OdfXml::OdfXml(const std::string &xml) {
-    xmlSetStructuredErrorFunc(&errors_, collect);
+    xmlSetStructuredErrorFunc(&errors_, collectXmlError);
     doc_ = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "part.xml", nullptr, XML_PARSE_NONET);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
 }
@@ -96,22 +89,9 @@ std::vector<std::string> OdfXml::values(const std::string &xpath) const {
     if (doc_ == nullptr) {
         return out;
     }
-    xmlXPathContextPtr context = xmlXPathNewContext(doc_);
-    for (const auto &[prefix, uri] : kNamespaces) {
-        xmlXPathRegisterNs(context, reinterpret_cast<const xmlChar *>(prefix), reinterpret_cast<const xmlChar *>(uri));
-    }
-    xmlXPathObjectPtr result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(xpath.c_str()), context);
-    EXPECT_NE(result, nullptr) << "bad XPath " << xpath;
-    if (result != nullptr && result->nodesetval != nullptr) {
-        for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
-            xmlChar *text = xmlNodeGetContent(result->nodesetval->nodeTab[i]);
-            out.emplace_back(text != nullptr ? reinterpret_cast<const char *>(text) : "");
-            xmlFree(text);
-        }
-    }
-    xmlXPathFreeObject(result);
-    xmlXPathFreeContext(context);
-    return out;
+    std::optional<std::vector<std::string>> found = xpathValues(doc_, xpath, kNamespaces);
+    EXPECT_TRUE(found.has_value()) << "bad XPath " << xpath;
+    return found.value_or(out);
 }
 
 std::string OdfXml::first(const std::string &xpath) const {
