@@ -123,7 +123,14 @@ std::vector<uint8_t> withoutOptIns(const std::vector<uint8_t> &bytes, uint32_t f
     return kept;
 }
 
+constexpr uint32_t kOptInBits = AW_OPEN_NOTE_RECORDS | AW_OPEN_FIELD_TEXT;
+
+// flags may ask for opt-ins already (the host plan sets them too): the
+// plain reading is without any, the opted one with all that were asked.
 void compareOptIns(std::span<const uint8_t> document, uint32_t flags, uint32_t optIns) {
+    uint32_t base = flags & ~kOptInBits;
+    optIns |= flags & kOptInBits;
+    flags = base;
     Reading plain = readWhole(document, flags);
     Reading opted = readWhole(document, flags | optIns);
     if (plain.open != opted.open || plain.failed != opted.failed || plain.calls.size() != opted.calls.size()) {
@@ -158,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::fprintf(stderr, "awreader: a host rule was broken\n%s", report.describe().c_str());
         std::abort();
     }
-    if (optIns != 0) {
+    if ((optIns | (plan.openFlags & kOptInBits)) != 0) {
         compareOptIns(input, plan.openFlags, optIns);
     }
     return 0;
