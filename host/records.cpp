@@ -899,6 +899,9 @@ private:
 
     Step next() {
         const uint8_t op = bytes_[pos_];
+        if (op == AW_RECORD_TEXT_RUN) {
+            return textRun();
+        }
         switch (op) {
 #define AW_DECODE_CASE_(KIND, Name)                                                                                    \
     case AW_RECORD_##KIND: return takeKind<Name>();
@@ -928,6 +931,28 @@ private:
         add(AW_RECORD_FILLER, static_cast<uint32_t>(run), Filler{static_cast<uint32_t>(run)});
         pos_ += run;
         return Step::Go;
+    }
+
+    // A text run, the record that comes most, without the walk over the
+    // forms of a kind: a whole record whose count agrees with its length is
+    // a view of its bytes.  Anything else goes the long way, which tells
+    // what is wrong with it.
+    Step textRun() {
+        constexpr auto kHead = static_cast<size_t>(at::TEXT_RUN_ITEMS.offset);
+        static_assert(at::TEXT_RUN_COUNT.offset + 4 <= static_cast<int>(kHead));
+        const size_t left = bytes_.size() - pos_;
+        if (left >= kHead) {
+            const uint8_t *record = bytes_.data() + pos_;
+            const uint32_t length = readU32(record + AW_OFFSET_LENGTH);
+            const uint32_t count = readU32(record + at::TEXT_RUN_COUNT.offset);
+            if (length <= left && uint64_t{count} + kHead == length) {
+                add(AW_RECORD_TEXT_RUN, length,
+                    TextView{std::string_view(reinterpret_cast<const char *>(record + kHead), count)});
+                pos_ += length;
+                return Step::Go;
+            }
+        }
+        return take<TextRun>();
     }
 
     // The form a length has among the kind's forms, and its items.
