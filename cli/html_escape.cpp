@@ -5,6 +5,7 @@
 #include <bit>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #if defined(__SSE2__)
@@ -88,24 +89,49 @@ private:
 #endif
 
     // The first byte from p on that does not stand as it is, or end: a
-    // chunk at a time, the last bytes as a chunk filled up with plain ones.
-    const char *plainEnd(const char *p, const char *end) const {
+    // chunk at a time.  The bytes after the last whole chunk are looked at
+    // in the chunk that ends at the end (over bytes looked at already), or
+    // in a short run as a chunk filled up with plain bytes.
+    static const char *plainEnd(const char *p, const char *end) {
 #if defined(__SSE2__)
+        auto load = [](const char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+        const char *start = p;
         for (; end - p >= static_cast<ptrdiff_t>(kChunk); p += kChunk) {
-            if (unsigned mask = specialBytes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))); mask != 0) {
+            if (unsigned mask = specialBytes(load(p)); mask != 0) {
                 return p + std::countr_zero(mask);
             }
         }
-        if (p == end) {
+        auto left = static_cast<size_t>(end - p);
+        if (left == 0) {
             return p;
         }
-        char last[kChunk];
-        std::memset(last, 'a', sizeof last);
-        std::memcpy(last, p, static_cast<size_t>(end - p));
-        unsigned mask = specialBytes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(last)));
+        unsigned mask = 0;
+        if (end - start >= static_cast<ptrdiff_t>(kChunk)) {
+            mask = specialBytes(load(end - kChunk)) >> (kChunk - left);
+        } else {
+            char chunk[kChunk];
+            std::memset(chunk, 'a', sizeof chunk);
+            auto copyTwo = [&chunk, p, left](auto word) {
+                std::memcpy(&word, p, sizeof word);
+                std::memcpy(chunk, &word, sizeof word);
+                std::memcpy(&word, p + left - sizeof word, sizeof word);
+                std::memcpy(chunk + left - sizeof word, &word, sizeof word);
+            };
+            if (left >= 8) {
+                copyTwo(uint64_t{});
+            } else if (left >= 4) {
+                copyTwo(uint32_t{});
+            } else if (left >= 2) {
+                copyTwo(uint16_t{});
+            } else {
+                chunk[0] = *p;
+            }
+            mask = specialBytes(load(chunk));
+        }
         return mask != 0 ? p + std::countr_zero(mask) : end;
 #else
-        while (p < end && asIs_[static_cast<unsigned char>(*p)]) {
+        const HtmlForms &forms = of(Encoding::Windows1252);
+        while (p < end && forms.asIs_[static_cast<unsigned char>(*p)]) {
             ++p;
         }
         return p;

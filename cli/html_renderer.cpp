@@ -1,8 +1,10 @@
 #include "html_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -159,25 +161,13 @@ public:
     // ownBox: the paragraph draws its border and shading itself.  The
     // format stays as it is until end().
     void begin(std::string &out, const ParaFormat &format, bool ownBox) {
-        // Neighbouring paragraphs mostly share their formatting: its CSS is
-        // made again only when it changes.
-        if (!styledFormat_ || !(*styledFormat_ == format)) {
-            styledFormat_ = format;
-            formatCss_ = escapeHtml(paragraphCss(format));
-        }
-        // Escaping goes a character at a time: the box's CSS is escaped on
-        // its own, after the formatting's.  A border drawn round the text
-        // itself would touch it.
-        std::string box;
-        if (ownBox) {
-            std::string border = borderCss(format.border);
-            box = border + shadingCss(format.shading) + (border.empty() ? "" : std::string(kBoxPadding));
-        }
+        const std::string &formatCss = cssOf(format);
+        const std::string &box = ownBox ? boxCssOf(format) : kNoCss;
         out += "<p";
-        if (!formatCss_.empty() || !box.empty()) {
+        if (!formatCss.empty() || !box.empty()) {
             out += " style=\"";
-            out += formatCss_;
-            out += escapeHtml(box);
+            out += formatCss;
+            out += box;
             out += "\"";
         }
         out += ">";
@@ -520,7 +510,7 @@ private:
         if (from <= Level::Face) {
             closeFace_ = openFace(out, f);
         }
-        closeEmphasis_ = openEmphasis(out, f);
+        openEmphasis(out, closeEmphasis_, f);
     }
 
     // Closes the groups of the last piece from the level given inwards.
@@ -533,6 +523,76 @@ private:
             out += "</a>";
         }
     }
+
+    // What of a paragraph's formatting its CSS shows (paragraphCss).
+    struct CssKey {
+        int32_t leftIndent, rightIndent, firstIndent, spaceBefore, spaceAfter;
+        Alignment alignment;
+        uint8_t lineClass;
+        bool operator==(const CssKey &) const = default;
+    };
+    struct KeptCss {
+        CssKey key;
+        std::string css; // escaped
+    };
+    // A page has few paragraph formats, and neighbouring paragraphs go back
+    // and forth between a few (a heading's, the body's, a quotation's, with
+    // tab stops of their own that CSS does not show): the CSS of the last
+    // few is kept, the oldest given up for a new one.
+    static constexpr size_t kCssKept = 8;
+    static inline const std::string kNoCss;
+
+    const std::string &cssOf(const ParaFormat &f) {
+        const CssKey key{f.leftIndent, f.rightIndent, f.firstIndent, f.spaceBefore,
+                         f.spaceAfter, f.alignment,   f.lineClass};
+        for (size_t i = 0; i < keptCssCount_; ++i) {
+            if (keptCss_[i].key == key) {
+                return keptCss_[i].css;
+            }
+        }
+        KeptCss &kept = keptCss_[nextKeptCss_];
+        nextKeptCss_ = (nextKeptCss_ + 1) % kCssKept;
+        keptCssCount_ = std::max(keptCssCount_, nextKeptCss_ == 0 ? kCssKept : nextKeptCss_);
+        kept.key = key;
+        kept.css = escapeHtml(paragraphCss(f));
+        return kept.css;
+    }
+
+    // The CSS of the box a paragraph draws itself, escaped on its own
+    // (escaping goes a character at a time), made again only when the
+    // border or shading it shows differs from the last paragraph's.  A
+    // border drawn round the text itself would touch it.
+    const std::string &boxCssOf(const ParaFormat &f) {
+        const BorderDescription *border = f.border != -1 ? lookups_.border(f.border) : nullptr;
+        const ShadingDescription *shading = f.shading != 0 ? lookups_.shading(f.shading) : nullptr;
+        BoxKey key;
+        key.bordered = border != nullptr;
+        key.shaded = shading != nullptr;
+        if (border != nullptr) {
+            key.border = *border;
+        }
+        if (shading != nullptr) {
+            key.shading = *shading;
+        }
+        if (!boxKnown_ || !(key == box_)) {
+            std::string borderPart = border != nullptr ? cssBorder(*border) : std::string();
+            std::string shadingPart = shading != nullptr ? cssShading(*shading) : std::string();
+            boxCss_ = escapeHtml(borderPart + shadingPart + (borderPart.empty() ? "" : std::string(kBoxPadding)));
+            box_ = key;
+            boxKnown_ = true;
+        }
+        return boxCss_;
+    }
+    struct BoxKey {
+        bool bordered = false, shaded = false;
+        BorderDescription border{};
+        ShadingDescription shading{};
+        bool operator==(const BoxKey &other) const {
+            return bordered == other.bordered && shaded == other.shaded &&
+                   std::memcmp(&border, &other.border, sizeof border) == 0 &&
+                   std::memcmp(&shading, &other.shading, sizeof shading) == 0;
+        }
+    };
 
     using FaceKey = std::tuple<int32_t, int32_t, std::optional<uint32_t>>; // font, size, colour
     struct FaceTag {
@@ -614,21 +674,32 @@ private:
         return "<span style=\"" + escapeHtml(style) + "\">";
     }
 
-    static std::string openEmphasis(std::string &out, const CharFormat &f) {
-        std::string close;
-        auto wrap = [&](bool on, const char *tag) {
-            if (on) {
-                out += std::string("<") + tag + ">";
-                close = std::string("</") + tag + ">" + close;
-            }
+    // Opens the run's emphasis, outermost first, and puts what closes it
+    // (innermost first) in close.
+    static void openEmphasis(std::string &out, std::string &close, const CharFormat &f) {
+        struct Tag {
+            bool on;
+            std::string_view open, close;
         };
-        wrap(f.bold, "b");
-        wrap(f.italic, "i");
-        wrap(f.underline, "u");
-        wrap(f.strike, "s");
-        wrap(f.position == Position::Raised, "sup");
-        wrap(f.position == Position::Lowered, "sub");
-        return close;
+        const Tag tags[] = {
+            {f.bold, "<b>", "</b>"},
+            {f.italic, "<i>", "</i>"},
+            {f.underline, "<u>", "</u>"},
+            {f.strike, "<s>", "</s>"},
+            {f.position == Position::Raised, "<sup>", "</sup>"},
+            {f.position == Position::Lowered, "<sub>", "</sub>"},
+        };
+        close.clear();
+        for (const Tag &tag : tags) {
+            if (tag.on) {
+                out += tag.open;
+            }
+        }
+        for (auto tag = std::rbegin(tags); tag != std::rend(tags); ++tag) {
+            if (tag->on) {
+                close += tag->close;
+            }
+        }
     }
 
     // Tabs move to the paragraph's stops by number; past the last one set,
@@ -652,8 +723,11 @@ private:
     std::string folder_; // the document's own, absolute; empty when it has none
     int32_t lineWidth_ = 0;
     std::map<FaceKey, FaceTag> faceTags_;
-    std::optional<ParaFormat> styledFormat_; // the last paragraph's formatting ...
-    std::string formatCss_;                  // ... as CSS, escaped
+    std::array<KeptCss, kCssKept> keptCss_{};
+    size_t keptCssCount_ = 0, nextKeptCss_ = 0;
+    BoxKey box_;         // the last box's border and shading ...
+    std::string boxCss_; // ... as CSS, escaped
+    bool boxKnown_ = false;
     std::optional<LinkTargets> lastLink_;
 
     // The paragraph being written.
