@@ -21,6 +21,8 @@ namespace awconvert {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr int32_t kDefaultTabTwips = 720; // stops every half inch past the last one set
 
 constexpr std::string_view kStyleSheet = R"(body{margin:0;padding:1em 0;background:#e8e8e8;color:#000;font-family:serif}
@@ -106,9 +108,9 @@ std::string pageStyle(const PageSetup &page, bool fullPage) {
 std::string paragraphCss(const ParaFormat &f) {
     std::string style;
     switch (f.alignment) {
-    case Alignment::Right: style += "text-align:right;"; break;
-    case Alignment::Centred: style += "text-align:center;"; break;
-    case Alignment::Justified: style += "text-align:justify;"; break;
+    case Alignment::Right: style += "text-align:right;"sv; break;
+    case Alignment::Centred: style += "text-align:center;"sv; break;
+    case Alignment::Justified: style += "text-align:justify;"sv; break;
     case Alignment::Left: break;
     }
     auto measure = [&style](std::string_view property, int32_t twips) {
@@ -124,9 +126,9 @@ std::string paragraphCss(const ParaFormat &f) {
     measure("margin-top:", f.spaceBefore);
     measure("margin-bottom:", f.spaceAfter);
     if (f.lineClass == 1) {
-        style += "line-height:1.5;";
+        style += "line-height:1.5;"sv;
     } else if (f.lineClass == 2) {
-        style += "line-height:2;";
+        style += "line-height:2;"sv;
     }
     return style;
 }
@@ -163,14 +165,14 @@ public:
     void begin(std::string &out, const ParaFormat &format, bool ownBox) {
         const std::string &formatCss = cssOf(format);
         const std::string &box = ownBox ? boxCssOf(format) : kNoCss;
-        out += "<p";
+        out += "<p"sv;
         if (!formatCss.empty() || !box.empty()) {
-            out += " style=\"";
+            out += " style=\""sv;
             out += formatCss;
             out += box;
-            out += "\"";
+            out += "\""sv;
         }
-        out += ">";
+        out += ">"sv;
         format_ = &format;
         pieces_ = false;
         marked_ = false;
@@ -196,7 +198,7 @@ public:
         if (first) {
             out += " id=\"fnref-" + n + "\"";
         }
-        out += ">";
+        out += ">"sv;
         inNoteMark_ = true;
         marked_ = true;
     }
@@ -205,7 +207,7 @@ public:
             return;
         }
         closeGroups(out);
-        out += "</a>";
+        out += "</a>"sv;
         inNoteMark_ = false;
     }
 
@@ -263,7 +265,7 @@ public:
         charsSinceTab_ = 0;
         if (stop.kind != TabKind::Left) {
             closeGroups(out);
-            out += "<span class=\"aw-stop ";
+            out += "<span class=\"aw-stop "sv;
             out += stop.kind == TabKind::Right     ? "aw-stop-right"
                    : stop.kind == TabKind::Centred ? "aw-stop-centre"
                                                    : "aw-stop-decimal";
@@ -300,9 +302,9 @@ public:
         anything_ = true;
         if (field.kind == static_cast<uint8_t>(FieldKind::Date) && !field.stored.empty() && !options_.datesGiven) {
             // The date the document stores: what its page showed.
-            out += "<span class=\"aw-field aw-date\">";
+            out += "<span class=\"aw-field aw-date\">"sv;
             appendHtmlText(out, field.stored, options_.encoding);
-            out += "</span>";
+            out += "</span>"sv;
             charsSinceTab_ += field.stored.size();
         } else if (field.kind == static_cast<uint8_t>(FieldKind::Date)) {
             std::string shown = formatDate(options_.date, field.format);
@@ -364,10 +366,10 @@ public:
         closeStopSegment(out);
         closeGroups(out);
         if (!anything_ && !marked_) {
-            out += "<br>";
+            out += "<br>"sv;
         }
         settle(out);
-        out += "</p>\n";
+        out += "</p>\n"sv;
         format_ = nullptr;
     }
 
@@ -382,11 +384,11 @@ public:
                      twipsToPt(std::max(bottom, 0)) + " " + twipsToPt(std::max(left, 0)) + ";";
         }
         style += borderCss(cell.border) + shadingCss(cell.shading);
-        out += "<td";
+        out += "<td"sv;
         if (!style.empty()) {
             out += " style=\"" + escapeHtml(style) + "\"";
         }
-        out += ">";
+        out += ">"sv;
     }
 
 private:
@@ -421,7 +423,7 @@ private:
     void closeStopSegment(std::string &out) {
         if (segment_ != TabKind::Left) {
             closeGroups(out);
-            out += "</span></span>";
+            out += "</span></span>"sv;
             segment_ = TabKind::Left;
         }
     }
@@ -434,18 +436,18 @@ private:
         int64_t here = stopAt(*format_, tab.index).position;
         int64_t before = tab.index == 0 ? 0 : stopAt(*format_, tab.index - 1).position;
         auto gap = static_cast<int32_t>(std::clamp<int64_t>(here - before, 0, INT32_MAX));
-        out += "<span class=\"aw-tab aw-tab-guess";
+        out += "<span class=\"aw-tab aw-tab-guess"sv;
         if (tab.leader) {
-            out += " aw-leader";
+            out += " aw-leader"sv;
         }
-        out += "\" style=\"width:max(0.5em,calc(";
+        out += "\" style=\"width:max(0.5em,calc("sv;
         appendTwipsAsPt(out, gap);
         // Half an em for each character since the last tab, to one decimal:
         // a whole number of ems and ".0" or ".5".
-        out += " - ";
+        out += " - "sv;
         out += std::to_string(charsSinceTab_ / 2);
         out += charsSinceTab_ % 2 != 0 ? ".5em" : ".0em";
-        out += "))\">\t</span>";
+        out += "))\">\t</span>"sv;
     }
 
     enum class PicturePlace : uint8_t { Found, Missing, Remote };
@@ -520,7 +522,7 @@ private:
             out += closeFace_;
         }
         if (level == Level::Link && last_.link != 0) {
-            out += "</a>";
+            out += "</a>"sv;
         }
     }
 
@@ -616,9 +618,9 @@ private:
     void openLink(std::string &out, int32_t number) {
         const LinkTargets &link = targets(number);
         bool missing = fileMissing(link);
-        out += "<a class=\"aw-link";
+        out += "<a class=\"aw-link"sv;
         if (missing) {
-            out += " aw-missing";
+            out += " aw-missing"sv;
         }
         out += "\" data-link=\"" + std::to_string(number) + "\"";
         std::string href = linkHref(link, options_.encoding, folder_);
@@ -628,7 +630,7 @@ private:
         if (missing) {
             out += " title=\"" + escapeHtml("file not found: " + toUtf8(link.file, options_.encoding)) + "\"";
         }
-        out += ">";
+        out += ">"sv;
     }
 
     // Whether a linked file is missing, as the lookup found: it looks only
@@ -837,17 +839,17 @@ public:
             hasWidest_ = true;
         }
         row_ = row;
-        html_ += "<tr>";
+        html_ += "<tr>"sv;
     }
     void beginCell(const CellStart &cell) override { paragraph_.cell(html_, row_, cell); }
     void setLineWidth(int32_t twips) { paragraph_.setLineWidth(twips); }
 
     void endCell() override {
-        html_ += "</td>";
+        html_ += "</td>"sv;
         writeIfLong();
     }
     void endRow() override {
-        html_ += "</tr>\n";
+        html_ += "</tr>\n"sv;
         write();
     }
     void endTable() override {
