@@ -830,6 +830,12 @@ bool namesAnotherDrive(std::string_view file) {
     return drive || file.starts_with('\\');
 }
 
+// A name of a file in a folder, no path: appended to the folder it stays
+// as plain as the folder is.
+bool isPlainName(std::string_view file) {
+    return !file.empty() && file != "." && file != ".." && file.find('/') == std::string_view::npos;
+}
+
 // Whether path lies within folder, both absolute and normal.
 bool liesWithin(const fs::path &path, const fs::path &folder) {
     auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
@@ -854,25 +860,24 @@ std::optional<bool> FolderFiles::missing(const std::string &file) const {
     if (file.empty() || base_.empty() || namesAnotherDrive(file)) {
         return std::nullopt;
     }
-    fs::path candidate = (base_ / fs::path(file)).lexically_normal();
-    if (!liesWithin(candidate, base_)) {
-        return std::nullopt; // "/etc/shadow", "../../secret"
-    }
-    if (!real_) {
-        return std::nullopt;
-    }
     // Nearly every link names a file right in the folder: unless that is a
     // symbolic link, which may lead anywhere, one look at it tells.
-    if (fs::path name = candidate.filename();
-        candidate.parent_path() == base_ && !name.empty() && name != "." && name != "..") {
+    if (real_ && isPlainName(file) && !base_.native().ends_with('/')) {
         struct stat info {};
-        if (::lstat(candidate.c_str(), &info) == 0) {
+        if (::lstat((base_.native() + '/' + file).c_str(), &info) == 0) {
             if (!S_ISLNK(info.st_mode)) {
                 return false;
             }
         } else if (errno == ENOENT) {
             return true;
         }
+    }
+    fs::path candidate = (base_ / fs::path(file)).lexically_normal();
+    if (!liesWithin(candidate, base_)) {
+        return std::nullopt; // "/etc/shadow", "../../secret"
+    }
+    if (!real_) {
+        return std::nullopt;
     }
     // A link inside the folder that leads out of it (its own or a folder's
     // on the way) says nothing either.

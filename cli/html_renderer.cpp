@@ -85,6 +85,21 @@ bool isAbsolutePath(std::string_view slashed) {
 // A relative path (slashes for separators) from an absolute folder, made
 // plain: a folder named as "docs/../letters" is "letters".
 std::string inFolder(std::string_view folder, std::string_view relative) {
+    // Mostly a file's name and a plain folder, which stay as they are.
+    auto plainName = [](std::string_view name) {
+        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+    };
+    auto plainFolder = [](std::string_view path) {
+        return path.starts_with('/') && !path.ends_with('/') && !path.ends_with("/.") && !path.ends_with("/..") &&
+               path.find("//") == std::string_view::npos && path.find("/./") == std::string_view::npos &&
+               path.find("/../") == std::string_view::npos;
+    };
+    if (plainName(relative) && plainFolder(folder)) {
+        std::string path;
+        path.reserve(folder.size() + 1 + relative.size());
+        path.append(folder).append(1, '/').append(relative);
+        return path;
+    }
     return (std::filesystem::path(folder) / std::filesystem::path(relative)).lexically_normal().string();
 }
 
