@@ -1070,11 +1070,9 @@ private:
     }
 
     template <typename Data> [[gnu::always_inline]] void add(uint8_t op, uint32_t length, Data &&data) {
-        RecordView &view = d_.views_.emplace_back();
-        view.opcode = op;
-        view.length = length;
-        view.offset = base_ + pos_;
-        view.data.emplace<std::decay_t<Data>>(std::forward<Data>(data));
+        d_.views_.push_back(
+            RecordView{op, length, base_ + pos_,
+                       RecordViewData(std::in_place_type<std::decay_t<Data>>, std::forward<Data>(data))});
     }
 
     // A fault of structure: nothing after it can be found.
