@@ -407,9 +407,16 @@ public:
         // The reader tests the path as the converter's process sees it; what
         // the output says of it is decided here, against the document's folder.
         // A link without a file misses none.
-        std::optional<bool> missing = led.file.empty() ? false : linkedFileMissing(led.file, input_.folder);
+        std::optional<bool> missing = led.file.empty() ? false : folderFiles().missing(led.file);
         return LinkTargets{led.number,          std::move(led.jump), std::move(led.file), missing.value_or(false),
                            missing.has_value(), std::move(led.notes)};
+    }
+
+    const FolderFiles &folderFiles() {
+        if (!folderFiles_) {
+            folderFiles_.emplace(input_.folder);
+        }
+        return *folderFiles_;
     }
 
     std::optional<std::string> graphicLink(std::string_view name) const override {
@@ -791,6 +798,7 @@ private:
     std::string damageReport_;
     NameMarks graphics_;
     mutable std::optional<fs::path> linkDirectory_;
+    std::optional<FolderFiles> folderFiles_; // the document's folder, looked up at the first link
     ExtractedFiles extracted_;
     std::vector<Warning> warnings_;
 };
@@ -822,6 +830,12 @@ bool namesAnotherDrive(std::string_view file) {
     return drive || file.starts_with('\\');
 }
 
+// A name of a file in a folder, no path: appended to the folder it stays
+// as plain as the folder is.
+bool isPlainName(std::string_view file) {
+    return !file.empty() && file != "." && file != ".." && file.find('/') == std::string_view::npos;
+}
+
 // Whether path lies within folder, both absolute and normal.
 bool liesWithin(const fs::path &path, const fs::path &folder) {
     auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
@@ -830,24 +844,46 @@ bool liesWithin(const fs::path &path, const fs::path &folder) {
 
 } // namespace
 
-std::optional<bool> linkedFileMissing(const std::string &file, const std::string &folder) {
-    if (file.empty() || folder.empty() || namesAnotherDrive(file)) {
+FolderFiles::FolderFiles(const std::string &folder) {
+    if (folder.empty()) {
+        return;
+    }
+    base_ = fs::path(folder).lexically_normal();
+    std::error_code error;
+    fs::path real = fs::weakly_canonical(base_, error);
+    if (!error) {
+        real_ = std::move(real);
+    }
+}
+
+std::optional<bool> FolderFiles::missing(const std::string &file) const {
+    if (file.empty() || base_.empty() || namesAnotherDrive(file)) {
         return std::nullopt;
     }
-    fs::path base = fs::path(folder).lexically_normal();
-    fs::path candidate = (base / fs::path(file)).lexically_normal();
-    if (!liesWithin(candidate, base)) {
+    // Nearly every link names a file right in the folder: unless that is a
+    // symbolic link, which may lead anywhere, one look at it tells.
+    if (real_ && isPlainName(file) && !base_.native().ends_with('/')) {
+        struct stat info {};
+        if (::lstat((base_.native() + '/' + file).c_str(), &info) == 0) {
+            if (!S_ISLNK(info.st_mode)) {
+                return false;
+            }
+        } else if (errno == ENOENT) {
+            return true;
+        }
+    }
+    fs::path candidate = (base_ / fs::path(file)).lexically_normal();
+    if (!liesWithin(candidate, base_)) {
         return std::nullopt; // "/etc/shadow", "../../secret"
+    }
+    if (!real_) {
+        return std::nullopt;
     }
     // A link inside the folder that leads out of it (its own or a folder's
     // on the way) says nothing either.
     std::error_code error;
-    fs::path realBase = fs::weakly_canonical(base, error);
-    if (error) {
-        return std::nullopt;
-    }
     fs::path real = fs::weakly_canonical(candidate, error);
-    if (error || !liesWithin(real, realBase)) {
+    if (error || !liesWithin(real, *real_)) {
         return std::nullopt;
     }
     bool present = fs::exists(real, error);
@@ -855,6 +891,10 @@ std::optional<bool> linkedFileMissing(const std::string &file, const std::string
         return std::nullopt;
     }
     return !present;
+}
+
+std::optional<bool> linkedFileMissing(const std::string &file, const std::string &folder) {
+    return FolderFiles(folder).missing(file);
 }
 
 InputDocument fileInput(const std::string &path) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,18 @@ std::unique_ptr<DocumentFormat> makeFormat(OutputFormat format, ByteSink &out, c
 // converted as far as the reader can read it, and the result says what
 // was lost; with request.strict it fails instead.
 ConversionResult convertDocument(const InputDocument &input, const ConversionRequest &request, ByteSink &output);
+
+// What linkedFileMissing (document_lookups.h) tells of files for one
+// folder, the folder itself looked up once: a document may link to many.
+class FolderFiles {
+public:
+    explicit FolderFiles(const std::string &folder);
+    std::optional<bool> missing(const std::string &file) const;
+
+private:
+    std::filesystem::path base_;                // the folder, lexically normal; empty: none
+    std::optional<std::filesystem::path> real_; // ... with its symbolic links followed, when that could be done
+};
 
 // How many fill calls a document of this size may take before we give up
 // on it: far more than any document needs, so that only a reader that

@@ -57,21 +57,26 @@ std::string twipsToPt(int32_t twips) {
 void appendTwipsAsPt(std::string &out, int32_t twips) {
     int64_t hundredths = int64_t{twips} * 5;
     uint64_t magnitude = static_cast<uint64_t>(hundredths < 0 ? -hundredths : hundredths);
+    // The measure is made whole and appended once: a sign, at most twelve
+    // digits, a point and two decimals, the unit.
+    char text[24];
+    char *at = text;
     if (hundredths < 0) {
-        out += '-';
+        *at++ = '-';
     }
-    char digits[24];
-    auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), magnitude / 100);
-    (void)error; // twenty-four digits hold any whole number of points
-    out.append(digits, end);
+    auto [end, error] = std::to_chars(at, std::end(text) - 5, magnitude / 100);
+    (void)error; // the room holds any whole number of points
+    at = end;
     if (uint64_t fraction = magnitude % 100; fraction != 0) {
-        out += '.';
-        out += static_cast<char>('0' + fraction / 10);
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + fraction / 10);
         if (fraction % 10 != 0) {
-            out += static_cast<char>('0' + fraction % 10);
+            *at++ = static_cast<char>('0' + fraction % 10);
         }
     }
-    out += "pt";
+    *at++ = 'p';
+    *at++ = 't';
+    out.append(text, at);
 }
 
 std::string milliInchesToPt(int32_t thousandths) { return points(thousandths * 72.0 / 1000.0); }

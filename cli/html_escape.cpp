@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -59,42 +63,79 @@ public:
         const char *end = p + bytes.size();
         while (p < end) {
             const char *plain = p;
-            p = skipPlainChunks(p, end);
-            while (p < end && asIs_[static_cast<unsigned char>(*p)]) {
-                ++p;
-            }
+            p = plainEnd(p, end);
             out.append(plain, static_cast<size_t>(p - plain));
-            if (p < end) {
+            for (; p < end && !asIs_[static_cast<unsigned char>(*p)]; ++p) {
                 out += form_[static_cast<unsigned char>(*p)];
-                ++p;
             }
         }
     }
 
 private:
-    // Past the whole chunks of sixteen bytes from p on that stand as they
-    // are: from 0x20 to 0x7E but for the four that markup escapes, and tab
-    // and line feed (whatever the encoding: every byte from 0x80 up
-    // changes).  The bytes after them are left to the table.
-    static const char *skipPlainChunks(const char *p, const char *end) {
+    static constexpr size_t kChunk = 16;
+
 #if defined(__SSE2__)
-        auto is = [](__m128i chunk, char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
-        for (; end - p >= 16; p += 16) {
-            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            // Below 0x20 as a signed byte: the controls and everything from 0x80 up.
-            __m128i control = _mm_andnot_si128(_mm_or_si128(is(chunk, '\t'), is(chunk, '\n')),
-                                               _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20)));
-            __m128i markup = _mm_or_si128(_mm_or_si128(is(chunk, '&'), is(chunk, '<')),
-                                          _mm_or_si128(is(chunk, '>'), is(chunk, '"')));
-            __m128i special = _mm_or_si128(_mm_or_si128(control, markup), is(chunk, 0x7F));
-            if (_mm_movemask_epi8(special) != 0) {
-                break;
+    // The bytes of a chunk that do not stand as they are, as bits: the
+    // controls but tab and line feed, the four that markup escapes, DEL, and
+    // (whatever the encoding) every byte from 0x80 up.
+    static unsigned specialBytes(__m128i chunk) {
+        auto is = [chunk](char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+        // Below 0x20 as a signed byte: the controls and everything from 0x80 up.
+        __m128i control =
+            _mm_andnot_si128(_mm_or_si128(is('\t'), is('\n')), _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20)));
+        __m128i markup = _mm_or_si128(_mm_or_si128(is('&'), is('<')), _mm_or_si128(is('>'), is('"')));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, markup), is(0x7F))));
+    }
+#endif
+
+    // The first byte from p on that does not stand as it is, or end: a
+    // chunk at a time.  The bytes after the last whole chunk are looked at
+    // in the chunk that ends at the end (over bytes looked at already), or
+    // in a short run as a chunk filled up with plain bytes.
+    static const char *plainEnd(const char *p, const char *end) {
+#if defined(__SSE2__)
+        auto load = [](const char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+        const char *start = p;
+        for (; end - p >= static_cast<ptrdiff_t>(kChunk); p += kChunk) {
+            if (unsigned mask = specialBytes(load(p)); mask != 0) {
+                return p + std::countr_zero(mask);
             }
         }
+        auto left = static_cast<size_t>(end - p);
+        if (left == 0) {
+            return p;
+        }
+        unsigned mask = 0;
+        if (end - start >= static_cast<ptrdiff_t>(kChunk)) {
+            mask = specialBytes(load(end - kChunk)) >> (kChunk - left);
+        } else {
+            char chunk[kChunk];
+            std::memset(chunk, 'a', sizeof chunk);
+            auto copyTwo = [&chunk, p, left](auto word) {
+                std::memcpy(&word, p, sizeof word);
+                std::memcpy(chunk, &word, sizeof word);
+                std::memcpy(&word, p + left - sizeof word, sizeof word);
+                std::memcpy(chunk + left - sizeof word, &word, sizeof word);
+            };
+            if (left >= 8) {
+                copyTwo(uint64_t{});
+            } else if (left >= 4) {
+                copyTwo(uint32_t{});
+            } else if (left >= 2) {
+                copyTwo(uint16_t{});
+            } else {
+                chunk[0] = *p;
+            }
+            mask = specialBytes(load(chunk));
+        }
+        return mask != 0 ? p + std::countr_zero(mask) : end;
 #else
-        (void)end;
-#endif
+        const HtmlForms &forms = of(Encoding::Windows1252);
+        while (p < end && forms.asIs_[static_cast<unsigned char>(*p)]) {
+            ++p;
+        }
         return p;
+#endif
     }
 
     std::array<std::string, 256> form_;

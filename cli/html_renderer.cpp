@@ -1,8 +1,10 @@
 #include "html_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -18,6 +20,8 @@
 namespace awconvert {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 constexpr int32_t kDefaultTabTwips = 720; // stops every half inch past the last one set
 
@@ -81,6 +85,21 @@ bool isAbsolutePath(std::string_view slashed) {
 // A relative path (slashes for separators) from an absolute folder, made
 // plain: a folder named as "docs/../letters" is "letters".
 std::string inFolder(std::string_view folder, std::string_view relative) {
+    // Mostly a file's name and a plain folder, which stay as they are.
+    auto plainName = [](std::string_view name) {
+        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+    };
+    auto plainFolder = [](std::string_view path) {
+        return path.starts_with('/') && !path.ends_with('/') && !path.ends_with("/.") && !path.ends_with("/..") &&
+               path.find("//") == std::string_view::npos && path.find("/./") == std::string_view::npos &&
+               path.find("/../") == std::string_view::npos;
+    };
+    if (plainName(relative) && plainFolder(folder)) {
+        std::string path;
+        path.reserve(folder.size() + 1 + relative.size());
+        path.append(folder).append(1, '/').append(relative);
+        return path;
+    }
     return (std::filesystem::path(folder) / std::filesystem::path(relative)).lexically_normal().string();
 }
 
@@ -104,9 +123,9 @@ std::string pageStyle(const PageSetup &page, bool fullPage) {
 std::string paragraphCss(const ParaFormat &f) {
     std::string style;
     switch (f.alignment) {
-    case Alignment::Right: style += "text-align:right;"; break;
-    case Alignment::Centred: style += "text-align:center;"; break;
-    case Alignment::Justified: style += "text-align:justify;"; break;
+    case Alignment::Right: style += "text-align:right;"sv; break;
+    case Alignment::Centred: style += "text-align:center;"sv; break;
+    case Alignment::Justified: style += "text-align:justify;"sv; break;
     case Alignment::Left: break;
     }
     auto measure = [&style](std::string_view property, int32_t twips) {
@@ -122,9 +141,9 @@ std::string paragraphCss(const ParaFormat &f) {
     measure("margin-top:", f.spaceBefore);
     measure("margin-bottom:", f.spaceAfter);
     if (f.lineClass == 1) {
-        style += "line-height:1.5;";
+        style += "line-height:1.5;"sv;
     } else if (f.lineClass == 2) {
-        style += "line-height:2;";
+        style += "line-height:2;"sv;
     }
     return style;
 }
@@ -159,28 +178,16 @@ public:
     // ownBox: the paragraph draws its border and shading itself.  The
     // format stays as it is until end().
     void begin(std::string &out, const ParaFormat &format, bool ownBox) {
-        // Neighbouring paragraphs mostly share their formatting: its CSS is
-        // made again only when it changes.
-        if (!styledFormat_ || !(*styledFormat_ == format)) {
-            styledFormat_ = format;
-            formatCss_ = escapeHtml(paragraphCss(format));
+        const std::string &formatCss = cssOf(format);
+        const std::string &box = ownBox ? boxCssOf(format) : kNoCss;
+        out += "<p"sv;
+        if (!formatCss.empty() || !box.empty()) {
+            out += " style=\""sv;
+            out += formatCss;
+            out += box;
+            out += "\""sv;
         }
-        // Escaping goes a character at a time: the box's CSS is escaped on
-        // its own, after the formatting's.  A border drawn round the text
-        // itself would touch it.
-        std::string box;
-        if (ownBox) {
-            std::string border = borderCss(format.border);
-            box = border + shadingCss(format.shading) + (border.empty() ? "" : std::string(kBoxPadding));
-        }
-        out += "<p";
-        if (!formatCss_.empty() || !box.empty()) {
-            out += " style=\"";
-            out += formatCss_;
-            out += escapeHtml(box);
-            out += "\"";
-        }
-        out += ">";
+        out += ">"sv;
         format_ = &format;
         pieces_ = false;
         marked_ = false;
@@ -206,7 +213,7 @@ public:
         if (first) {
             out += " id=\"fnref-" + n + "\"";
         }
-        out += ">";
+        out += ">"sv;
         inNoteMark_ = true;
         marked_ = true;
     }
@@ -215,7 +222,7 @@ public:
             return;
         }
         closeGroups(out);
-        out += "</a>";
+        out += "</a>"sv;
         inNoteMark_ = false;
     }
 
@@ -273,7 +280,7 @@ public:
         charsSinceTab_ = 0;
         if (stop.kind != TabKind::Left) {
             closeGroups(out);
-            out += "<span class=\"aw-stop ";
+            out += "<span class=\"aw-stop "sv;
             out += stop.kind == TabKind::Right     ? "aw-stop-right"
                    : stop.kind == TabKind::Centred ? "aw-stop-centre"
                                                    : "aw-stop-decimal";
@@ -310,9 +317,9 @@ public:
         anything_ = true;
         if (field.kind == static_cast<uint8_t>(FieldKind::Date) && !field.stored.empty() && !options_.datesGiven) {
             // The date the document stores: what its page showed.
-            out += "<span class=\"aw-field aw-date\">";
+            out += "<span class=\"aw-field aw-date\">"sv;
             appendHtmlText(out, field.stored, options_.encoding);
-            out += "</span>";
+            out += "</span>"sv;
             charsSinceTab_ += field.stored.size();
         } else if (field.kind == static_cast<uint8_t>(FieldKind::Date)) {
             std::string shown = formatDate(options_.date, field.format);
@@ -374,10 +381,10 @@ public:
         closeStopSegment(out);
         closeGroups(out);
         if (!anything_ && !marked_) {
-            out += "<br>";
+            out += "<br>"sv;
         }
         settle(out);
-        out += "</p>\n";
+        out += "</p>\n"sv;
         format_ = nullptr;
     }
 
@@ -392,11 +399,11 @@ public:
                      twipsToPt(std::max(bottom, 0)) + " " + twipsToPt(std::max(left, 0)) + ";";
         }
         style += borderCss(cell.border) + shadingCss(cell.shading);
-        out += "<td";
+        out += "<td"sv;
         if (!style.empty()) {
             out += " style=\"" + escapeHtml(style) + "\"";
         }
-        out += ">";
+        out += ">"sv;
     }
 
 private:
@@ -431,7 +438,7 @@ private:
     void closeStopSegment(std::string &out) {
         if (segment_ != TabKind::Left) {
             closeGroups(out);
-            out += "</span></span>";
+            out += "</span></span>"sv;
             segment_ = TabKind::Left;
         }
     }
@@ -444,18 +451,18 @@ private:
         int64_t here = stopAt(*format_, tab.index).position;
         int64_t before = tab.index == 0 ? 0 : stopAt(*format_, tab.index - 1).position;
         auto gap = static_cast<int32_t>(std::clamp<int64_t>(here - before, 0, INT32_MAX));
-        out += "<span class=\"aw-tab aw-tab-guess";
+        out += "<span class=\"aw-tab aw-tab-guess"sv;
         if (tab.leader) {
-            out += " aw-leader";
+            out += " aw-leader"sv;
         }
-        out += "\" style=\"width:max(0.5em,calc(";
+        out += "\" style=\"width:max(0.5em,calc("sv;
         appendTwipsAsPt(out, gap);
         // Half an em for each character since the last tab, to one decimal:
         // a whole number of ems and ".0" or ".5".
-        out += " - ";
+        out += " - "sv;
         out += std::to_string(charsSinceTab_ / 2);
         out += charsSinceTab_ % 2 != 0 ? ".5em" : ".0em";
-        out += "))\">\t</span>";
+        out += "))\">\t</span>"sv;
     }
 
     enum class PicturePlace : uint8_t { Found, Missing, Remote };
@@ -520,7 +527,7 @@ private:
         if (from <= Level::Face) {
             closeFace_ = openFace(out, f);
         }
-        closeEmphasis_ = openEmphasis(out, f);
+        openEmphasis(out, closeEmphasis_, f);
     }
 
     // Closes the groups of the last piece from the level given inwards.
@@ -530,9 +537,79 @@ private:
             out += closeFace_;
         }
         if (level == Level::Link && last_.link != 0) {
-            out += "</a>";
+            out += "</a>"sv;
         }
     }
+
+    // What of a paragraph's formatting its CSS shows (paragraphCss).
+    struct CssKey {
+        int32_t leftIndent, rightIndent, firstIndent, spaceBefore, spaceAfter;
+        Alignment alignment;
+        uint8_t lineClass;
+        bool operator==(const CssKey &) const = default;
+    };
+    struct KeptCss {
+        CssKey key;
+        std::string css; // escaped
+    };
+    // A page has few paragraph formats, and neighbouring paragraphs go back
+    // and forth between a few (a heading's, the body's, a quotation's, with
+    // tab stops of their own that CSS does not show): the CSS of the last
+    // few is kept, the oldest given up for a new one.
+    static constexpr size_t kCssKept = 8;
+    static inline const std::string kNoCss;
+
+    const std::string &cssOf(const ParaFormat &f) {
+        const CssKey key{f.leftIndent, f.rightIndent, f.firstIndent, f.spaceBefore,
+                         f.spaceAfter, f.alignment,   f.lineClass};
+        for (size_t i = 0; i < keptCssCount_; ++i) {
+            if (keptCss_[i].key == key) {
+                return keptCss_[i].css;
+            }
+        }
+        KeptCss &kept = keptCss_[nextKeptCss_];
+        nextKeptCss_ = (nextKeptCss_ + 1) % kCssKept;
+        keptCssCount_ = std::max(keptCssCount_, nextKeptCss_ == 0 ? kCssKept : nextKeptCss_);
+        kept.key = key;
+        kept.css = escapeHtml(paragraphCss(f));
+        return kept.css;
+    }
+
+    // The CSS of the box a paragraph draws itself, escaped on its own
+    // (escaping goes a character at a time), made again only when the
+    // border or shading it shows differs from the last paragraph's.  A
+    // border drawn round the text itself would touch it.
+    const std::string &boxCssOf(const ParaFormat &f) {
+        const BorderDescription *border = f.border != -1 ? lookups_.border(f.border) : nullptr;
+        const ShadingDescription *shading = f.shading != 0 ? lookups_.shading(f.shading) : nullptr;
+        BoxKey key;
+        key.bordered = border != nullptr;
+        key.shaded = shading != nullptr;
+        if (border != nullptr) {
+            key.border = *border;
+        }
+        if (shading != nullptr) {
+            key.shading = *shading;
+        }
+        if (!boxKnown_ || !(key == box_)) {
+            std::string borderPart = border != nullptr ? cssBorder(*border) : std::string();
+            std::string shadingPart = shading != nullptr ? cssShading(*shading) : std::string();
+            boxCss_ = escapeHtml(borderPart + shadingPart + (borderPart.empty() ? "" : std::string(kBoxPadding)));
+            box_ = key;
+            boxKnown_ = true;
+        }
+        return boxCss_;
+    }
+    struct BoxKey {
+        bool bordered = false, shaded = false;
+        BorderDescription border{};
+        ShadingDescription shading{};
+        bool operator==(const BoxKey &other) const {
+            return bordered == other.bordered && shaded == other.shaded &&
+                   std::memcmp(&border, &other.border, sizeof border) == 0 &&
+                   std::memcmp(&shading, &other.shading, sizeof shading) == 0;
+        }
+    };
 
     using FaceKey = std::tuple<int32_t, int32_t, std::optional<uint32_t>>; // font, size, colour
     struct FaceTag {
@@ -556,9 +633,9 @@ private:
     void openLink(std::string &out, int32_t number) {
         const LinkTargets &link = targets(number);
         bool missing = fileMissing(link);
-        out += "<a class=\"aw-link";
+        out += "<a class=\"aw-link"sv;
         if (missing) {
-            out += " aw-missing";
+            out += " aw-missing"sv;
         }
         out += "\" data-link=\"" + std::to_string(number) + "\"";
         std::string href = linkHref(link, options_.encoding, folder_);
@@ -568,7 +645,7 @@ private:
         if (missing) {
             out += " title=\"" + escapeHtml("file not found: " + toUtf8(link.file, options_.encoding)) + "\"";
         }
-        out += ">";
+        out += ">"sv;
     }
 
     // Whether a linked file is missing, as the lookup found: it looks only
@@ -614,21 +691,32 @@ private:
         return "<span style=\"" + escapeHtml(style) + "\">";
     }
 
-    static std::string openEmphasis(std::string &out, const CharFormat &f) {
-        std::string close;
-        auto wrap = [&](bool on, const char *tag) {
-            if (on) {
-                out += std::string("<") + tag + ">";
-                close = std::string("</") + tag + ">" + close;
-            }
+    // Opens the run's emphasis, outermost first, and puts what closes it
+    // (innermost first) in close.
+    static void openEmphasis(std::string &out, std::string &close, const CharFormat &f) {
+        struct Tag {
+            bool on;
+            std::string_view open, close;
         };
-        wrap(f.bold, "b");
-        wrap(f.italic, "i");
-        wrap(f.underline, "u");
-        wrap(f.strike, "s");
-        wrap(f.position == Position::Raised, "sup");
-        wrap(f.position == Position::Lowered, "sub");
-        return close;
+        const Tag tags[] = {
+            {f.bold, "<b>", "</b>"},
+            {f.italic, "<i>", "</i>"},
+            {f.underline, "<u>", "</u>"},
+            {f.strike, "<s>", "</s>"},
+            {f.position == Position::Raised, "<sup>", "</sup>"},
+            {f.position == Position::Lowered, "<sub>", "</sub>"},
+        };
+        close.clear();
+        for (const Tag &tag : tags) {
+            if (tag.on) {
+                out += tag.open;
+            }
+        }
+        for (auto tag = std::rbegin(tags); tag != std::rend(tags); ++tag) {
+            if (tag->on) {
+                close += tag->close;
+            }
+        }
     }
 
     // Tabs move to the paragraph's stops by number; past the last one set,
@@ -652,8 +740,11 @@ private:
     std::string folder_; // the document's own, absolute; empty when it has none
     int32_t lineWidth_ = 0;
     std::map<FaceKey, FaceTag> faceTags_;
-    std::optional<ParaFormat> styledFormat_; // the last paragraph's formatting ...
-    std::string formatCss_;                  // ... as CSS, escaped
+    std::array<KeptCss, kCssKept> keptCss_{};
+    size_t keptCssCount_ = 0, nextKeptCss_ = 0;
+    BoxKey box_;         // the last box's border and shading ...
+    std::string boxCss_; // ... as CSS, escaped
+    bool boxKnown_ = false;
     std::optional<LinkTargets> lastLink_;
 
     // The paragraph being written.
@@ -763,17 +854,17 @@ public:
             hasWidest_ = true;
         }
         row_ = row;
-        html_ += "<tr>";
+        html_ += "<tr>"sv;
     }
     void beginCell(const CellStart &cell) override { paragraph_.cell(html_, row_, cell); }
     void setLineWidth(int32_t twips) { paragraph_.setLineWidth(twips); }
 
     void endCell() override {
-        html_ += "</td>";
+        html_ += "</td>"sv;
         writeIfLong();
     }
     void endRow() override {
-        html_ += "</tr>\n";
+        html_ += "</tr>\n"sv;
         write();
     }
     void endTable() override {

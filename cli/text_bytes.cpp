@@ -10,70 +10,34 @@ namespace awconvert {
 
 namespace {
 
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-
 // Past the three bytes each byte may become: chunks are stored whole, a
 // byte's form as the four bytes it is kept in, and a copy is looked over a
 // whole chunk at a time.
 constexpr size_t kSlack = 16;
 
-// The high bit of each byte of word that equals c.  Only the lowest
-// marked byte is certain (a borrow may mark bytes above it), which is all
-// that finding the first one needs.
-constexpr uint64_t bytesEqual(uint64_t word, unsigned char c) {
-    uint64_t v = word ^ (kOnes * c);
-    return (v - kOnes) & ~v & kHighBits;
-}
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD as UTF-8
 
-// The high bit of each byte of word that needs care: from 0x80 up, a
-// carriage return, in a table cell a line feed or a tab.  Zero bytes need
-// none, so a word filled up with them can be tested whole.
-uint64_t specialBytes(uint64_t word, bool inCell) {
-    uint64_t special = (word & kHighBits) | bytesEqual(word, '\r');
-    if (inCell) {
-        special |= bytesEqual(word, '\n') | bytesEqual(word, '\t');
-    }
-    return special;
-}
-
-// Up to eight bytes as a little-endian word, the bytes past n zero.  The
-// loads overlap rather than loop, so that every length costs the same:
-// runs are short (a few dozen bytes, often a single one).
-uint64_t loadWord(const char *p, size_t n) {
-    uint64_t word = 0;
-    if (n >= 8) {
-        std::memcpy(&word, p, 8);
-    } else if (n >= 4) {
-        uint32_t low, high;
-        std::memcpy(&low, p, 4);
-        std::memcpy(&high, p + n - 4, 4);
-        word = low | static_cast<uint64_t>(high) << (8 * (n - 4));
-    } else if (n > 0) {
-        auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
-        word = byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
-    }
-    return word;
-}
+bool isControl(char32_t c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F); }
 
 #if defined(__SSE2__)
-// The bytes of a sixteen-byte chunk that need care, as bits: carriage
-// returns, in a cell also line feeds and tabs, and every byte from 0x80 up
-// (its high bit).
+// The bytes of a sixteen-byte chunk that need care, as bits: the C0 codes
+// but for tab and line feed outside a cell (carriage returns among them),
+// DEL, and every byte from 0x80 up.
 unsigned specialBytesIn(__m128i chunk, bool inCell) {
-    __m128i special = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'));
-    if (inCell) {
-        special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
-                                                     _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
+    auto is = [chunk](char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+    // Below 0x20 as a signed byte: the C0 codes and everything from 0x80 up.
+    __m128i special = _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20));
+    if (!inCell) {
+        special = _mm_andnot_si128(_mm_or_si128(is('\t'), is('\n')), special);
     }
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, special)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, is(0x7F))));
 }
 #endif
 
 // Copies the bytes from p on that stand as they are, a chunk at a time
 // (stored whole: the room has slack), and moves p and to past them, to the
 // first byte that needs care or the end.
-void copyPlain(const char *&p, char *&to, const char *end, bool inCell) {
+void copyPlain(const char *&p, char *&to, const char *end, bool inCell, const std::array<bool, 256> &asIs) {
 #if defined(__SSE2__)
     const char *start = p;
     for (; end - p >= 16; p += 16, to += 16) {
@@ -100,55 +64,19 @@ void copyPlain(const char *&p, char *&to, const char *end, bool inCell) {
         return;
     }
 #endif
-    for (;; p += 8, to += 8) {
-        auto left = static_cast<size_t>(end - p);
-        uint64_t word = loadWord(p, left);
-        std::memcpy(to, &word, sizeof word);
-        size_t plain = left < 8 ? left : 8;
-        if (uint64_t special = specialBytes(word, inCell); special != 0) {
-            plain = static_cast<size_t>(std::countr_zero(special)) / 8;
-        } else if (left > 8) {
-            continue;
-        }
-        p += plain;
-        to += plain;
-        return;
+    // What is left is shorter than a chunk (or words are not looked at
+    // whole here): a byte at a time.
+    for (; p < end && asIs[static_cast<unsigned char>(*p)]; ++p) {
+        *to++ = *p;
     }
 }
-
-#if !defined(__SSE2__)
-// The length of the stretch at the start of n bytes that stand as they
-// are.  The bytes are looked at eight at a time, the last word reaching
-// past n into bytes that must be readable but are not looked at: they
-// are masked off.
-size_t plainPrefix(const char *p, size_t n, bool inCell) {
-    if constexpr (std::endian::native == std::endian::little) {
-        for (size_t at = 0; at < n; at += 8) {
-            uint64_t word;
-            std::memcpy(&word, p + at, sizeof word);
-            if (n - at < 8) {
-                word &= (uint64_t{1} << (8 * (n - at))) - 1; // zero bytes need no care
-            }
-            if (uint64_t special = specialBytes(word, inCell); special != 0) {
-                return at + static_cast<size_t>(std::countr_zero(special)) / 8;
-            }
-        }
-        return n;
-    }
-    size_t at = 0;
-    while (at < n && p[at] != '\r' && static_cast<unsigned char>(p[at]) < 0x80 &&
-           !(inCell && (p[at] == '\n' || p[at] == '\t'))) {
-        ++at;
-    }
-    return at;
-}
-#endif
 
 // Copies the n bytes (two or more) from p to to, whose room has slack, and
 // tells whether every one of them stands as it is.  Nothing is decided on
 // the way: a run that holds a byte needing care is written again.
-bool copiedAllPlain(const char *p, char *to, size_t n, bool inCell) {
+bool copiedAllPlain(const char *p, char *to, size_t n, bool inCell, const std::array<bool, 256> &asIs) {
 #if defined(__SSE2__)
+    (void)asIs;
     auto load = [](const char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
     auto store = [](char *at, __m128i chunk) { _mm_storeu_si128(reinterpret_cast<__m128i *>(at), chunk); };
     if (n >= 16) {
@@ -182,8 +110,14 @@ bool copiedAllPlain(const char *p, char *to, size_t n, bool inCell) {
     }
     return (specialBytesIn(load(to), inCell) & ((1u << n) - 1)) == 0;
 #else
+    (void)inCell;
     std::memcpy(to, p, n);
-    return plainPrefix(to, n, inCell) == n;
+    for (size_t i = 0; i < n; ++i) {
+        if (!asIs[static_cast<unsigned char>(to[i])]) {
+            return false;
+        }
+    }
+    return true;
 #endif
 }
 
@@ -192,10 +126,11 @@ bool copiedAllPlain(const char *p, char *to, size_t n, bool inCell) {
 TextBytes::TextBytes(Encoding encoding) {
     for (int b = 0; b < 256; ++b) {
         auto byte = static_cast<unsigned char>(b);
+        bool control = isControl(codePoint(byte, encoding));
         std::string utf8;
         appendUtf8(utf8, byte, encoding);
         for (bool inCell : {false, true}) {
-            std::string_view written = utf8;
+            std::string_view written = control ? kReplacement : std::string_view(utf8);
             if (byte == '\r') {
                 written = {};
             } else if (inCell && (byte == '\n' || byte == '\t')) {
@@ -206,54 +141,59 @@ TextBytes::TextBytes(Encoding encoding) {
             form.length = static_cast<uint8_t>(written.size());
             written.copy(form.bytes, sizeof form.bytes);
             forms.asIs[byte] = written.size() == 1 && written[0] == static_cast<char>(byte);
+            forms.control[byte] = control;
         }
     }
 }
 
-void TextBytes::append(TextBuffer &out, std::string_view bytes, bool inCell) const {
+size_t TextBytes::append(TextBuffer &out, std::string_view bytes, bool inCell) const {
     // Nearly always every byte of a run stands as it is: the run is copied
     // as it stands, and that is all.
     if (bytes.size() >= 2) {
         char *to = out.room(3 * bytes.size() + kSlack);
-        if (copiedAllPlain(bytes.data(), to, bytes.size(), inCell)) {
+        if (copiedAllPlain(bytes.data(), to, bytes.size(), inCell, (inCell ? cell_ : line_).asIs)) {
             out.keep(to + bytes.size());
-            return;
+            return 0;
         }
     }
-    appendWithCare(out, bytes, inCell);
+    return appendWithCare(out, bytes, inCell);
 }
 
-void TextBytes::appendWithCare(TextBuffer &out, std::string_view bytes, bool inCell) const {
+size_t TextBytes::appendWithCare(TextBuffer &out, std::string_view bytes, bool inCell) const {
     if (bytes.empty()) {
-        return;
+        return 0;
     }
     const Forms &forms = inCell ? cell_ : line_;
     const char *p = bytes.data();
     const char *end = p + bytes.size();
     char *to = out.room(3 * bytes.size() + kSlack);
-    auto putForm = [&forms, &to](char c) {
-        const Form &form = forms.form[static_cast<unsigned char>(c)];
+    size_t controls = 0;
+    auto putForm = [&forms, &to, &controls](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        const Form &form = forms.form[byte];
         std::memcpy(to, form.bytes, sizeof form.bytes);
         to += form.length;
+        if (forms.control[byte]) {
+            ++controls;
+        }
     };
     // A byte alone (the reader gives each accented letter a run of its
-    // own), and everything where words are not little-endian, byte by byte.
-    if (bytes.size() == 1 || std::endian::native != std::endian::little) {
-        for (; p < end; ++p) {
-            putForm(*p);
-        }
+    // own) needs no look for plain stretches.
+    if (bytes.size() == 1) {
+        putForm(*p);
         out.keep(to);
-        return;
+        return controls;
     }
     // The bytes that need care go as their forms, what stands between them
     // in chunks.
     while (p < end) {
-        copyPlain(p, to, end, inCell);
+        copyPlain(p, to, end, inCell, forms.asIs);
         for (; p < end && !forms.asIs[static_cast<unsigned char>(*p)]; ++p) {
             putForm(*p);
         }
     }
     out.keep(to);
+    return controls;
 }
 
 } // namespace awconvert

@@ -6,7 +6,8 @@
 //
 // Text output goes to terminals: a control character of the document (an
 // escape, a bell, a backspace; any but tab, line feed and carriage return)
-// could drive one, so each is written as U+FFFD instead, and counted.
+// could drive one, so each is written as U+FFFD instead (in the same pass
+// over the bytes as their conversion, see text_bytes.h), and counted.
 #pragma once
 
 #include <array>
@@ -27,11 +28,7 @@ public:
 
     // inCell: the paragraph stands in a table cell.
     void text(TextBuffer &out, std::string_view bytes, bool inCell) const {
-        if (!(bytes.size() < kChunk ? hasControlInShort(bytes) : hasControl(bytes))) {
-            bytes_.append(out, bytes, inCell);
-            return;
-        }
-        appendReplacingControls(out, bytes, inCell);
+        controlsReplaced_ += bytes_.append(out, bytes, inCell);
     }
     void tab(TextBuffer &out, bool inCell) const { out += inCell ? ' ' : '\t'; }
     void field(TextBuffer &out, uint8_t kind, uint8_t format) const;
@@ -46,21 +43,8 @@ public:
     uint64_t controlsReplaced() const { return controlsReplaced_; }
 
 private:
-    static constexpr size_t kChunk = 16;
-    // Most runs are a word or two: looked at a byte at a time, here.
-    bool hasControlInShort(std::string_view bytes) const {
-        bool found = false;
-        for (char c : bytes) {
-            found |= control_[static_cast<unsigned char>(c)];
-        }
-        return found;
-    }
-    bool hasControl(std::string_view bytes) const;
-    [[gnu::noinline]] void appendReplacingControls(TextBuffer &out, std::string_view bytes, bool inCell) const;
-
     const RenderOptions &options_;
     TextBytes bytes_;
-    std::array<bool, 256> control_{}; // the byte stands for a control character in the encoding
     mutable uint64_t controlsReplaced_ = 0;
     // The date each format code shows, made when a field first asks for it.
     mutable std::array<std::string, 256> dates_;

@@ -899,6 +899,9 @@ private:
 
     Step next() {
         const uint8_t op = bytes_[pos_];
+        if (op == AW_RECORD_TEXT_RUN) {
+            return textRun();
+        }
         switch (op) {
 #define AW_DECODE_CASE_(KIND, Name)                                                                                    \
     case AW_RECORD_##KIND: return takeKind<Name>();
@@ -930,6 +933,28 @@ private:
         return Step::Go;
     }
 
+    // A text run, the record that comes most, without the walk over the
+    // forms of a kind: a whole record whose count agrees with its length is
+    // a view of its bytes.  Anything else goes the long way, which tells
+    // what is wrong with it.
+    [[gnu::always_inline]] Step textRun() {
+        constexpr auto kHead = static_cast<size_t>(at::TEXT_RUN_ITEMS.offset);
+        static_assert(at::TEXT_RUN_COUNT.offset + 4 <= static_cast<int>(kHead));
+        const size_t left = bytes_.size() - pos_;
+        if (left >= kHead) {
+            const uint8_t *record = bytes_.data() + pos_;
+            const uint32_t length = readU32(record + AW_OFFSET_LENGTH);
+            const uint32_t count = readU32(record + at::TEXT_RUN_COUNT.offset);
+            if (length <= left && uint64_t{count} + kHead == length) {
+                add(AW_RECORD_TEXT_RUN, length,
+                    TextView{std::string_view(reinterpret_cast<const char *>(record + kHead), count)});
+                pos_ += length;
+                return Step::Go;
+            }
+        }
+        return take<TextRun>();
+    }
+
     // The form a length has among the kind's forms, and its items.
     template <typename Kind> static bool formOf(uint32_t length, FormId &id, uint32_t &items) {
         static constexpr KindForms kKindForms = formsOf(Codec<Kind>::kOpcode);
@@ -944,7 +969,34 @@ private:
         return false;
     }
 
-    template <typename Kind> Step take() {
+    // A record of the kind: a whole one whose length is one of the kind's
+    // forms and whose count agrees with it is taken at once; anything else
+    // goes the long way, which tells what is wrong with it.
+    template <typename Kind> [[gnu::always_inline]] Step take() {
+        const size_t left = bytes_.size() - pos_;
+        if (left >= AW_HEAD_LENGTH) {
+            const uint8_t *at = bytes_.data() + pos_;
+            const uint32_t length = readU32(at + AW_OFFSET_LENGTH);
+            FormId id{};
+            uint32_t items = 0;
+            if (length <= left && formOf<Kind>(length, id, items) && countAgrees(at, id, items)) {
+                if constexpr (std::is_same_v<Kind, Picture>) {
+                    if (!nameEndsAtItsLength(Bytes{at, length}, items)) {
+                        return takeChecked<Kind>();
+                    }
+                }
+                return accept<Kind>(Bytes{at, length}, id, items);
+            }
+        }
+        return takeChecked<Kind>();
+    }
+
+    [[gnu::always_inline]] static bool countAgrees(const uint8_t *at, FormId id, uint32_t items) {
+        const int32_t count = kCountAt[static_cast<size_t>(id)];
+        return count == 0 || readU32(at + count) == items;
+    }
+
+    template <typename Kind> [[gnu::noinline]] Step takeChecked() {
         constexpr uint8_t op = Codec<Kind>::kOpcode;
         const std::string_view name = kNames[op];
         const size_t left = bytes_.size() - pos_;
@@ -977,15 +1029,27 @@ private:
                 return s;
             }
         }
+        return accept<Kind>(r, id, items);
+    }
+
+    template <typename Kind> [[gnu::always_inline]] Step accept(Bytes r, FormId id, uint32_t items) {
+        constexpr uint8_t op = Codec<Kind>::kOpcode;
         const size_t stopsBefore = d_.stops_.size(), widthsBefore = d_.widths_.size();
-        add(op, length, Codec<Kind>::decode(r, id, items, found_));
+        add(op, r.length, Codec<Kind>::decode(r, id, items, found_));
         if constexpr (std::is_same_v<Kind, TabStops>) {
             d_.stopSpans_.push_back({d_.views_.size() - 1, stopsBefore, d_.stops_.size() - stopsBefore});
         } else if constexpr (std::is_same_v<Kind, TableRow>) {
             d_.widthSpans_.push_back({d_.views_.size() - 1, widthsBefore, d_.widths_.size() - widthsBefore});
         }
-        pos_ += length;
+        pos_ += r.length;
         return Step::Go;
+    }
+
+    // Whether a picture's name ends with its NUL exactly where its length
+    // says (checkName tells what is wrong otherwise).
+    static bool nameEndsAtItsLength(Bytes r, uint32_t nameLength) {
+        const char *name = r.chars(at::PICTURE_ITEMS);
+        return std::memchr(name, 0, nameLength) == nullptr && name[nameLength] == 0;
     }
 
     // A picture's name ends with its NUL exactly where its length says.
@@ -1005,12 +1069,10 @@ private:
         return Step::Go;
     }
 
-    template <typename Data> void add(uint8_t op, uint32_t length, Data &&data) {
-        RecordView &view = d_.views_.emplace_back();
-        view.opcode = op;
-        view.length = length;
-        view.offset = base_ + pos_;
-        view.data.emplace<std::decay_t<Data>>(std::forward<Data>(data));
+    template <typename Data> [[gnu::always_inline]] void add(uint8_t op, uint32_t length, Data &&data) {
+        d_.views_.push_back(
+            RecordView{op, length, base_ + pos_,
+                       RecordViewData(std::in_place_type<std::decay_t<Data>>, std::forward<Data>(data))});
     }
 
     // A fault of structure: nothing after it can be found.

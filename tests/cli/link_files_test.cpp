@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "converter.h"
 #include "document_lookups.h"
 #include "held_document.h"
 #include "html_page.h"
@@ -77,8 +78,11 @@ TEST(LinkedFileMissing, ToldOnlyForFilesInsideTheDocumentsFolder) {
         {"\\present.aw", std::nullopt},
         {"", std::nullopt},
     };
+    // A conversion asks one folder's answers for every link it meets.
+    const awconvert::FolderFiles folder(f.doc.string());
     for (const Case &c : cases) {
         EXPECT_EQ(awconvert::linkedFileMissing(c.file, f.doc.string()), c.missing) << c.file;
+        EXPECT_EQ(folder.missing(c.file), c.missing) << "asked of one folder: " << c.file;
     }
     // A document without a folder (standard input) has none of its own.
     EXPECT_EQ(awconvert::linkedFileMissing("present.aw", ""), std::nullopt);

@@ -14,15 +14,29 @@ namespace {
 using awconvert::Encoding;
 using awconvert::TextBytes;
 
-// One byte after another: the form the text output has always written.
-std::string byteByByte(std::string_view bytes, bool inCell, Encoding encoding) {
+// Whether a byte stands for a control character that a terminal could
+// act on: any C0 code but tab, line feed and carriage return, DEL, and the
+// C1 codes where the encoding has them.
+bool isTerminalControl(unsigned char byte, Encoding encoding) {
+    char32_t c = awconvert::codePoint(byte, encoding);
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
+}
+
+// One byte after another: the form the text output has always written,
+// and how many control characters became U+FFFD.
+std::string byteByByte(std::string_view bytes, bool inCell, Encoding encoding, size_t *controls = nullptr) {
     std::string out;
     for (char c : bytes) {
         auto byte = static_cast<unsigned char>(c);
         if (byte == '\r') {
             continue;
         }
-        if (inCell && (byte == '\n' || byte == '\t')) {
+        if (isTerminalControl(byte, encoding)) {
+            out += "\xEF\xBF\xBD";
+            if (controls != nullptr) {
+                ++*controls;
+            }
+        } else if (inCell && (byte == '\n' || byte == '\t')) {
             out += ' ';
         } else {
             awconvert::appendUtf8(out, byte, encoding);
@@ -31,11 +45,15 @@ std::string byteByByte(std::string_view bytes, bool inCell, Encoding encoding) {
     return out;
 }
 
-// What the run adds after what its paragraph holds already.
-std::string written(const TextBytes &bytes, std::string_view run, bool inCell) {
+// What the run adds after what its paragraph holds already, and the
+// control characters it replaced.
+std::string written(const TextBytes &bytes, std::string_view run, bool inCell, size_t *controls = nullptr) {
     awconvert::TextBuffer out;
     out += "before|";
-    bytes.append(out, run, inCell);
+    size_t replaced = bytes.append(out, run, inCell);
+    if (controls != nullptr) {
+        *controls = replaced;
+    }
     return std::string(out.view());
 }
 
@@ -49,8 +67,11 @@ TEST(TextBytes, EveryByteAtEveryPlaceOfRunsOfEveryLength) {
                     std::string run = plain.substr(0, length);
                     run[at] = static_cast<char>(b);
                     for (bool inCell : {false, true}) {
-                        ASSERT_EQ(written(bytes, run, inCell), "before|" + byteByByte(run, inCell, encoding))
+                        size_t replaced = 0, expected = 0;
+                        ASSERT_EQ(written(bytes, run, inCell, &replaced),
+                                  "before|" + byteByByte(run, inCell, encoding, &expected))
                             << "byte " << b << " at " << at << " of " << length << (inCell ? " in a cell" : "");
+                        ASSERT_EQ(replaced, expected) << "byte " << b << " at " << at << " of " << length;
                     }
                 }
             }
@@ -97,6 +118,12 @@ TEST(TextBytes, RunsOfBytesThatNeedCare) {
         {"a\tb\nc\r\nd", true, "a b c d"},
         {"\x93quoted\x94 and a long stretch after it, longer than any chunk", true,
          "\xe2\x80\x9cquoted\xe2\x80\x9d and a long stretch after it, longer than any chunk"},
+        // Controls: an escape sequence, a bell, DEL, a start of heading, each alone and
+        // among plain bytes longer than a chunk.
+        {"\x1b[2J", false, "\xef\xbf\xbd[2J"},
+        {"\x07", true, "\xef\xbf\xbd"},
+        {"plain text longer than one chunk\x7f then \x01 more", false,
+         "plain text longer than one chunk\xef\xbf\xbd then \xef\xbf\xbd more"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(written(bytes, c.run, c.inCell), "before|" + std::string(c.shown)) << c.run;

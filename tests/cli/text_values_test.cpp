@@ -69,15 +69,21 @@ TEST(Encoding, HtmlTextOfEveryByteAtEveryPlace) {
         default: awconvert::appendCodePoint(form, c); return form;
         }
     };
-    const std::string plain = "Plain words, then more";
+    // Runs of every length up to a few chunks, so that the byte also
+    // stands in the short stretch after the last whole chunk.
+    const std::string words = "Plain words, then more of them, past two chunks";
     for (Encoding encoding : {Encoding::Windows1252, Encoding::Latin1}) {
         for (int b = 0; b < 256; ++b) {
             auto byte = static_cast<unsigned char>(b);
-            for (size_t at = 0; at < plain.size(); ++at) {
-                std::string run = plain;
-                run[at] = static_cast<char>(byte);
-                std::string expected = plain.substr(0, at) + alone(byte, encoding) + plain.substr(at + 1);
-                ASSERT_EQ(awconvert::htmlText(run, encoding), expected) << "byte " << b << " at " << at;
+            for (size_t length = 1; length <= words.size(); ++length) {
+                const std::string plain = words.substr(0, length);
+                for (size_t at = 0; at < plain.size(); ++at) {
+                    std::string run = plain;
+                    run[at] = static_cast<char>(byte);
+                    std::string expected = plain.substr(0, at) + alone(byte, encoding) + plain.substr(at + 1);
+                    ASSERT_EQ(awconvert::htmlText(run, encoding), expected)
+                        << "byte " << b << " at " << at << " of " << length;
+                }
             }
             std::string two(2, static_cast<char>(byte));
             ASSERT_EQ(awconvert::htmlText(two, encoding), alone(byte, encoding) + alone(byte, encoding))
