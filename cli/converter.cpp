@@ -362,6 +362,21 @@ private:
     std::map<std::string, uint8_t> others_;
 };
 
+// linkedFileMissing for the links of one document: its folder resolved
+// once, where a document of thousands of links had the file system resolve
+// it again, a call per component, for each of them.
+class LinkedFiles {
+public:
+    explicit LinkedFiles(const std::string &folder) : folder_(fs::path(folder).lexically_normal()) {}
+    std::optional<bool> missing(const std::string &file);
+
+private:
+    const std::optional<fs::path> &realFolder();
+
+    fs::path folder_;
+    std::optional<std::optional<fs::path>> realFolder_; // outer: resolved yet; inner: could be
+};
+
 // ---- One document -----------------------------------------------------------
 
 class Conversion final : public DocumentLookups {
@@ -407,7 +422,7 @@ public:
         // The reader tests the path as the converter's process sees it; what
         // the output says of it is decided here, against the document's folder.
         // A link without a file misses none.
-        std::optional<bool> missing = led.file.empty() ? false : linkedFileMissing(led.file, input_.folder);
+        std::optional<bool> missing = led.file.empty() ? false : linkedFiles_.missing(led.file);
         return LinkTargets{led.number,          std::move(led.jump), std::move(led.file), missing.value_or(false),
                            missing.has_value(), std::move(led.notes)};
     }
@@ -793,6 +808,7 @@ private:
     mutable std::optional<fs::path> linkDirectory_;
     ExtractedFiles extracted_;
     std::vector<Warning> warnings_;
+    LinkedFiles linkedFiles_{input_.folder};
 };
 
 } // namespace
@@ -830,24 +846,45 @@ bool liesWithin(const fs::path &path, const fs::path &folder) {
 
 } // namespace
 
-std::optional<bool> linkedFileMissing(const std::string &file, const std::string &folder) {
-    if (file.empty() || folder.empty() || namesAnotherDrive(file)) {
+const std::optional<fs::path> &LinkedFiles::realFolder() {
+    if (!realFolder_) {
+        std::error_code error;
+        fs::path real = fs::weakly_canonical(folder_, error);
+        realFolder_ = error ? std::nullopt : std::optional<fs::path>(std::move(real));
+    }
+    return *realFolder_;
+}
+
+std::optional<bool> LinkedFiles::missing(const std::string &file) {
+    if (file.empty() || folder_.empty() || namesAnotherDrive(file)) {
         return std::nullopt;
     }
-    fs::path base = fs::path(folder).lexically_normal();
-    fs::path candidate = (base / fs::path(file)).lexically_normal();
-    if (!liesWithin(candidate, base)) {
+    fs::path candidate = (folder_ / fs::path(file)).lexically_normal();
+    if (!liesWithin(candidate, folder_)) {
         return std::nullopt; // "/etc/shadow", "../../secret"
     }
     // A link inside the folder that leads out of it (its own or a folder's
     // on the way) says nothing either.
-    std::error_code error;
-    fs::path realBase = fs::weakly_canonical(base, error);
-    if (error) {
+    const std::optional<fs::path> &realBase = realFolder();
+    if (!realBase) {
         return std::nullopt;
     }
+    // Most links name a file straight in the folder: unless that name is a
+    // symbolic link, one look tells whether it is there.
+    fs::path name = candidate.filename();
+    if (candidate.parent_path() == folder_ && !name.empty() && name != "." && name != "..") {
+        struct stat status {};
+        if (::lstat(candidate.c_str(), &status) == 0) {
+            if (!S_ISLNK(status.st_mode)) {
+                return false;
+            }
+        } else if (errno == ENOENT) {
+            return true;
+        }
+    }
+    std::error_code error;
     fs::path real = fs::weakly_canonical(candidate, error);
-    if (error || !liesWithin(real, realBase)) {
+    if (error || !liesWithin(real, *realBase)) {
         return std::nullopt;
     }
     bool present = fs::exists(real, error);
@@ -855,6 +892,10 @@ std::optional<bool> linkedFileMissing(const std::string &file, const std::string
         return std::nullopt;
     }
     return !present;
+}
+
+std::optional<bool> linkedFileMissing(const std::string &file, const std::string &folder) {
+    return LinkedFiles(folder).missing(file);
 }
 
 InputDocument fileInput(const std::string &path) {

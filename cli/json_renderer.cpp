@@ -2,7 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <concepts>
+#include <cstring>
 #include <optional>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "css_values.h"
 #include "flow_builder.h"
@@ -130,7 +138,7 @@ public:
     void operator()(const awhost::Font &r) const {
         json_.field("handle", r.handle);
         json_.field("size", r.size);
-        if (const std::string *name = lookups_.fontName(r.handle)) {
+        if (const std::string *name = fontNamed ? lookups_.fontName(r.handle) : nullptr) {
             json_.key("name");
             json_.documentString(*name, encoding_);
         }
@@ -185,6 +193,11 @@ public:
         json_.documentString(r.text, encoding_);
         json_.field("bytes", r.text.size());
     }
+
+    // Whether the font the next Font record names had a name when the
+    // record came: fonts are only ever added, so a name known then is the
+    // same now, but one added later must not show on an earlier line.
+    bool fontNamed = true;
 
 private:
     JsonWriter &json_;
@@ -248,6 +261,148 @@ private:
     std::array<TextBuffer, 256> body_, footnotes_;
 };
 
+// The stream a record's line names.
+enum class LineStream : uint8_t { Body, Footnotes, HeaderFooter };
+
+// A record waiting for its line, as the spool keeps it: the record itself,
+// a quarter of the size of its line or less.  The lines are four to eight
+// times the document, and keeping them whole had the temporary file cost
+// as much as the output itself (the kernel clears every page it takes).
+//
+// An entry is its head (its size, the record's alternative and opcode, the
+// stream, the block, the offset), the record's fixed part as it stands in
+// memory and the bytes its views show.  Only this process reads it back.
+struct EntryHead {
+    static constexpr size_t kSize = 20;
+
+    uint32_t size = 0; // of the whole entry
+    uint8_t alternative = 0;
+    uint8_t opcode = 0;
+    LineStream stream = LineStream::Body;
+    bool fontNamed = false;
+    int32_t block = 0;
+    uint64_t offset = 0;
+
+    void store(char *at) const {
+        std::memcpy(at, &size, 4);
+        at[4] = static_cast<char>(alternative);
+        at[5] = static_cast<char>(opcode);
+        at[6] = static_cast<char>(stream);
+        at[7] = static_cast<char>(fontNamed);
+        std::memcpy(at + 8, &block, 4);
+        std::memcpy(at + 12, &offset, 8);
+    }
+    static EntryHead load(const char *at) {
+        EntryHead head;
+        std::memcpy(&head.size, at, 4);
+        head.alternative = static_cast<uint8_t>(at[4]);
+        head.opcode = static_cast<uint8_t>(at[5]);
+        head.stream = static_cast<LineStream>(at[6]);
+        head.fontNamed = at[7] != 0;
+        std::memcpy(&head.block, at + 8, 4);
+        std::memcpy(&head.offset, at + 12, 8);
+        return head;
+    }
+};
+
+// A text record is its text alone; every other keeps its fixed part.
+template <typename T>
+constexpr bool kKeepsFixedPart = !std::same_as<T, TextView> && !std::same_as<T, awhost::FieldTextView>;
+
+template <typename T> std::string_view bytesOf(std::span<const T> items) {
+    return {reinterpret_cast<const char *>(items.data()), items.size_bytes()};
+}
+
+// What a record's views show, kept after its fixed part.
+std::string_view shownBytes(const TextView &r) { return r.text; }
+std::string_view shownBytes(const awhost::FieldTextView &r) { return r.text; }
+std::string_view shownBytes(const TabStopsView &r) { return bytesOf(r.stops); }
+std::string_view shownBytes(const TableRowView &r) { return bytesOf(r.widths); }
+std::string_view shownBytes(const PictureView &r) { return r.name; }
+template <typename T> std::string_view shownBytes(const T &) { return {}; }
+
+// The views of a record read back, pointed at the bytes kept.  Tab stops
+// and widths are copied out first, for their alignment.
+struct ViewStorage {
+    std::vector<awhost::TabStop> stops;
+    std::vector<int32_t> widths;
+};
+
+template <typename T> std::span<const T> copiedInto(std::vector<T> &items, std::string_view bytes) {
+    items.resize(bytes.size() / sizeof(T));
+    if (!items.empty()) {
+        std::memcpy(items.data(), bytes.data(), items.size() * sizeof(T));
+    }
+    return items;
+}
+
+void pointViews(TextView &r, std::string_view bytes, ViewStorage &) { r.text = bytes; }
+void pointViews(awhost::FieldTextView &r, std::string_view bytes, ViewStorage &) { r.text = bytes; }
+void pointViews(TabStopsView &r, std::string_view bytes, ViewStorage &s) { r.stops = copiedInto(s.stops, bytes); }
+void pointViews(TableRowView &r, std::string_view bytes, ViewStorage &s) { r.widths = copiedInto(s.widths, bytes); }
+void pointViews(PictureView &r, std::string_view bytes, ViewStorage &) { r.name = bytes; }
+template <typename T> void pointViews(T &, std::string_view, ViewStorage &) {}
+
+// Writes entries into a buffer.
+class EntryWriter {
+public:
+    explicit EntryWriter(TextBuffer &out) : out_(out) {}
+
+    void add(const RecordView &record, LineStream stream, int32_t block, bool fontNamed) {
+        head_ = EntryHead{0, static_cast<uint8_t>(record.data.index()), record.opcode, stream, fontNamed, block,
+                          static_cast<uint64_t>(record.offset)};
+        std::visit(*this, record.data);
+    }
+
+    template <typename T> void operator()(const T &r) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        std::string_view fixed;
+        if constexpr (kKeepsFixedPart<T>) {
+            fixed = std::string_view(reinterpret_cast<const char *>(&r), sizeof(T));
+        }
+        std::string_view shown = shownBytes(r);
+        head_.size = static_cast<uint32_t>(EntryHead::kSize + fixed.size() + shown.size());
+        char *at = out_.room(head_.size);
+        head_.store(at);
+        at += EntryHead::kSize;
+        for (std::string_view part : {fixed, shown}) {
+            if (!part.empty()) {
+                std::memcpy(at, part.data(), part.size());
+                at += part.size();
+            }
+        }
+        out_.keep(at);
+    }
+
+private:
+    TextBuffer &out_;
+    EntryHead head_;
+};
+
+// The record of an entry of the alternative I, its views pointing into the
+// entry.
+template <size_t I> RecordViewData readAlternative(std::string_view rest, ViewStorage &storage) {
+    using T = std::variant_alternative_t<I, RecordViewData>;
+    T value{};
+    if constexpr (kKeepsFixedPart<T>) {
+        if (rest.size() < sizeof(T)) {
+            throw WriteFailure("a temporary file read back holds a record it cannot have written");
+        }
+        std::memcpy(&value, rest.data(), sizeof(T));
+        rest.remove_prefix(sizeof(T));
+    }
+    pointViews(value, rest, storage);
+    return RecordViewData(std::in_place_index<I>, value);
+}
+
+using AlternativeReader = RecordViewData (*)(std::string_view, ViewStorage &);
+
+template <size_t... I> constexpr std::array<AlternativeReader, sizeof...(I)> alternativeReaders(std::index_sequence<I...>) {
+    return {&readAlternative<I>...};
+}
+constexpr auto kAlternativeReaders =
+    alternativeReaders(std::make_index_sequence<std::variant_size_v<RecordViewData>>());
+
 // JSON text made in memory on its way to a sink: handed over in large
 // pieces, and whenever the sink must have everything.
 class JsonText {
@@ -286,6 +441,106 @@ public:
 private:
     JsonText text_;
     Spool items_;
+};
+
+// Records waiting for their lines, made in memory on their way to a spool.
+class EntryText {
+public:
+    EntryWriter entries{text_};
+
+    void handOverWhenFull(ByteSink &to) {
+        if (text_.size() >= kHandOverBytes) {
+            handOver(to);
+        }
+    }
+    void handOver(ByteSink &to) {
+        to.write(text_.view());
+        text_.clear();
+    }
+
+private:
+    TextBuffer text_;
+};
+
+// Writes the lines of the entries a spool hands over, in the pieces it
+// reads them back in: an entry cut by the end of a piece waits for the
+// rest of it.
+class LineReplay : public ByteSink {
+public:
+    LineReplay(ByteSink &out, const DocumentLookups &lookups, Encoding encoding)
+        : out_(out), fields_(text_.json, lookups, encoding) {}
+
+    // Everything handed over so far is in out.
+    void finish() {
+        if (!pending_.empty()) {
+            throw WriteFailure("a temporary file read back ends in the middle of a record");
+        }
+        text_.handOver(out_);
+    }
+
+protected:
+    void take(std::string_view bytes) override {
+        while (!pending_.empty()) {
+            size_t want = pending_.size() < EntryHead::kSize ? EntryHead::kSize : entrySize(pending_);
+            if (pending_.size() == want) {
+                line(pending_);
+                pending_.clear();
+                break;
+            }
+            if (bytes.empty()) {
+                return;
+            }
+            size_t n = std::min(want - pending_.size(), bytes.size());
+            pending_.append(bytes.substr(0, n));
+            bytes.remove_prefix(n);
+        }
+        while (bytes.size() >= EntryHead::kSize) {
+            size_t size = entrySize(bytes);
+            if (bytes.size() < size) {
+                break;
+            }
+            line(bytes.substr(0, size));
+            bytes.remove_prefix(size);
+        }
+        pending_.assign(bytes);
+    }
+
+private:
+    static size_t entrySize(std::string_view entry) {
+        size_t size = EntryHead::load(entry.data()).size;
+        if (size < EntryHead::kSize) {
+            throw WriteFailure("a temporary file read back holds a record it cannot have written");
+        }
+        return size;
+    }
+
+    void line(std::string_view entry) {
+        EntryHead head = EntryHead::load(entry.data());
+        if (head.alternative >= kAlternativeReaders.size()) {
+            throw WriteFailure("a temporary file read back holds a record it cannot have written");
+        }
+        RecordViewData data = kAlternativeReaders[head.alternative](entry.substr(EntryHead::kSize), storage_);
+        JsonWriter &json = text_.json;
+        if (head.stream == LineStream::HeaderFooter) {
+            writeLineStart(json, "headerFooter", head.block, head.opcode);
+        } else {
+            FlowPart part = head.stream == LineStream::Body ? FlowPart::Body : FlowPart::Footnotes;
+            json.textBeforeValue(lineStarts_.of(part, head.opcode));
+        }
+        fields_.fontNamed = head.fontNamed;
+        json.number(static_cast<size_t>(head.offset));
+        std::visit(fields_, data);
+        json.endObject();
+        json.endLine();
+        text_.handOverWhenFull(out_);
+    }
+
+    ByteSink &out_;
+    JsonText text_;
+    RecordFieldWriter fields_;
+    const MainLineStarts &lineStarts_ = MainLineStarts::get();
+    ViewStorage storage_;
+    std::string pending_;
 };
 
 // The sections as the model builder tells them apart, each once it is over.
@@ -343,7 +598,7 @@ class JsonFormat : public DocumentFormat {
 public:
     JsonFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
         : out_(out), name_(name), lookups_(lookups), options_(options),
-          fields_(records_.json, lookups, options.encoding), sectionList_(sections_), flow_(sectionList_) {}
+          sectionList_(sections_), flow_(sectionList_) {}
 
     bool readsBlocksInFlow() const override { return false; }
 
@@ -376,8 +631,7 @@ public:
     void blockRecord(const RecordView &record) override {
         ++blockRecords_;
         noteLink(record);
-        writeLineStart(records_.json, "headerFooter", block_, record.opcode);
-        writeRecord(record);
+        records_.entries.add(record, LineStream::HeaderFooter, block_, fontNamed(record));
         records_.handOverWhenFull(blockLines_);
     }
 
@@ -435,7 +689,9 @@ public:
         json.endObject();
         json.endLine();
         head_.handOver(out_);
-        lines_.moveTo(out_);
+        LineReplay replay(out_, lookups_, options_.encoding);
+        lines_.moveTo(replay);
+        replay.finish();
     }
 
     std::vector<std::string> formatWarnings() const override {
@@ -470,18 +726,14 @@ private:
         ++mainRecords_;
         noteLink(record);
         footnotes_ = footnotes_ || part != FlowPart::Body;
-        records_.json.textBeforeValue(lineStarts_.of(part, record.opcode));
-        writeRecord(record);
+        LineStream stream = part == FlowPart::Body ? LineStream::Body : LineStream::Footnotes;
+        records_.entries.add(record, stream, 0, fontNamed(record));
         records_.handOverWhenFull(lines_);
     }
 
-    // The rest of a record's line, from its offset's value on.
-    void writeRecord(const RecordView &record) {
-        JsonWriter &json = records_.json;
-        json.number(record.offset);
-        std::visit(fields_, record.data);
-        json.endObject();
-        json.endLine();
+    bool fontNamed(const RecordView &record) const {
+        const auto *font = record.get<awhost::Font>();
+        return font != nullptr && lookups_.fontName(font->handle) != nullptr;
     }
 
     // An array kept apart goes out in the middle of the description.
@@ -597,10 +849,8 @@ private:
     const DocumentName &name_;
     DocumentLookups &lookups_;
     const RenderOptions &options_;
-    const MainLineStarts &lineStarts_ = MainLineStarts::get();
-    JsonText records_; // record lines on their way to lines_ or blockLines_
-    JsonText head_;    // the description line on its way to out_
-    RecordFieldWriter fields_;
+    EntryText records_; // records on their way to lines_ or blockLines_
+    JsonText head_;     // the description line on its way to out_
     ArraySpool sections_;
     SectionList sectionList_;
     DocumentFlow flow_;
