@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <concepts>
 #include <cstring>
 #include <optional>
@@ -23,8 +24,8 @@ namespace awconvert {
 
 namespace {
 
-// Links are asked for by number up to the highest any record carries; a
-// number beyond this is taken for a fault, not for a million links.
+// Links are listed by the numbers their records carry; a number beyond
+// this is taken for a fault.
 constexpr int32_t kLinkLimit = 1 << 20;
 // Lines are made in memory and handed to their spool in pieces this large.
 constexpr size_t kHandOverBytes = 64 * 1024;
@@ -306,8 +307,8 @@ struct EntryHead {
 };
 
 // A text record is its text alone; every other keeps its fixed part.
-template <typename T>
-constexpr bool kKeepsFixedPart = !std::same_as<T, TextView> && !std::same_as<T, awhost::FieldTextView>;
+template <typename T> constexpr bool kKeepsFixedPart =
+    !std::same_as<T, TextView> && !std::same_as<T, awhost::FieldTextView>;
 
 template <typename T> std::string_view bytesOf(std::span<const T> items) {
     return {reinterpret_cast<const char *>(items.data()), items.size_bytes()};
@@ -349,8 +350,8 @@ public:
     explicit EntryWriter(TextBuffer &out) : out_(out) {}
 
     void add(const RecordView &record, LineStream stream, int32_t block, bool fontNamed) {
-        head_ = EntryHead{0, static_cast<uint8_t>(record.data.index()), record.opcode, stream, fontNamed, block,
-                          static_cast<uint64_t>(record.offset)};
+        head_ = EntryHead{0,     static_cast<uint8_t>(record.data.index()), record.opcode, stream, fontNamed,
+                          block, static_cast<uint64_t>(record.offset)};
         std::visit(*this, record.data);
     }
 
@@ -397,7 +398,8 @@ template <size_t I> RecordViewData readAlternative(std::string_view rest, ViewSt
 
 using AlternativeReader = RecordViewData (*)(std::string_view, ViewStorage &);
 
-template <size_t... I> constexpr std::array<AlternativeReader, sizeof...(I)> alternativeReaders(std::index_sequence<I...>) {
+template <size_t... I>
+constexpr std::array<AlternativeReader, sizeof...(I)> alternativeReaders(std::index_sequence<I...>) {
     return {&readAlternative<I>...};
 }
 constexpr auto kAlternativeReaders =
@@ -564,6 +566,39 @@ private:
     ArraySpool &out_;
 };
 
+// The link numbers the records carried, each once and in order.  The
+// reader numbers a document's links from 1 without gaps; a damaged stream
+// may name any number, and what is listed then is what it named, not
+// every number up to the highest.  A bit per number up to the highest
+// seen: at most 128 KB.
+class LinkNumbers {
+public:
+    void add(int32_t number) {
+        if (number < 1 || number > kLinkLimit) {
+            return;
+        }
+        auto n = static_cast<size_t>(number);
+        if (n / 64 >= bits_.size()) {
+            bits_.resize(n / 64 + 1);
+        }
+        bits_[n / 64] |= uint64_t{1} << (n % 64);
+    }
+    // The first number after the one given, 0 when there is none.
+    int32_t next(int32_t after) const {
+        size_t n = static_cast<size_t>(after) + 1;
+        for (size_t word = n / 64; word < bits_.size(); ++word) {
+            uint64_t left = bits_[word] & (~uint64_t{0} << (word == n / 64 ? n % 64 : 0));
+            if (left != 0) {
+                return static_cast<int32_t>(word * 64 + static_cast<size_t>(std::countr_zero(left)));
+            }
+        }
+        return 0;
+    }
+
+private:
+    std::vector<uint64_t> bits_;
+};
+
 // What the description had to write with U+FFFD for bytes that are not
 // UTF-8, for its one warning.
 struct Replaced {
@@ -597,8 +632,7 @@ struct Replaced {
 class JsonFormat : public DocumentFormat {
 public:
     JsonFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
-        : out_(out), name_(name), lookups_(lookups), options_(options),
-          sectionList_(sections_), flow_(sectionList_) {}
+        : out_(out), name_(name), lookups_(lookups), options_(options), sectionList_(sections_), flow_(sectionList_) {}
 
     bool readsBlocksInFlow() const override { return false; }
 
@@ -702,7 +736,7 @@ public:
 private:
     void noteLink(const RecordView &record) {
         if (const auto *link = record.get<awhost::Hyperlink>(); link != nullptr && link->isStart) {
-            highestLink_ = std::max(highestLink_, link->number);
+            links_.add(link->number);
         }
     }
 
@@ -812,7 +846,7 @@ private:
         JsonWriter &json = head_.json;
         json.key("links");
         json.beginArray();
-        for (int32_t number = 1; number <= std::min(highestLink_, kLinkLimit); ++number) {
+        for (int32_t number = links_.next(0); number != 0; number = links_.next(number)) {
             LinkTargets l = lookups_.link(number);
             json.beginObject();
             json.field("number", number);
@@ -861,7 +895,7 @@ private:
     size_t mainRecords_ = 0;
     size_t blockRecords_ = 0;
     int32_t block_ = 0;
-    int32_t highestLink_ = 0;
+    LinkNumbers links_;
     bool footnotes_ = false;
     ArraySpool blocks_;
     ArraySpool graphics_;
