@@ -29,6 +29,14 @@ namespace {
 constexpr int32_t kLinkLimit = 1 << 20;
 // Lines are made in memory and handed to their spool in pieces this large.
 constexpr size_t kHandOverBytes = 64 * 1024;
+// Records waiting for their lines go to their spool a megabyte at a time,
+// past its memory: each piece goes on to its file at once, where smaller
+// pieces had the spool's memory grow from nothing for each megabyte, with
+// a copy at each doubling and fresh pages from the system.
+constexpr size_t kEntryHandOverBytes = 1024 * 1024;
+// The record lines go to the output in pieces larger than its buffer,
+// which it writes as they are instead of copying them in first.
+constexpr size_t kReplayHandOverBytes = 512 * 1024;
 
 const char *alignmentName(uint8_t a) {
     static constexpr const char *names[] = {"left", "right", "centred", "justified"};
@@ -380,9 +388,9 @@ private:
     EntryHead head_;
 };
 
-// The record of an entry of the alternative I, its views pointing into the
-// entry.
-template <size_t I> RecordViewData readAlternative(std::string_view rest, ViewStorage &storage) {
+// Writes the fields of an entry's record, of the alternative I, its views
+// pointing into the entry.
+template <size_t I> void writeFieldsOf(const RecordFieldWriter &fields, std::string_view rest, ViewStorage &storage) {
     using T = std::variant_alternative_t<I, RecordViewData>;
     T value{};
     if constexpr (kKeepsFixedPart<T>) {
@@ -393,26 +401,28 @@ template <size_t I> RecordViewData readAlternative(std::string_view rest, ViewSt
         rest.remove_prefix(sizeof(T));
     }
     pointViews(value, rest, storage);
-    return RecordViewData(std::in_place_index<I>, value);
+    fields(value);
 }
 
-using AlternativeReader = RecordViewData (*)(std::string_view, ViewStorage &);
+using FieldsWriter = void (*)(const RecordFieldWriter &, std::string_view, ViewStorage &);
 
-template <size_t... I>
-constexpr std::array<AlternativeReader, sizeof...(I)> alternativeReaders(std::index_sequence<I...>) {
-    return {&readAlternative<I>...};
+template <size_t... I> constexpr std::array<FieldsWriter, sizeof...(I)> fieldsWriters(std::index_sequence<I...>) {
+    return {&writeFieldsOf<I>...};
 }
-constexpr auto kAlternativeReaders =
-    alternativeReaders(std::make_index_sequence<std::variant_size_v<RecordViewData>>());
+// By alternative, where a variant made of the entry and visited took two
+// dispatches and a copy.
+constexpr auto kFieldsWriters = fieldsWriters(std::make_index_sequence<std::variant_size_v<RecordViewData>>());
 
 // JSON text made in memory on its way to a sink: handed over in large
 // pieces, and whenever the sink must have everything.
 class JsonText {
 public:
+    explicit JsonText(size_t handOverBytes = kHandOverBytes) : handOverBytes_(handOverBytes) {}
+
     JsonWriter json{text_};
 
     void handOverWhenFull(ByteSink &to) {
-        if (text_.size() >= kHandOverBytes) {
+        if (text_.size() >= handOverBytes_) {
             handOver(to);
         }
     }
@@ -422,6 +432,7 @@ public:
     }
 
 private:
+    size_t handOverBytes_;
     TextBuffer text_;
 };
 
@@ -451,7 +462,7 @@ public:
     EntryWriter entries{text_};
 
     void handOverWhenFull(ByteSink &to) {
-        if (text_.size() >= kHandOverBytes) {
+        if (text_.size() >= kEntryHandOverBytes) {
             handOver(to);
         }
     }
@@ -518,10 +529,9 @@ private:
 
     void line(std::string_view entry) {
         EntryHead head = EntryHead::load(entry.data());
-        if (head.alternative >= kAlternativeReaders.size()) {
+        if (head.alternative >= kFieldsWriters.size()) {
             throw WriteFailure("a temporary file read back holds a record it cannot have written");
         }
-        RecordViewData data = kAlternativeReaders[head.alternative](entry.substr(EntryHead::kSize), storage_);
         JsonWriter &json = text_.json;
         if (head.stream == LineStream::HeaderFooter) {
             writeLineStart(json, "headerFooter", head.block, head.opcode);
@@ -531,14 +541,14 @@ private:
         }
         fields_.fontNamed = head.fontNamed;
         json.number(static_cast<size_t>(head.offset));
-        std::visit(fields_, data);
+        kFieldsWriters[head.alternative](fields_, entry.substr(EntryHead::kSize), storage_);
         json.endObject();
         json.endLine();
         text_.handOverWhenFull(out_);
     }
 
     ByteSink &out_;
-    JsonText text_;
+    JsonText text_{kReplayHandOverBytes};
     RecordFieldWriter fields_;
     const MainLineStarts &lineStarts_ = MainLineStarts::get();
     ViewStorage storage_;
@@ -890,7 +900,7 @@ private:
     DocumentFlow flow_;
     bool pieceOpen_ = false; // the last record the flow had was a text run or tab
     FlowPart flowPart_ = FlowPart::Body;
-    Spool lines_{1024 * 1024};
+    Spool lines_{kEntryHandOverBytes};
     Spool blockLines_;
     size_t mainRecords_ = 0;
     size_t blockRecords_ = 0;
