@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <concepts>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
+#include <unistd.h>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -29,11 +32,14 @@ namespace {
 constexpr int32_t kLinkLimit = 1 << 20;
 // Lines are made in memory and handed to their spool in pieces this large.
 constexpr size_t kHandOverBytes = 64 * 1024;
-// Records waiting for their lines go to their spool a megabyte at a time,
-// past its memory: each piece goes on to its file at once, where smaller
-// pieces had the spool's memory grow from nothing for each megabyte, with
-// a copy at each doubling and fresh pages from the system.
-constexpr size_t kEntryHandOverBytes = 1024 * 1024;
+// Records waiting for their lines are made in pieces that stay in the
+// processor's cache on their way to the file.
+constexpr size_t kEntryHandOverBytes = 128 * 1024;
+// What the entries' file keeps in memory before it makes the file: a small
+// document needs none.
+constexpr size_t kEntryMemoryBytes = 1024 * 1024;
+// The entries are read back in pieces of this size.
+constexpr size_t kEntryReadBytes = 128 * 1024;
 // The record lines go to the output in pieces larger than its buffer,
 // which it writes as they are instead of copying them in first.
 constexpr size_t kReplayHandOverBytes = 512 * 1024;
@@ -254,20 +260,32 @@ public:
         static const MainLineStarts starts;
         return starts;
     }
-    std::string_view of(FlowPart part, uint8_t opcode) const {
-        return (part == FlowPart::Body ? body_ : footnotes_)[opcode].view();
+    void write(JsonWriter &json, FlowPart part, uint8_t opcode) const {
+        const Start &start = (part == FlowPart::Body ? body_ : footnotes_)[opcode];
+        if (start.text.size() <= JsonWriter::kPaddedText) {
+            json.paddedTextBeforeValue(start.padded.data(), start.text.size());
+        } else {
+            json.textBeforeValue(start.text.view());
+        }
     }
 
 private:
+    struct Start {
+        TextBuffer text;
+        std::array<char, JsonWriter::kPaddedText> padded{}; // the text, if it fits
+    };
+
     MainLineStarts() {
         for (size_t opcode = 0; opcode < body_.size(); ++opcode) {
-            JsonWriter body(body_[opcode]);
-            writeLineStart(body, "main", std::nullopt, static_cast<uint8_t>(opcode));
-            JsonWriter footnotes(footnotes_[opcode]);
-            writeLineStart(footnotes, "footnotes", std::nullopt, static_cast<uint8_t>(opcode));
+            for (auto [starts, stream] : {std::pair{&body_, "main"}, std::pair{&footnotes_, "footnotes"}}) {
+                Start &start = (*starts)[opcode];
+                JsonWriter json(start.text);
+                writeLineStart(json, stream, std::nullopt, static_cast<uint8_t>(opcode));
+                start.text.view().copy(start.padded.data(), start.padded.size());
+            }
         }
     }
-    std::array<TextBuffer, 256> body_, footnotes_;
+    std::array<Start, 256> body_, footnotes_;
 };
 
 // The stream a record's line names.
@@ -278,39 +296,81 @@ enum class LineStream : uint8_t { Body, Footnotes, HeaderFooter };
 // times the document, and keeping them whole had the temporary file cost
 // as much as the output itself (the kernel clears every page it takes).
 //
-// An entry is its head (its size, the record's alternative and opcode, the
-// stream, the block, the offset), the record's fixed part as it stands in
-// memory and the bytes its views show.  Only this process reads it back.
+// An entry is the length of the rest of it (a varint), the record's
+// alternative and opcode, a byte of flags, its offset (a varint: from the
+// entry before it in the same stream where it can), its block for a header
+// or footer block, the record's fixed part as it stands in memory and the
+// bytes its views show.  Most entries' heads take six bytes.  Only this
+// process reads them back.
 struct EntryHead {
-    static constexpr size_t kSize = 20;
+    static constexpr size_t kLongestVarint = 10;
+    static constexpr uint8_t kStreamMask = 3, kFontNamed = 4, kOffsetFromLast = 8;
 
-    uint32_t size = 0; // of the whole entry
     uint8_t alternative = 0;
     uint8_t opcode = 0;
-    LineStream stream = LineStream::Body;
-    bool fontNamed = false;
-    int32_t block = 0;
-    uint64_t offset = 0;
+    uint8_t flags = 0;
+    uint64_t offset = 0; // or what it adds to the last one's
+    int32_t block = 0;   // for LineStream::HeaderFooter only
 
-    void store(char *at) const {
-        std::memcpy(at, &size, 4);
-        at[4] = static_cast<char>(alternative);
-        at[5] = static_cast<char>(opcode);
-        at[6] = static_cast<char>(stream);
-        at[7] = static_cast<char>(fontNamed);
-        std::memcpy(at + 8, &block, 4);
-        std::memcpy(at + 12, &offset, 8);
+    LineStream stream() const { return static_cast<LineStream>(flags & kStreamMask); }
+    size_t size() const { return 3 + varintSize(offset) + (stream() == LineStream::HeaderFooter ? 4 : 0); }
+    char *store(char *at) const {
+        at[0] = static_cast<char>(alternative);
+        at[1] = static_cast<char>(opcode);
+        at[2] = static_cast<char>(flags);
+        at = storeVarint(at + 3, offset);
+        if (stream() == LineStream::HeaderFooter) {
+            std::memcpy(at, &block, 4);
+            at += 4;
+        }
+        return at;
     }
-    static EntryHead load(const char *at) {
+    // The head at the start of an entry's body, and the rest after it.
+    static std::optional<EntryHead> load(std::string_view &body) {
+        if (body.size() < 3) {
+            return std::nullopt;
+        }
         EntryHead head;
-        std::memcpy(&head.size, at, 4);
-        head.alternative = static_cast<uint8_t>(at[4]);
-        head.opcode = static_cast<uint8_t>(at[5]);
-        head.stream = static_cast<LineStream>(at[6]);
-        head.fontNamed = at[7] != 0;
-        std::memcpy(&head.block, at + 8, 4);
-        std::memcpy(&head.offset, at + 12, 8);
+        head.alternative = static_cast<uint8_t>(body[0]);
+        head.opcode = static_cast<uint8_t>(body[1]);
+        head.flags = static_cast<uint8_t>(body[2]);
+        body.remove_prefix(3);
+        std::optional<uint64_t> offset = loadVarint(body);
+        if (!offset) {
+            return std::nullopt;
+        }
+        head.offset = *offset;
+        if (head.stream() == LineStream::HeaderFooter) {
+            if (body.size() < 4) {
+                return std::nullopt;
+            }
+            std::memcpy(&head.block, body.data(), 4);
+            body.remove_prefix(4);
+        }
         return head;
+    }
+
+    static size_t varintSize(uint64_t value) { return 1 + static_cast<size_t>(std::bit_width(value | 1) - 1) / 7; }
+    static char *storeVarint(char *at, uint64_t value) {
+        for (; value >= 0x80; value >>= 7) {
+            *at++ = static_cast<char>(value | 0x80);
+        }
+        *at++ = static_cast<char>(value);
+        return at;
+    }
+    // The varint at the start of bytes, taken off them; nothing when they
+    // end before it does.
+    static std::optional<uint64_t> loadVarint(std::string_view &bytes) {
+        uint64_t value = 0;
+        for (size_t i = 0; i < bytes.size() && i < kLongestVarint; ++i) {
+            auto byte = static_cast<uint8_t>(bytes[i]);
+            value |= static_cast<uint64_t>(byte & 0x7f) << (7 * i);
+            if (byte < 0x80) {
+                bytes.remove_prefix(i + 1);
+                return value;
+            }
+        }
+        return std::nullopt;
     }
 };
 
@@ -358,27 +418,33 @@ public:
     explicit EntryWriter(TextBuffer &out) : out_(out) {}
 
     void add(const RecordView &record, LineStream stream, int32_t block, bool fontNamed) {
-        head_ = EntryHead{0,     static_cast<uint8_t>(record.data.index()), record.opcode, stream, fontNamed,
-                          block, static_cast<uint64_t>(record.offset)};
+        auto offset = static_cast<uint64_t>(record.offset);
+        bool fromLast = last_ && offset >= *last_;
+        head_ = EntryHead{static_cast<uint8_t>(record.data.index()), record.opcode,
+                          static_cast<uint8_t>(static_cast<uint8_t>(stream) | (fontNamed ? EntryHead::kFontNamed : 0) |
+                                               (fromLast ? EntryHead::kOffsetFromLast : 0)),
+                          fromLast ? offset - *last_ : offset, block};
+        last_ = offset;
         std::visit(*this, record.data);
     }
+    // The next entry begins a stream of its own (a header or footer block).
+    void newStream() { last_.reset(); }
 
     template <typename T> void operator()(const T &r) {
         static_assert(std::is_trivially_copyable_v<T>);
-        std::string_view fixed;
-        if constexpr (kKeepsFixedPart<T>) {
-            fixed = std::string_view(reinterpret_cast<const char *>(&r), sizeof(T));
-        }
+        constexpr size_t fixed = kKeepsFixedPart<T> ? sizeof(T) : 0;
         std::string_view shown = shownBytes(r);
-        head_.size = static_cast<uint32_t>(EntryHead::kSize + fixed.size() + shown.size());
-        char *at = out_.room(head_.size);
-        head_.store(at);
-        at += EntryHead::kSize;
-        for (std::string_view part : {fixed, shown}) {
-            if (!part.empty()) {
-                std::memcpy(at, part.data(), part.size());
-                at += part.size();
-            }
+        size_t body = head_.size() + fixed + shown.size();
+        char *at = out_.room(EntryHead::kLongestVarint + body);
+        at = EntryHead::storeVarint(at, body);
+        at = head_.store(at);
+        if constexpr (fixed > 0) {
+            std::memcpy(at, &r, fixed);
+            at += fixed;
+        }
+        if (!shown.empty()) {
+            std::memcpy(at, shown.data(), shown.size());
+            at += shown.size();
         }
         out_.keep(at);
     }
@@ -386,6 +452,7 @@ public:
 private:
     TextBuffer &out_;
     EntryHead head_;
+    std::optional<uint64_t> last_; // the offset of the entry before, in this stream
 };
 
 // Writes the fields of an entry's record, of the alternative I, its views
@@ -475,6 +542,77 @@ private:
     TextBuffer text_;
 };
 
+// Where the entries wait: in memory up to kEntryMemoryBytes, then in an
+// unnamed temporary file.  Unlike a Spool, which copies every piece into
+// its memory before it writes it, a piece goes straight to the file once
+// there is one: the entries are some twice the document.
+class EntryFile : public ByteSink {
+public:
+    EntryFile() = default;
+    EntryFile(const EntryFile &) = delete;
+    EntryFile &operator=(const EntryFile &) = delete;
+    ~EntryFile() override {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+    // Hands everything kept to target, in pieces of kEntryReadBytes.
+    void replayTo(ByteSink &target) const {
+        std::unique_ptr<char[]> chunk;
+        for (uint64_t done = 0; done < inFile_;) {
+            if (!chunk) {
+                chunk = std::make_unique_for_overwrite<char[]>(kEntryReadBytes);
+            }
+            size_t want = static_cast<size_t>(std::min<uint64_t>(inFile_ - done, kEntryReadBytes));
+            ssize_t n = ::pread(fd_, chunk.get(), want, static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                throw WriteFailure(std::string("cannot read back a temporary file: ") +
+                                   (n < 0 ? std::strerror(errno) : "it is shorter than written"));
+            }
+            target.write(std::string_view(chunk.get(), static_cast<size_t>(n)));
+            done += static_cast<uint64_t>(n);
+        }
+        target.write(memory_);
+    }
+
+protected:
+    void take(std::string_view bytes) override {
+        if (fd_ < 0 && memory_.size() + bytes.size() <= kEntryMemoryBytes) {
+            memory_.append(bytes);
+            return;
+        }
+        if (fd_ < 0) {
+            fd_ = openUnnamedTemporary();
+            writeFully(memory_);
+            memory_ = std::string();
+        }
+        writeFully(bytes);
+    }
+
+private:
+    void writeFully(std::string_view bytes) {
+        while (!bytes.empty()) {
+            ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                throw WriteFailure(std::string("cannot write a temporary file: ") + std::strerror(errno));
+            }
+            bytes.remove_prefix(static_cast<size_t>(n));
+            inFile_ += static_cast<uint64_t>(n);
+        }
+    }
+
+    std::string memory_;
+    int fd_ = -1;
+    uint64_t inFile_ = 0;
+};
+
 // Writes the lines of the entries a spool hands over, in the pieces it
 // reads them back in: an entry cut by the end of a piece waits for the
 // rest of it.
@@ -494,8 +632,8 @@ public:
 protected:
     void take(std::string_view bytes) override {
         while (!pending_.empty()) {
-            size_t want = pending_.size() < EntryHead::kSize ? EntryHead::kSize : entrySize(pending_);
-            if (pending_.size() == want) {
+            std::optional<size_t> size = entrySize(pending_);
+            if (size && pending_.size() == *size) {
                 line(pending_);
                 pending_.clear();
                 break;
@@ -503,45 +641,54 @@ protected:
             if (bytes.empty()) {
                 return;
             }
-            size_t n = std::min(want - pending_.size(), bytes.size());
+            // Its length first, a byte at a time, then the rest of it.
+            size_t n = size ? std::min(*size - pending_.size(), bytes.size()) : 1;
             pending_.append(bytes.substr(0, n));
             bytes.remove_prefix(n);
         }
-        while (bytes.size() >= EntryHead::kSize) {
-            size_t size = entrySize(bytes);
-            if (bytes.size() < size) {
-                break;
-            }
-            line(bytes.substr(0, size));
-            bytes.remove_prefix(size);
+        for (std::optional<size_t> size; (size = entrySize(bytes)) && bytes.size() >= *size;) {
+            line(bytes.substr(0, *size));
+            bytes.remove_prefix(*size);
         }
         pending_.assign(bytes);
     }
 
 private:
-    static size_t entrySize(std::string_view entry) {
-        size_t size = EntryHead::load(entry.data()).size;
-        if (size < EntryHead::kSize) {
-            throw WriteFailure("a temporary file read back holds a record it cannot have written");
+    [[noreturn]] static void damaged() {
+        throw WriteFailure("a temporary file read back holds a record it cannot have written");
+    }
+
+    // The size of the entry bytes begin with, once they hold its length.
+    static std::optional<size_t> entrySize(std::string_view bytes) {
+        size_t before = bytes.size();
+        std::optional<uint64_t> body = EntryHead::loadVarint(bytes);
+        if (!body) {
+            if (before >= EntryHead::kLongestVarint) {
+                damaged();
+            }
+            return std::nullopt;
         }
-        return size;
+        return static_cast<size_t>(*body) + (before - bytes.size());
     }
 
     void line(std::string_view entry) {
-        EntryHead head = EntryHead::load(entry.data());
-        if (head.alternative >= kFieldsWriters.size()) {
-            throw WriteFailure("a temporary file read back holds a record it cannot have written");
+        EntryHead::loadVarint(entry);
+        std::optional<EntryHead> head = EntryHead::load(entry);
+        if (!head || head->alternative >= kFieldsWriters.size()) {
+            damaged();
         }
+        uint64_t offset = head->offset + ((head->flags & EntryHead::kOffsetFromLast) != 0 ? last_ : 0);
+        last_ = offset;
         JsonWriter &json = text_.json;
-        if (head.stream == LineStream::HeaderFooter) {
-            writeLineStart(json, "headerFooter", head.block, head.opcode);
+        if (head->stream() == LineStream::HeaderFooter) {
+            writeLineStart(json, "headerFooter", head->block, head->opcode);
         } else {
-            FlowPart part = head.stream == LineStream::Body ? FlowPart::Body : FlowPart::Footnotes;
-            json.textBeforeValue(lineStarts_.of(part, head.opcode));
+            FlowPart part = head->stream() == LineStream::Body ? FlowPart::Body : FlowPart::Footnotes;
+            lineStarts_.write(json, part, head->opcode);
         }
-        fields_.fontNamed = head.fontNamed;
-        json.number(static_cast<size_t>(head.offset));
-        kFieldsWriters[head.alternative](fields_, entry.substr(EntryHead::kSize), storage_);
+        fields_.fontNamed = (head->flags & EntryHead::kFontNamed) != 0;
+        json.number(static_cast<size_t>(offset));
+        kFieldsWriters[head->alternative](fields_, entry, storage_);
         json.endObject();
         json.endLine();
         text_.handOverWhenFull(out_);
@@ -553,6 +700,7 @@ private:
     const MainLineStarts &lineStarts_ = MainLineStarts::get();
     ViewStorage storage_;
     std::string pending_;
+    uint64_t last_ = 0; // the offset of the entry before
 };
 
 // The sections as the model builder tells them apart, each once it is over.
@@ -667,6 +815,7 @@ public:
 
     void beginBlock(int32_t number, const ParaFormat &) override {
         records_.handOver(lines_);
+        records_.entries.newStream();
         blockLines_.clear();
         blockRecords_ = 0;
         block_ = number;
@@ -734,7 +883,7 @@ public:
         json.endLine();
         head_.handOver(out_);
         LineReplay replay(out_, lookups_, options_.encoding);
-        lines_.moveTo(replay);
+        lines_.replayTo(replay);
         replay.finish();
     }
 
@@ -900,7 +1049,7 @@ private:
     DocumentFlow flow_;
     bool pieceOpen_ = false; // the last record the flow had was a text run or tab
     FlowPart flowPart_ = FlowPart::Body;
-    Spool lines_{kEntryHandOverBytes};
+    EntryFile lines_;
     Spool blockLines_;
     size_t mainRecords_ = 0;
     size_t blockRecords_ = 0;

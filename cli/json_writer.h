@@ -115,6 +115,16 @@ public:
         comma_ = false;
     }
 
+    // The same for text kept at the start of kPaddedText bytes, which are
+    // copied whole: a copy of a size known here takes no call.
+    static constexpr size_t kPaddedText = 64;
+    void paddedTextBeforeValue(const char *padded, size_t size) {
+        char *at = start(kPaddedText);
+        std::memcpy(at, padded, kPaddedText);
+        out_.keep(at + size);
+        comma_ = false;
+    }
+
     // The caller wrote a value into the output itself, past this writer
     // (a long array kept elsewhere): what follows is separated from it.
     void valueWrittenElsewhere() { comma_ = true; }
