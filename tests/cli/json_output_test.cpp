@@ -3,12 +3,16 @@
 // until the description is complete, and the links the description lists.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "document_format.h"
 #include "held_document.h"
+#include "json_renderer.h"
+#include "record_view.h"
 #include "synthetic_records.h"
 
 namespace {
@@ -132,6 +136,69 @@ TEST(JsonOutput, RecordLinesComeBackWholeFromTheirSpool) {
         EXPECT_EQ(line.at("stream"), "headerFooter");
         EXPECT_EQ(line.at("block"), 0);
         expectLine(line, i, i);
+    }
+}
+
+// Records at the offsets given.
+std::vector<awhost::Record> recordsAt(const std::vector<std::pair<size_t, const char *>> &texts) {
+    std::vector<awhost::Record> records;
+    for (auto [offset, t] : texts) {
+        awhost::Record r;
+        r.opcode = AW_RECORD_TEXT_RUN;
+        r.offset = offset;
+        r.data = text(t);
+        records.push_back(r);
+    }
+    return records;
+}
+
+// A header block the reader could not read to its end is left out: its
+// records, which came before that was known, have no lines, and the block
+// after it has its own offsets.
+TEST(JsonOutput, ABlockLeftOutLeavesNoLines) {
+    HeldDocument d;
+    d.name.displayName = "blocks.aw";
+    awconvert::StringSink out;
+    std::unique_ptr<awconvert::DocumentFormat> format = awconvert::makeJsonFormat(out, d.name, d, {});
+    HeldStream main = stream({announce(2, 0, 1), text("body"), paragraphEnd()});
+    std::vector<awhost::RecordView> views;
+    for (const awhost::Record &r : main.records) {
+        views.push_back(awhost::viewOf(r));
+    }
+    format->mainRecords(views, awconvert::FlowPart::Body);
+    format->endOfMainFlow();
+    struct Block {
+        int32_t number;
+        std::vector<awhost::Record> records;
+        bool read;
+    };
+    const Block blocks[] = {
+        {0, recordsAt({{10, "lost"}, {200, "lost too"}}), false},
+        {1, recordsAt({{300, "kept"}, {340, "kept too"}}), true},
+    };
+    for (const Block &b : blocks) {
+        format->beginBlock(b.number, {});
+        for (const awhost::Record &r : b.records) {
+            format->blockRecord(awhost::viewOf(r));
+        }
+        format->endBlock(b.number, b.read);
+    }
+    format->finish({});
+
+    std::istringstream lines(out.text);
+    std::vector<nlohmann::json> objects;
+    for (std::string line; std::getline(lines, line);) {
+        objects.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(objects.size(), 1 + 3 + 2);
+    EXPECT_EQ(objects[0].at("document").at("headerFooterBlocks"),
+              nlohmann::json::parse(R"([{"block":1,"records":2}])"));
+    for (size_t i = 0; i < 2; ++i) {
+        const nlohmann::json &line = objects[4 + i];
+        EXPECT_EQ(line.at("stream"), "headerFooter");
+        EXPECT_EQ(line.at("block"), 1);
+        EXPECT_EQ(line.at("text"), i == 0 ? "kept" : "kept too");
+        EXPECT_EQ(line.at("offset"), i == 0 ? 300 : 340);
     }
 }
 
