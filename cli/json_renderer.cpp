@@ -2,7 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cerrno>
+#include <concepts>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <unistd.h>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "css_values.h"
 #include "flow_builder.h"
@@ -15,11 +27,22 @@ namespace awconvert {
 
 namespace {
 
-// Links are asked for by number up to the highest any record carries; a
-// number beyond this is taken for a fault, not for a million links.
+// Links are listed by the numbers their records carry; a number beyond
+// this is taken for a fault.
 constexpr int32_t kLinkLimit = 1 << 20;
 // Lines are made in memory and handed to their spool in pieces this large.
 constexpr size_t kHandOverBytes = 64 * 1024;
+// Records waiting for their lines are made in pieces that stay in the
+// processor's cache on their way to the file.
+constexpr size_t kEntryHandOverBytes = 128 * 1024;
+// What the entries' file keeps in memory before it makes the file: a small
+// document needs none.
+constexpr size_t kEntryMemoryBytes = 1024 * 1024;
+// The entries are read back in pieces of this size.
+constexpr size_t kEntryReadBytes = 128 * 1024;
+// The record lines go to the output in pieces larger than its buffer,
+// which it writes as they are instead of copying them in first.
+constexpr size_t kReplayHandOverBytes = 512 * 1024;
 
 const char *alignmentName(uint8_t a) {
     static constexpr const char *names[] = {"left", "right", "centred", "justified"};
@@ -130,7 +153,7 @@ public:
     void operator()(const awhost::Font &r) const {
         json_.field("handle", r.handle);
         json_.field("size", r.size);
-        if (const std::string *name = lookups_.fontName(r.handle)) {
+        if (const std::string *name = fontNamed ? lookups_.fontName(r.handle) : nullptr) {
             json_.key("name");
             json_.documentString(*name, encoding_);
         }
@@ -186,6 +209,11 @@ public:
         json_.field("bytes", r.text.size());
     }
 
+    // Whether the font the next Font record names had a name when the
+    // record came: fonts are only ever added, so a name known then is the
+    // same now, but one added later must not show on an earlier line.
+    bool fontNamed = true;
+
 private:
     JsonWriter &json_;
     const DocumentLookups &lookups_;
@@ -232,30 +260,236 @@ public:
         static const MainLineStarts starts;
         return starts;
     }
-    std::string_view of(FlowPart part, uint8_t opcode) const {
-        return (part == FlowPart::Body ? body_ : footnotes_)[opcode].view();
+    void write(JsonWriter &json, FlowPart part, uint8_t opcode) const {
+        const Start &start = (part == FlowPart::Body ? body_ : footnotes_)[opcode];
+        if (start.text.size() <= JsonWriter::kPaddedText) {
+            json.paddedTextBeforeValue(start.padded.data(), start.text.size());
+        } else {
+            json.textBeforeValue(start.text.view());
+        }
     }
 
 private:
+    struct Start {
+        TextBuffer text;
+        std::array<char, JsonWriter::kPaddedText> padded{}; // the text, if it fits
+    };
+
     MainLineStarts() {
         for (size_t opcode = 0; opcode < body_.size(); ++opcode) {
-            JsonWriter body(body_[opcode]);
-            writeLineStart(body, "main", std::nullopt, static_cast<uint8_t>(opcode));
-            JsonWriter footnotes(footnotes_[opcode]);
-            writeLineStart(footnotes, "footnotes", std::nullopt, static_cast<uint8_t>(opcode));
+            for (auto [starts, stream] : {std::pair{&body_, "main"}, std::pair{&footnotes_, "footnotes"}}) {
+                Start &start = (*starts)[opcode];
+                JsonWriter json(start.text);
+                writeLineStart(json, stream, std::nullopt, static_cast<uint8_t>(opcode));
+                start.text.view().copy(start.padded.data(), start.padded.size());
+            }
         }
     }
-    std::array<TextBuffer, 256> body_, footnotes_;
+    std::array<Start, 256> body_, footnotes_;
 };
+
+// The stream a record's line names.
+enum class LineStream : uint8_t { Body, Footnotes, HeaderFooter };
+
+// A record waiting for its line, as the spool keeps it: the record itself,
+// a quarter of the size of its line or less.  The lines are four to eight
+// times the document, and keeping them whole had the temporary file cost
+// as much as the output itself (the kernel clears every page it takes).
+//
+// An entry is the length of the rest of it (a varint), the record's
+// alternative and opcode, a byte of flags, its offset (a varint: from the
+// entry before it in the same stream where it can), its block for a header
+// or footer block, the record's fixed part as it stands in memory and the
+// bytes its views show.  Most entries' heads take six bytes.  Only this
+// process reads them back.
+struct EntryHead {
+    static constexpr size_t kLongestVarint = 10;
+    static constexpr uint8_t kStreamMask = 3, kFontNamed = 4, kOffsetFromLast = 8;
+
+    uint8_t alternative = 0;
+    uint8_t opcode = 0;
+    uint8_t flags = 0;
+    uint64_t offset = 0; // or what it adds to the last one's
+    int32_t block = 0;   // for LineStream::HeaderFooter only
+
+    LineStream stream() const { return static_cast<LineStream>(flags & kStreamMask); }
+    size_t size() const { return 3 + varintSize(offset) + (stream() == LineStream::HeaderFooter ? 4 : 0); }
+    char *store(char *at) const {
+        at[0] = static_cast<char>(alternative);
+        at[1] = static_cast<char>(opcode);
+        at[2] = static_cast<char>(flags);
+        at = storeVarint(at + 3, offset);
+        if (stream() == LineStream::HeaderFooter) {
+            std::memcpy(at, &block, 4);
+            at += 4;
+        }
+        return at;
+    }
+    // The head at the start of an entry's body, and the rest after it.
+    static std::optional<EntryHead> load(std::string_view &body) {
+        if (body.size() < 3) {
+            return std::nullopt;
+        }
+        EntryHead head;
+        head.alternative = static_cast<uint8_t>(body[0]);
+        head.opcode = static_cast<uint8_t>(body[1]);
+        head.flags = static_cast<uint8_t>(body[2]);
+        body.remove_prefix(3);
+        std::optional<uint64_t> offset = loadVarint(body);
+        if (!offset) {
+            return std::nullopt;
+        }
+        head.offset = *offset;
+        if (head.stream() == LineStream::HeaderFooter) {
+            if (body.size() < 4) {
+                return std::nullopt;
+            }
+            std::memcpy(&head.block, body.data(), 4);
+            body.remove_prefix(4);
+        }
+        return head;
+    }
+
+    static size_t varintSize(uint64_t value) { return 1 + static_cast<size_t>(std::bit_width(value | 1) - 1) / 7; }
+    static char *storeVarint(char *at, uint64_t value) {
+        for (; value >= 0x80; value >>= 7) {
+            *at++ = static_cast<char>(value | 0x80);
+        }
+        *at++ = static_cast<char>(value);
+        return at;
+    }
+    // The varint at the start of bytes, taken off them; nothing when they
+    // end before it does.
+    static std::optional<uint64_t> loadVarint(std::string_view &bytes) {
+        uint64_t value = 0;
+        for (size_t i = 0; i < bytes.size() && i < kLongestVarint; ++i) {
+            auto byte = static_cast<uint8_t>(bytes[i]);
+            value |= static_cast<uint64_t>(byte & 0x7f) << (7 * i);
+            if (byte < 0x80) {
+                bytes.remove_prefix(i + 1);
+                return value;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// A text record is its text alone; every other keeps its fixed part.
+template <typename T> constexpr bool kKeepsFixedPart =
+    !std::same_as<T, TextView> && !std::same_as<T, awhost::FieldTextView>;
+
+template <typename T> std::string_view bytesOf(std::span<const T> items) {
+    return {reinterpret_cast<const char *>(items.data()), items.size_bytes()};
+}
+
+// What a record's views show, kept after its fixed part.
+std::string_view shownBytes(const TextView &r) { return r.text; }
+std::string_view shownBytes(const awhost::FieldTextView &r) { return r.text; }
+std::string_view shownBytes(const TabStopsView &r) { return bytesOf(r.stops); }
+std::string_view shownBytes(const TableRowView &r) { return bytesOf(r.widths); }
+std::string_view shownBytes(const PictureView &r) { return r.name; }
+template <typename T> std::string_view shownBytes(const T &) { return {}; }
+
+// The views of a record read back, pointed at the bytes kept.  Tab stops
+// and widths are copied out first, for their alignment.
+struct ViewStorage {
+    std::vector<awhost::TabStop> stops;
+    std::vector<int32_t> widths;
+};
+
+template <typename T> std::span<const T> copiedInto(std::vector<T> &items, std::string_view bytes) {
+    items.resize(bytes.size() / sizeof(T));
+    if (!items.empty()) {
+        std::memcpy(items.data(), bytes.data(), items.size() * sizeof(T));
+    }
+    return items;
+}
+
+void pointViews(TextView &r, std::string_view bytes, ViewStorage &) { r.text = bytes; }
+void pointViews(awhost::FieldTextView &r, std::string_view bytes, ViewStorage &) { r.text = bytes; }
+void pointViews(TabStopsView &r, std::string_view bytes, ViewStorage &s) { r.stops = copiedInto(s.stops, bytes); }
+void pointViews(TableRowView &r, std::string_view bytes, ViewStorage &s) { r.widths = copiedInto(s.widths, bytes); }
+void pointViews(PictureView &r, std::string_view bytes, ViewStorage &) { r.name = bytes; }
+template <typename T> void pointViews(T &, std::string_view, ViewStorage &) {}
+
+// Writes entries into a buffer.
+class EntryWriter {
+public:
+    explicit EntryWriter(TextBuffer &out) : out_(out) {}
+
+    void add(const RecordView &record, LineStream stream, int32_t block, bool fontNamed) {
+        auto offset = static_cast<uint64_t>(record.offset);
+        bool fromLast = last_ && offset >= *last_;
+        head_ = EntryHead{static_cast<uint8_t>(record.data.index()), record.opcode,
+                          static_cast<uint8_t>(static_cast<uint8_t>(stream) | (fontNamed ? EntryHead::kFontNamed : 0) |
+                                               (fromLast ? EntryHead::kOffsetFromLast : 0)),
+                          fromLast ? offset - *last_ : offset, block};
+        last_ = offset;
+        std::visit(*this, record.data);
+    }
+    // The next entry begins a stream of its own (a header or footer block).
+    void newStream() { last_.reset(); }
+
+    template <typename T> void operator()(const T &r) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        constexpr size_t fixed = kKeepsFixedPart<T> ? sizeof(T) : 0;
+        std::string_view shown = shownBytes(r);
+        size_t body = head_.size() + fixed + shown.size();
+        char *at = out_.room(EntryHead::kLongestVarint + body);
+        at = EntryHead::storeVarint(at, body);
+        at = head_.store(at);
+        if constexpr (fixed > 0) {
+            std::memcpy(at, &r, fixed);
+            at += fixed;
+        }
+        if (!shown.empty()) {
+            std::memcpy(at, shown.data(), shown.size());
+            at += shown.size();
+        }
+        out_.keep(at);
+    }
+
+private:
+    TextBuffer &out_;
+    EntryHead head_;
+    std::optional<uint64_t> last_; // the offset of the entry before, in this stream
+};
+
+// Writes the fields of an entry's record, of the alternative I, its views
+// pointing into the entry.
+template <size_t I> void writeFieldsOf(const RecordFieldWriter &fields, std::string_view rest, ViewStorage &storage) {
+    using T = std::variant_alternative_t<I, RecordViewData>;
+    T value{};
+    if constexpr (kKeepsFixedPart<T>) {
+        if (rest.size() < sizeof(T)) {
+            throw WriteFailure("a temporary file read back holds a record it cannot have written");
+        }
+        std::memcpy(&value, rest.data(), sizeof(T));
+        rest.remove_prefix(sizeof(T));
+    }
+    pointViews(value, rest, storage);
+    fields(value);
+}
+
+using FieldsWriter = void (*)(const RecordFieldWriter &, std::string_view, ViewStorage &);
+
+template <size_t... I> constexpr std::array<FieldsWriter, sizeof...(I)> fieldsWriters(std::index_sequence<I...>) {
+    return {&writeFieldsOf<I>...};
+}
+// By alternative, where a variant made of the entry and visited took two
+// dispatches and a copy.
+constexpr auto kFieldsWriters = fieldsWriters(std::make_index_sequence<std::variant_size_v<RecordViewData>>());
 
 // JSON text made in memory on its way to a sink: handed over in large
 // pieces, and whenever the sink must have everything.
 class JsonText {
 public:
+    explicit JsonText(size_t handOverBytes = kHandOverBytes) : handOverBytes_(handOverBytes) {}
+
     JsonWriter json{text_};
 
     void handOverWhenFull(ByteSink &to) {
-        if (text_.size() >= kHandOverBytes) {
+        if (text_.size() >= handOverBytes_) {
             handOver(to);
         }
     }
@@ -265,6 +499,7 @@ public:
     }
 
 private:
+    size_t handOverBytes_;
     TextBuffer text_;
 };
 
@@ -288,6 +523,186 @@ private:
     Spool items_;
 };
 
+// Records waiting for their lines, made in memory on their way to a spool.
+class EntryText {
+public:
+    EntryWriter entries{text_};
+
+    void handOverWhenFull(ByteSink &to) {
+        if (text_.size() >= kEntryHandOverBytes) {
+            handOver(to);
+        }
+    }
+    void handOver(ByteSink &to) {
+        to.write(text_.view());
+        text_.clear();
+    }
+
+private:
+    TextBuffer text_;
+};
+
+// Where the entries wait: in memory up to kEntryMemoryBytes, then in an
+// unnamed temporary file.  Unlike a Spool, which copies every piece into
+// its memory before it writes it, a piece goes straight to the file once
+// there is one: the entries are some twice the document.
+class EntryFile : public ByteSink {
+public:
+    EntryFile() = default;
+    EntryFile(const EntryFile &) = delete;
+    EntryFile &operator=(const EntryFile &) = delete;
+    ~EntryFile() override {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+    // Hands everything kept to target, in pieces of kEntryReadBytes.
+    void replayTo(ByteSink &target) const {
+        std::unique_ptr<char[]> chunk;
+        for (uint64_t done = 0; done < inFile_;) {
+            if (!chunk) {
+                chunk = std::make_unique_for_overwrite<char[]>(kEntryReadBytes);
+            }
+            size_t want = static_cast<size_t>(std::min<uint64_t>(inFile_ - done, kEntryReadBytes));
+            ssize_t n = ::pread(fd_, chunk.get(), want, static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                throw WriteFailure(std::string("cannot read back a temporary file: ") +
+                                   (n < 0 ? std::strerror(errno) : "it is shorter than written"));
+            }
+            target.write(std::string_view(chunk.get(), static_cast<size_t>(n)));
+            done += static_cast<uint64_t>(n);
+        }
+        target.write(memory_);
+    }
+
+protected:
+    void take(std::string_view bytes) override {
+        if (fd_ < 0 && memory_.size() + bytes.size() <= kEntryMemoryBytes) {
+            memory_.append(bytes);
+            return;
+        }
+        if (fd_ < 0) {
+            fd_ = openUnnamedTemporary();
+            writeFully(memory_);
+            memory_ = std::string();
+        }
+        writeFully(bytes);
+    }
+
+private:
+    void writeFully(std::string_view bytes) {
+        while (!bytes.empty()) {
+            ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                throw WriteFailure(std::string("cannot write a temporary file: ") + std::strerror(errno));
+            }
+            bytes.remove_prefix(static_cast<size_t>(n));
+            inFile_ += static_cast<uint64_t>(n);
+        }
+    }
+
+    std::string memory_;
+    int fd_ = -1;
+    uint64_t inFile_ = 0;
+};
+
+// Writes the lines of the entries a spool hands over, in the pieces it
+// reads them back in: an entry cut by the end of a piece waits for the
+// rest of it.
+class LineReplay : public ByteSink {
+public:
+    LineReplay(ByteSink &out, const DocumentLookups &lookups, Encoding encoding)
+        : out_(out), fields_(text_.json, lookups, encoding) {}
+
+    // Everything handed over so far is in out.
+    void finish() {
+        if (!pending_.empty()) {
+            throw WriteFailure("a temporary file read back ends in the middle of a record");
+        }
+        text_.handOver(out_);
+    }
+
+protected:
+    void take(std::string_view bytes) override {
+        while (!pending_.empty()) {
+            std::optional<size_t> size = entrySize(pending_);
+            if (size && pending_.size() == *size) {
+                line(pending_);
+                pending_.clear();
+                break;
+            }
+            if (bytes.empty()) {
+                return;
+            }
+            // Its length first, a byte at a time, then the rest of it.
+            size_t n = size ? std::min(*size - pending_.size(), bytes.size()) : 1;
+            pending_.append(bytes.substr(0, n));
+            bytes.remove_prefix(n);
+        }
+        for (std::optional<size_t> size; (size = entrySize(bytes)) && bytes.size() >= *size;) {
+            line(bytes.substr(0, *size));
+            bytes.remove_prefix(*size);
+        }
+        pending_.assign(bytes);
+    }
+
+private:
+    [[noreturn]] static void damaged() {
+        throw WriteFailure("a temporary file read back holds a record it cannot have written");
+    }
+
+    // The size of the entry bytes begin with, once they hold its length.
+    static std::optional<size_t> entrySize(std::string_view bytes) {
+        size_t before = bytes.size();
+        std::optional<uint64_t> body = EntryHead::loadVarint(bytes);
+        if (!body) {
+            if (before >= EntryHead::kLongestVarint) {
+                damaged();
+            }
+            return std::nullopt;
+        }
+        return static_cast<size_t>(*body) + (before - bytes.size());
+    }
+
+    void line(std::string_view entry) {
+        EntryHead::loadVarint(entry);
+        std::optional<EntryHead> head = EntryHead::load(entry);
+        if (!head || head->alternative >= kFieldsWriters.size()) {
+            damaged();
+        }
+        uint64_t offset = head->offset + ((head->flags & EntryHead::kOffsetFromLast) != 0 ? last_ : 0);
+        last_ = offset;
+        JsonWriter &json = text_.json;
+        if (head->stream() == LineStream::HeaderFooter) {
+            writeLineStart(json, "headerFooter", head->block, head->opcode);
+        } else {
+            FlowPart part = head->stream() == LineStream::Body ? FlowPart::Body : FlowPart::Footnotes;
+            lineStarts_.write(json, part, head->opcode);
+        }
+        fields_.fontNamed = (head->flags & EntryHead::kFontNamed) != 0;
+        json.number(static_cast<size_t>(offset));
+        kFieldsWriters[head->alternative](fields_, entry, storage_);
+        json.endObject();
+        json.endLine();
+        text_.handOverWhenFull(out_);
+    }
+
+    ByteSink &out_;
+    JsonText text_{kReplayHandOverBytes};
+    RecordFieldWriter fields_;
+    const MainLineStarts &lineStarts_ = MainLineStarts::get();
+    ViewStorage storage_;
+    std::string pending_;
+    uint64_t last_ = 0; // the offset of the entry before
+};
+
 // The sections as the model builder tells them apart, each once it is over.
 class SectionList : public FlowSink {
 public:
@@ -307,6 +722,39 @@ public:
 
 private:
     ArraySpool &out_;
+};
+
+// The link numbers the records carried, each once and in order.  The
+// reader numbers a document's links from 1 without gaps; a damaged stream
+// may name any number, and what is listed then is what it named, not
+// every number up to the highest.  A bit per number up to the highest
+// seen: at most 128 KB.
+class LinkNumbers {
+public:
+    void add(int32_t number) {
+        if (number < 1 || number > kLinkLimit) {
+            return;
+        }
+        auto n = static_cast<size_t>(number);
+        if (n / 64 >= bits_.size()) {
+            bits_.resize(n / 64 + 1);
+        }
+        bits_[n / 64] |= uint64_t{1} << (n % 64);
+    }
+    // The first number after the one given, 0 when there is none.
+    int32_t next(int32_t after) const {
+        size_t n = static_cast<size_t>(after) + 1;
+        for (size_t word = n / 64; word < bits_.size(); ++word) {
+            uint64_t left = bits_[word] & (~uint64_t{0} << (word == n / 64 ? n % 64 : 0));
+            if (left != 0) {
+                return static_cast<int32_t>(word * 64 + static_cast<size_t>(std::countr_zero(left)));
+            }
+        }
+        return 0;
+    }
+
+private:
+    std::vector<uint64_t> bits_;
 };
 
 // What the description had to write with U+FFFD for bytes that are not
@@ -342,8 +790,7 @@ struct Replaced {
 class JsonFormat : public DocumentFormat {
 public:
     JsonFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups, const RenderOptions &options)
-        : out_(out), name_(name), lookups_(lookups), options_(options),
-          fields_(records_.json, lookups, options.encoding), sectionList_(sections_), flow_(sectionList_) {}
+        : out_(out), name_(name), lookups_(lookups), options_(options), sectionList_(sections_), flow_(sectionList_) {}
 
     bool readsBlocksInFlow() const override { return false; }
 
@@ -368,6 +815,7 @@ public:
 
     void beginBlock(int32_t number, const ParaFormat &) override {
         records_.handOver(lines_);
+        records_.entries.newStream();
         blockLines_.clear();
         blockRecords_ = 0;
         block_ = number;
@@ -376,8 +824,7 @@ public:
     void blockRecord(const RecordView &record) override {
         ++blockRecords_;
         noteLink(record);
-        writeLineStart(records_.json, "headerFooter", block_, record.opcode);
-        writeRecord(record);
+        records_.entries.add(record, LineStream::HeaderFooter, block_, fontNamed(record));
         records_.handOverWhenFull(blockLines_);
     }
 
@@ -435,7 +882,9 @@ public:
         json.endObject();
         json.endLine();
         head_.handOver(out_);
-        lines_.moveTo(out_);
+        LineReplay replay(out_, lookups_, options_.encoding);
+        lines_.replayTo(replay);
+        replay.finish();
     }
 
     std::vector<std::string> formatWarnings() const override {
@@ -446,7 +895,7 @@ public:
 private:
     void noteLink(const RecordView &record) {
         if (const auto *link = record.get<awhost::Hyperlink>(); link != nullptr && link->isStart) {
-            highestLink_ = std::max(highestLink_, link->number);
+            links_.add(link->number);
         }
     }
 
@@ -470,18 +919,14 @@ private:
         ++mainRecords_;
         noteLink(record);
         footnotes_ = footnotes_ || part != FlowPart::Body;
-        records_.json.textBeforeValue(lineStarts_.of(part, record.opcode));
-        writeRecord(record);
+        LineStream stream = part == FlowPart::Body ? LineStream::Body : LineStream::Footnotes;
+        records_.entries.add(record, stream, 0, fontNamed(record));
         records_.handOverWhenFull(lines_);
     }
 
-    // The rest of a record's line, from its offset's value on.
-    void writeRecord(const RecordView &record) {
-        JsonWriter &json = records_.json;
-        json.number(record.offset);
-        std::visit(fields_, record.data);
-        json.endObject();
-        json.endLine();
+    bool fontNamed(const RecordView &record) const {
+        const auto *font = record.get<awhost::Font>();
+        return font != nullptr && lookups_.fontName(font->handle) != nullptr;
     }
 
     // An array kept apart goes out in the middle of the description.
@@ -560,7 +1005,7 @@ private:
         JsonWriter &json = head_.json;
         json.key("links");
         json.beginArray();
-        for (int32_t number = 1; number <= std::min(highestLink_, kLinkLimit); ++number) {
+        for (int32_t number = links_.next(0); number != 0; number = links_.next(number)) {
             LinkTargets l = lookups_.link(number);
             json.beginObject();
             json.field("number", number);
@@ -597,21 +1042,19 @@ private:
     const DocumentName &name_;
     DocumentLookups &lookups_;
     const RenderOptions &options_;
-    const MainLineStarts &lineStarts_ = MainLineStarts::get();
-    JsonText records_; // record lines on their way to lines_ or blockLines_
-    JsonText head_;    // the description line on its way to out_
-    RecordFieldWriter fields_;
+    EntryText records_; // records on their way to lines_ or blockLines_
+    JsonText head_;     // the description line on its way to out_
     ArraySpool sections_;
     SectionList sectionList_;
     DocumentFlow flow_;
     bool pieceOpen_ = false; // the last record the flow had was a text run or tab
     FlowPart flowPart_ = FlowPart::Body;
-    Spool lines_{1024 * 1024};
+    EntryFile lines_;
     Spool blockLines_;
     size_t mainRecords_ = 0;
     size_t blockRecords_ = 0;
     int32_t block_ = 0;
-    int32_t highestLink_ = 0;
+    LinkNumbers links_;
     bool footnotes_ = false;
     ArraySpool blocks_;
     ArraySpool graphics_;

@@ -5,9 +5,9 @@
 // per record with named fields: those of the main flow, the footnote
 // appendix, and each header and footer block read, told apart by "stream".
 //
-// The description is complete only at the end, so the record lines wait
-// in a spool (memory, then an unnamed temporary file) and follow it; the
-// document is read once.
+// The description is complete only at the end, so the records wait in a
+// compact form (in memory, then in an unnamed temporary file) and their
+// lines are written after it; the document is read once.
 #pragma once
 
 #include <memory>

@@ -143,6 +143,22 @@ TEST(JsonWriter, NumbersAtTheEdgesOfTheirTypes) {
     EXPECT_EQ(written([](JsonWriter &j) { j.number(-1); }), dumped(-1));
 }
 
+// Every count of digits, at both its ends: the writer counts the digits
+// before it writes them.
+TEST(JsonWriter, NumbersOfEveryLength) {
+    uint64_t power = 1;
+    for (int digits = 1; digits <= 20; ++digits) {
+        for (uint64_t value : {power, power + 1, power * 2, power - 1}) {
+            EXPECT_EQ(written([&](JsonWriter &j) { j.number(value); }), dumped(value)) << value;
+            if (value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                auto negative = -static_cast<int64_t>(value);
+                EXPECT_EQ(written([&](JsonWriter &j) { j.number(negative); }), dumped(negative)) << negative;
+            }
+        }
+        power = digits < 20 ? power * 10 : power;
+    }
+}
+
 // Commas and brackets however the values nest, empty containers and the
 // literals, and the lines of JSON Lines.
 TEST(JsonWriter, NestingAsTheLibraryDumpedIt) {
