@@ -39,9 +39,9 @@ void appendFooter(std::string &out, const DeferredBlock &block, Random &random, 
 
 void appendFootnoteBody(std::string &out, const DeferredBlock &block, Random &random, const BlockSettings &settings) {
     appendTextTag(out, "T", std::to_string(block.number), "position:3", settings.lineWidth);
-    appendTextTag(out, "T", " " + sentence(random, 5, 20), "", settings.lineWidth);
+    appendTextTag(out, "T", std::string(" ").append(sentence(random, 5, 20)), "", settings.lineWidth);
     if (random.chance(30))
-        appendTextTag(out, "T", " " + sentence(random, 3, 10), "italic", settings.lineWidth);
+        appendTextTag(out, "T", std::string(" ").append(sentence(random, 3, 10)), "italic", settings.lineWidth);
     out += "<P \"Footnote\">\n";
     if (random.chance(15)) {
         appendTextTag(out, "T", sentence(random, 6, 24), "", settings.lineWidth);

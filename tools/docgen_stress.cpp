@@ -376,7 +376,7 @@ void cell(Sink &sink, std::string_view text, std::uint64_t width, bool last) {
 void oneRow(Sink &sink, std::uint64_t count) {
     sink.put("<RS>\n");
     for (std::uint64_t i = 0; i < count; ++i)
-        cell(sink, "c" + number(i), 400 + i % 5 * 100, i + 1 == count);
+        cell(sink, std::string("c").append(number(i)), 400 + i % 5 * 100, i + 1 == count);
 }
 
 void rows(Sink &sink, std::uint64_t count) {

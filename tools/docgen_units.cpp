@@ -373,7 +373,8 @@ void appendFieldParagraph(std::string &out, UnitContext &context) {
     int fields = random.between(1, 3);
     for (int i = 0; i < fields; ++i) {
         appendField(out, context);
-        std::string text = " " + sentences(random, static_cast<std::size_t>(random.between(20, 200))) + " ";
+        std::string text =
+            std::string(" ").append(sentences(random, static_cast<std::size_t>(random.between(20, 200)))) + " ";
         appendRuns(out, context, text, random.between(1, 2), false);
     }
     appendParagraphTag(out, random.chance(50) ? "Body" : "Normal");
@@ -389,7 +390,9 @@ void appendFootnoteParagraph(std::string &out, UnitContext &context) {
         std::string name = "fn" + std::to_string(number);
         appendFootnoteReference(out, name, std::to_string(number), context.lineWidth);
         context.footnoteBodies.push_back({BlockKind::FootnoteBody, name, number, random.fork()});
-        appendRuns(out, context, " " + sentences(random, static_cast<std::size_t>(random.between(20, 300))), 1, false);
+        appendRuns(out, context,
+                   std::string(" ").append(sentences(random, static_cast<std::size_t>(random.between(20, 300)))), 1,
+                   false);
     }
     appendParagraphTag(out, random.chance(60) ? "Body" : "Normal");
 }

@@ -1,48 +1,22 @@
 // The awgen command line: it writes the library's document, and it refuses
 // bad arguments with a message and status 2.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "docgen.h"
+#include "tool_outcome.h"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using awtest::Outcome;
+using awtest::readFile;
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string uniquePath(const char *what) { return awtest::uniquePath("awgen", what); }
 
-// Tests run in parallel processes: every call gets files of its own.
-std::string uniquePath(const char *what) {
-    static int calls = 0;
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "awgen_" + test->name() + "_" + std::to_string(++calls) + "_" + what;
-}
-
-Outcome awgen(const std::string &arguments) {
-    const std::string out = uniquePath("stdout");
-    const std::string err = uniquePath("stderr");
-    const std::string command = std::string(AWGEN_PATH) + " " + arguments + " >" + out + " 2>" + err;
-    const int raw = std::system(command.c_str());
-    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return outcome;
-}
+Outcome awgen(const std::string &arguments) { return awtest::runProgram(AWGEN_PATH, arguments); }
 
 TEST(Awgen, WritesTheLibrarysDocumentToAFileOrStandardOutput) {
     awdocgen::DocgenOptions options;

@@ -3,19 +3,17 @@
 // written, and a document that grows in proportion to the count; awstress
 // writes them and refuses bad arguments.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "docgen.h"
 #include "docgen_stress.h"
 #include "markup_checker.h"
+#include "tool_outcome.h"
 
 namespace {
 
@@ -145,35 +143,12 @@ TEST(StressDocuments, EveryStructureHasACase) {
 
 // ---- awstress -------------------------------------------------------------------
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using awtest::Outcome;
+using awtest::readFile;
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string uniquePath(const char *what) { return awtest::uniquePath("awstress", what); }
 
-std::string uniquePath(const char *what) {
-    static int calls = 0;
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "awstress_" + test->name() + "_" + std::to_string(++calls) + "_" + what;
-}
-
-Outcome awstress(const std::string &arguments) {
-    const std::string out = uniquePath("stdout");
-    const std::string err = uniquePath("stderr");
-    const std::string command = std::string(AWSTRESS_PATH) + " " + arguments + " >" + out + " 2>" + err;
-    const int raw = std::system(command.c_str());
-    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return outcome;
-}
+Outcome awstress(const std::string &arguments) { return awtest::runProgram(AWSTRESS_PATH, arguments); }
 
 TEST(Awstress, WritesTheLibrarysDocumentToAFileOrStandardOutput) {
     const std::string expected = awdocgen::generateStressDocument(Stress::Cells, 2048);
