@@ -63,6 +63,32 @@ auto storedStyleName(const ReaderContext *ctx) {
     return [ctx](int32_t i) { return asStored(ctx->styles[i].name); };
 }
 
+// Whether the style's stored name is `name` (cut as the sheet stores
+// names).  Every paragraph looks its style up in a sheet that is searched in
+// order while it is short, and most names differ from the one looked for in
+// their first byte: that byte is compared before anything else.
+bool styleNamed(const StyleRecord &style, std::string_view name) {
+    static_assert(sizeof style.name > static_cast<size_t>(kStyleNameLength));
+    if (name.empty() || style.name[0] != name[0]) {
+        return name.empty() && style.name[0] == 0;
+    }
+    return style.name[name.size()] == 0 && std::memcmp(style.name, name.data(), name.size()) == 0;
+}
+
+// The first style named `name`, or -1.
+int32_t findStyle(const ReaderContext *ctx, std::string_view name) {
+    static_assert(!kStyleCaseFolds, "the search in order compares bytes");
+    if (indexCovers(ctx->styleIndex, ctx->styleCount)) {
+        return findInNameIndex(ctx->styleIndex, name, storedStyleName(ctx), kStyleCaseFolds);
+    }
+    for (int32_t i = 0; i < ctx->styleCount; ++i) {
+        if (styleNamed(ctx->styles[i], name)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 bool onTagEnd(const ReaderContext *ctx) {
     return ctx->readPos >= 0 && ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '>';
 }
@@ -298,8 +324,7 @@ int32_t copyNamedStyle(ReaderContext *ctx, const char *name, int32_t target) {
     if (name == nullptr || ctx->styles == nullptr) {
         return 0;
     }
-    const int32_t i =
-        findNamed(ctx->styleIndex, ctx->styleCount, asStored(name), storedStyleName(ctx), kStyleCaseFolds);
+    const int32_t i = findStyle(ctx, asStored(name));
     if (i < 0) {
         return 0;
     }
