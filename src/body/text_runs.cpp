@@ -640,7 +640,10 @@ void bringTagIntoWindow(ReaderContext *ctx) {
     if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
         return; // the window is full already: a long string
     }
-    if (refillWindow(ctx) == kNoPosition && ctx->reading.parseState == kEndOfInput) {
+    // The line is most often a long string's first line: completed in
+    // pieces, not a byte at a time.
+    WindowReadAhead ahead;
+    if (refillReadingAhead(ctx, ahead) == kNoPosition && ctx->reading.parseState == kEndOfInput) {
         // Nothing more to read, but what the window holds is still to be
         // read: the end of the input comes when a scan runs out of it.
         ctx->reading.parseState = kRunning;
