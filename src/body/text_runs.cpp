@@ -743,15 +743,26 @@ int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
 }
 
 // The attributes can be read without a refill when the tag's ">" is in the
-// window and no line continuation could carry a value past it.
-bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
+// window and no line continuation could carry a value past it: then the
+// position of that ">", otherwise kNoPosition.
+int32_t attributesEndInWindow(const ReaderContext *ctx, int32_t from) {
     // Most text tags have no attributes: the ">" follows the string.
     bool atOnce = from >= 0 && from < ctx->dataEnd && from < kWindowSize && ctx->window[from] == '>';
     int32_t end = atOnce ? from : findInWindow(ctx, from, ">");
-    if (end == kNoPosition) {
-        return false;
+    if (end == kNoPosition || std::memchr(ctx->window + from, '\\', static_cast<size_t>(end - from)) != nullptr) {
+        return kNoPosition;
     }
-    return std::memchr(ctx->window + from, '\\', static_cast<size_t>(end - from)) == nullptr;
+    return end;
+}
+
+bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
+    return attributesEndInWindow(ctx, from) != kNoPosition;
+}
+
+// Whether the ">" at p ends its line: a line feed or carriage return
+// follows it in the window.
+bool endsLineInWindow(const ReaderContext *ctx, int32_t p) {
+    return p + 1 < ctx->dataEnd && p + 1 < kWindowSize && (ctx->window[p + 1] == '\n' || ctx->window[p + 1] == '\r');
 }
 
 // Translates the string from readPos, handing the records to the output
@@ -808,8 +819,9 @@ inline constexpr int32_t kNotInWindow = -1;
 // 1 or 0 as translateTextRun when the tag was done here; kNotInWindow when
 // it must be read the long way.  *close receives the closing quote when the
 // attempt found it; *searched is true when the attempt looked at the whole
-// window and no closing quote is there.
-int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bool *searched) {
+// window and no closing quote is there.  With `lineEnded`, only a tag whose
+// ">" ends its line in the window is done here.
+int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bool *searched, bool lineEnded) {
     TextContinuation &k = ctx->reading.textContinuation;
     const int32_t tabIndex = ctx->reading.tabIndex;
     *close = kNoPosition;
@@ -831,7 +843,8 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     int32_t pos = stringStart;
     TranslateResult r = translate(t, pos);
     *close = r == kStringEnded ? pos : kNoPosition;
-    if (r != kStringEnded || !attributesInWindow(ctx, pos + 1)) {
+    int32_t tagEnd = r == kStringEnded ? attributesEndInWindow(ctx, pos + 1) : kNoPosition;
+    if (tagEnd == kNoPosition || (lineEnded && !endsLineInWindow(ctx, tagEnd))) {
         ctx->reading.tabIndex = tabIndex;
         endContinuation(ctx);
         return kNotInWindow;
@@ -870,9 +883,38 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
 
 } // namespace
 
+// The opening quote when it is in the window before any ">", without a
+// refill; kNoPosition otherwise.
+int32_t openingQuoteInWindow(const ReaderContext *ctx) {
+    const int32_t end = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    for (int32_t p = ctx->readPos < 0 ? 0 : ctx->readPos; p < end; ++p) {
+        char c = ctx->window[p];
+        if (c == '"' || c == '>') {
+            return c == '"' ? p : kNoPosition;
+        }
+    }
+    return kNoPosition;
+}
+
 int32_t translateTextRun(ReaderContext *ctx) {
     TextContinuation &k = ctx->reading.textContinuation;
     endContinuation(ctx);
+
+    // Most tags lie whole in the window, their line's end too: then the
+    // search for a tag end that decides whether to refill would find one,
+    // and the tag is read at once without that search.
+    const int32_t inWindow = openingQuoteInWindow(ctx);
+    if (inWindow != kNoPosition) {
+        const int32_t readPos = ctx->readPos;
+        ctx->readPos = inWindow;
+        int32_t close = kNoPosition;
+        bool searched = false;
+        int32_t done = textInWindow(ctx, inWindow + 1, &close, &searched, true);
+        if (done != kNotInWindow) {
+            return done;
+        }
+        ctx->readPos = readPos;
+    }
 
     bringTagIntoWindow(ctx);
     int32_t quote = findOpeningQuote(ctx);
@@ -888,7 +930,7 @@ int32_t translateTextRun(ReaderContext *ctx) {
 
     int32_t close = kNoPosition;
     bool searched = false;
-    int32_t done = textInWindow(ctx, stringStart, &close, &searched);
+    int32_t done = textInWindow(ctx, stringStart, &close, &searched, false);
     if (done != kNotInWindow) {
         return done;
     }
