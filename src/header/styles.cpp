@@ -1,5 +1,6 @@
 #include "header/styles.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -342,9 +343,19 @@ int32_t copyNamedStyle(ReaderContext *ctx, const char *name, int32_t target) {
         if (ctx->currentStyle == nullptr) {
             return 0;
         }
-        *ctx->currentStyle = found;
+        copyStyleSettings(*ctx->currentStyle, found);
     }
     return 1;
+}
+
+void copyStyleSettings(StyleRecord &to, const StyleRecord &from) {
+    constexpr size_t kTabsStart = offsetof(StyleRecord, tabs);
+    constexpr size_t kTabsEnd = offsetof(StyleRecord, tabs) + sizeof(TabSet);
+    auto *toBytes = reinterpret_cast<unsigned char *>(&to);
+    const auto *fromBytes = reinterpret_cast<const unsigned char *>(&from);
+    std::memcpy(toBytes, fromBytes, kTabsStart);
+    std::memcpy(toBytes + kTabsEnd, fromBytes + kTabsEnd, sizeof(StyleRecord) - kTabsEnd);
+    to.tabs.count = from.tabs.count;
 }
 
 int32_t registerShading(ReaderContext *ctx, int32_t pattern, const char *foreground, const char *background) {
