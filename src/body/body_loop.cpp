@@ -75,7 +75,9 @@ void emitDeferredParagraphEnd(ReaderContext *ctx) {
 int32_t skipCase(ReaderContext *ctx) { return skipToNextTag(ctx); }
 
 int32_t textCase(ReaderContext *ctx) {
-    std::memset(ctx->requestedColourName, 0, sizeof ctx->requestedColourName);
+    // Only the first byte says whether the tag named a colour; a name is
+    // always written whole, with its end, over what stood there.
+    ctx->requestedColourName[0] = 0;
     int32_t result = 1;
     if (ctx->reading.paragraphStarted == 0) {
         result = startParagraph(ctx, kParagraphLookAhead);

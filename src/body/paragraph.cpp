@@ -27,6 +27,13 @@ template <size_t N> std::string_view fieldText(const char (&field)[N]) { return 
 // Whether two fields of the same size hold the same text.
 template <size_t N> bool sameText(const char (&a)[N], const char (&b)[N]) { return std::strncmp(a, b, N) == 0; }
 
+// Whether the field holds `text` as copyField would store it, cut to the
+// field's room (compared where it stands, without making that copy).
+template <size_t N> bool holdsCut(const char (&field)[N], const char *text) {
+    size_t n = strnlen(text, N - 1);
+    return field[n] == 0 && std::memcmp(field, text, n) == 0;
+}
+
 // Copies text into the field, cut to the field's room, and pads with zeros.
 template <size_t N> void copyField(char (&field)[N], std::string_view text) {
     size_t n = text.size() < N - 1 ? text.size() : N - 1;
@@ -35,17 +42,8 @@ template <size_t N> void copyField(char (&field)[N], std::string_view text) {
 }
 
 // Keeps the style in force as the previous one.  Only its settings are
-// compared with the next style's, never its tab stops (the stops in force
-// are kept apart, in tabsInForce), so the stops' arrays are not copied.
-void rememberStyle(StyleRecord &previous, const StyleRecord &current) {
-    constexpr size_t kTabsStart = offsetof(StyleRecord, tabs);
-    constexpr size_t kTabsEnd = offsetof(StyleRecord, tabs) + sizeof(TabSet);
-    auto *to = reinterpret_cast<unsigned char *>(&previous);
-    const auto *from = reinterpret_cast<const unsigned char *>(&current);
-    std::memcpy(to, from, kTabsStart);
-    std::memcpy(to + kTabsEnd, from + kTabsEnd, sizeof(StyleRecord) - kTabsEnd);
-    previous.tabs.count = current.tabs.count;
-}
+// compared with the next style's, never its tab stops.
+void rememberStyle(StyleRecord &previous, const StyleRecord &current) { copyStyleSettings(previous, current); }
 
 // Lengths of the markup arrive as any 32-bit number: wrap, never overflow.
 int32_t wrappingDifference(int32_t a, int32_t b) {
@@ -669,9 +667,8 @@ int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
 
     // The style sheet holds names cut to its field, so the tag's name is
     // compared in that form: a longer name still finds its style.
-    char wanted[sizeof style.name];
-    copyField(wanted, name == nullptr ? std::string_view() : std::string_view(name));
-    if (!sameText(style.name, wanted) || ctx->reading.styleOverridden == 1) {
+    const char *wanted = name == nullptr ? "" : name;
+    if (!holdsCut(style.name, wanted) || ctx->reading.styleOverridden == 1) {
         // An unknown name keeps the settings, local changes included; they
         // still differ from the style they were made to, so the override
         // stays until a style is really loaded.

@@ -53,6 +53,8 @@ struct Translator {
     int32_t usedBeforeEnd = 0;         // finished scratch bytes when the closing quote came
     const char *pendingFrom = nullptr; // the open segment's bytes still in the window ...
     int32_t pendingLength = 0;         // ... following textContinuation.segment
+    uint8_t *scratch = nullptr;        // textScratch and its size, kept here for the many records ...
+    int32_t capacity = 0;              // ... of a translation; 0 until the first record asks
 };
 
 bool isSpecial(char c) { return c == '"' || c == '\\' || c == '^'; }
@@ -69,6 +71,8 @@ bool growScratch(Translator &t, int32_t extra) {
     int64_t needed = static_cast<int64_t>(t.used) + extra;
     int64_t size = ctx->textScratch == nullptr ? 0 : ctx->textScratchSize;
     if (needed <= size) {
+        t.scratch = ctx->textScratch;
+        t.capacity = static_cast<int32_t>(size);
         return true;
     }
     if (!t.mayGrow) {
@@ -90,13 +94,22 @@ bool growScratch(Translator &t, int32_t extra) {
     }
     ctx->textScratch = static_cast<uint8_t *>(block);
     ctx->textScratchSize = static_cast<int32_t>(size);
+    t.scratch = ctx->textScratch;
+    t.capacity = ctx->textScratchSize;
     return true;
+}
+
+// A translation that writes, from the start of the call's room.
+Translator writingTranslator(ReaderContext *ctx) {
+    Translator t{ctx, true, 0, kTextCutAt - outputWritten(ctx)};
+    t.scratch = ctx->textScratch;
+    t.capacity = ctx->textScratch == nullptr ? 0 : ctx->textScratchSize;
+    return t;
 }
 
 // Room for `extra` more bytes in textScratch; it usually has it.
 inline bool scratchRoom(Translator &t, int32_t extra) {
-    const ReaderContext *ctx = t.ctx;
-    if (ctx->textScratch != nullptr && static_cast<int64_t>(t.used) + extra <= ctx->textScratchSize) {
+    if (static_cast<int64_t>(t.used) + extra <= t.capacity) {
         return true;
     }
     return growScratch(t, extra);
@@ -122,11 +135,11 @@ bool writeSegment(Translator &t) {
         return false;
     }
     if (k.segmentLength == 0) {
-        encodeTextRun(t.ctx->textScratch + t.used, t.pendingFrom, n);
+        encodeTextRun(t.scratch + t.used, t.pendingFrom, n);
         t.pendingLength = 0;
     } else {
         keepPending(t);
-        encodeTextRun(t.ctx->textScratch + t.used, k.segment, n);
+        encodeTextRun(t.scratch + t.used, k.segment, n);
         k.segmentLength = 0;
     }
     t.used += textRunLength(n);
@@ -173,7 +186,7 @@ bool emitByte(Translator &t, uint8_t byte) {
     if (!closeSegment(t) || !scratchRoom(t, textRunLength(1))) {
         return false;
     }
-    encodeTextRun(t.ctx->textScratch + t.used, &byte, 1);
+    encodeTextRun(t.scratch + t.used, &byte, 1);
     t.used += textRunLength(1);
     return true;
 }
@@ -185,7 +198,7 @@ bool emitParagraphEnd(Translator &t) {
     if (!closeSegment(t) || !scratchRoom(t, AW_LENGTH_PARAGRAPH_END)) {
         return false;
     }
-    encodeParagraphEnd(t.ctx->textScratch + t.used);
+    encodeParagraphEnd(t.scratch + t.used);
     t.used += AW_LENGTH_PARAGRAPH_END;
     return true;
 }
@@ -204,7 +217,7 @@ bool emitTab(Translator &t) {
     if (ctx->reading.tabIndex >= 0 && ctx->reading.tabIndex < kMaxTabStops) {
         leader = static_cast<uint8_t>(ctx->reading.paragraphTabs.leaders[ctx->reading.tabIndex] & 0xFF);
     }
-    encodeTab(ctx->textScratch + t.used, leader);
+    encodeTab(t.scratch + t.used, leader);
     t.used += AW_LENGTH_TAB;
     if (ctx->reading.tabIndex < INT32_MAX) {
         ctx->reading.tabIndex += 1;
@@ -301,9 +314,12 @@ TranslateResult translateWindow(Translator &t, int32_t &posRef, int32_t end) {
     int32_t pos = posRef;
     int32_t state = k.scanState;
     TranslateResult result = kNeedMoreData;
+    // The call is full after the record that brings the scratch to fullAt,
+    // and at least one record is written first: written bytes only grow, so
+    // one bound says both.  (Scanning writes nothing and never reaches it.)
+    const int32_t fullFrom = t.writing ? (t.fullAt > t.used ? t.fullAt : t.used + 1) : INT32_MAX;
     while (pos < end) {
         unsigned char c = static_cast<unsigned char>(w[pos]);
-        int32_t usedBefore = t.used;
         bool ok = true;
         switch (state) {
         case kPlain:
@@ -392,7 +408,7 @@ TranslateResult translateWindow(Translator &t, int32_t &posRef, int32_t end) {
             result = kScratchFailed;
             goto done;
         }
-        if (t.writing && t.used > usedBefore && t.used >= t.fullAt) {
+        if (t.used >= fullFrom) {
             result = kOutputFull;
             goto done;
         }
@@ -640,7 +656,10 @@ void bringTagIntoWindow(ReaderContext *ctx) {
     if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
         return; // the window is full already: a long string
     }
-    if (refillWindow(ctx) == kNoPosition && ctx->reading.parseState == kEndOfInput) {
+    // The line is most often a long string's first line: completed in
+    // pieces, not a byte at a time.
+    WindowReadAhead ahead;
+    if (refillReadingAhead(ctx, ahead) == kNoPosition && ctx->reading.parseState == kEndOfInput) {
         // Nothing more to read, but what the window holds is still to be
         // read: the end of the input comes when a scan runs out of it.
         ctx->reading.parseState = kRunning;
@@ -724,15 +743,26 @@ int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
 }
 
 // The attributes can be read without a refill when the tag's ">" is in the
-// window and no line continuation could carry a value past it.
-bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
+// window and no line continuation could carry a value past it: then the
+// position of that ">", otherwise kNoPosition.
+int32_t attributesEndInWindow(const ReaderContext *ctx, int32_t from) {
     // Most text tags have no attributes: the ">" follows the string.
     bool atOnce = from >= 0 && from < ctx->dataEnd && from < kWindowSize && ctx->window[from] == '>';
     int32_t end = atOnce ? from : findInWindow(ctx, from, ">");
-    if (end == kNoPosition) {
-        return false;
+    if (end == kNoPosition || std::memchr(ctx->window + from, '\\', static_cast<size_t>(end - from)) != nullptr) {
+        return kNoPosition;
     }
-    return std::memchr(ctx->window + from, '\\', static_cast<size_t>(end - from)) == nullptr;
+    return end;
+}
+
+bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
+    return attributesEndInWindow(ctx, from) != kNoPosition;
+}
+
+// Whether the ">" at p ends its line: a line feed or carriage return
+// follows it in the window.
+bool endsLineInWindow(const ReaderContext *ctx, int32_t p) {
+    return p + 1 < ctx->dataEnd && p + 1 < kWindowSize && (ctx->window[p + 1] == '\n' || ctx->window[p + 1] == '\r');
 }
 
 // Translates the string from readPos, handing the records to the output
@@ -740,7 +770,7 @@ bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
 // the record that fills the call; the next call's body loop goes on from
 // readPos.
 int32_t streamString(ReaderContext *ctx) {
-    Translator t{ctx, true, 0, kTextCutAt - outputWritten(ctx)};
+    Translator t = writingTranslator(ctx);
     // The string is read window by window, each used up before the next.
     WindowReadAhead ahead;
     for (;;) {
@@ -789,8 +819,9 @@ inline constexpr int32_t kNotInWindow = -1;
 // 1 or 0 as translateTextRun when the tag was done here; kNotInWindow when
 // it must be read the long way.  *close receives the closing quote when the
 // attempt found it; *searched is true when the attempt looked at the whole
-// window and no closing quote is there.
-int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bool *searched) {
+// window and no closing quote is there.  With `lineEnded`, only a tag whose
+// ">" ends its line in the window is done here.
+int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bool *searched, bool lineEnded) {
     TextContinuation &k = ctx->reading.textContinuation;
     const int32_t tabIndex = ctx->reading.tabIndex;
     *close = kNoPosition;
@@ -805,14 +836,15 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     }
     // The attribute records only bring the call nearer the cut, so a string
     // that reaches it from here on reaches it after them too.
-    Translator t{ctx, true, 0, kTextCutAt - outputWritten(ctx)};
+    Translator t = writingTranslator(ctx);
     t.mayGrow = false;
     k.scanState = kPlain;
     k.segmentLength = 0;
     int32_t pos = stringStart;
     TranslateResult r = translate(t, pos);
     *close = r == kStringEnded ? pos : kNoPosition;
-    if (r != kStringEnded || !attributesInWindow(ctx, pos + 1)) {
+    int32_t tagEnd = r == kStringEnded ? attributesEndInWindow(ctx, pos + 1) : kNoPosition;
+    if (tagEnd == kNoPosition || (lineEnded && !endsLineInWindow(ctx, tagEnd))) {
         ctx->reading.tabIndex = tabIndex;
         endContinuation(ctx);
         return kNotInWindow;
@@ -851,9 +883,38 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
 
 } // namespace
 
+// The opening quote when it is in the window before any ">", without a
+// refill; kNoPosition otherwise.
+int32_t openingQuoteInWindow(const ReaderContext *ctx) {
+    const int32_t end = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    for (int32_t p = ctx->readPos < 0 ? 0 : ctx->readPos; p < end; ++p) {
+        char c = ctx->window[p];
+        if (c == '"' || c == '>') {
+            return c == '"' ? p : kNoPosition;
+        }
+    }
+    return kNoPosition;
+}
+
 int32_t translateTextRun(ReaderContext *ctx) {
     TextContinuation &k = ctx->reading.textContinuation;
     endContinuation(ctx);
+
+    // Most tags lie whole in the window, their line's end too: then the
+    // search for a tag end that decides whether to refill would find one,
+    // and the tag is read at once without that search.
+    const int32_t inWindow = openingQuoteInWindow(ctx);
+    if (inWindow != kNoPosition) {
+        const int32_t readPos = ctx->readPos;
+        ctx->readPos = inWindow;
+        int32_t close = kNoPosition;
+        bool searched = false;
+        int32_t done = textInWindow(ctx, inWindow + 1, &close, &searched, true);
+        if (done != kNotInWindow) {
+            return done;
+        }
+        ctx->readPos = readPos;
+    }
 
     bringTagIntoWindow(ctx);
     int32_t quote = findOpeningQuote(ctx);
@@ -869,7 +930,7 @@ int32_t translateTextRun(ReaderContext *ctx) {
 
     int32_t close = kNoPosition;
     bool searched = false;
-    int32_t done = textInWindow(ctx, stringStart, &close, &searched);
+    int32_t done = textInWindow(ctx, stringStart, &close, &searched, false);
     if (done != kNotInWindow) {
         return done;
     }

@@ -141,11 +141,16 @@ void noteNewEntry(ReaderContext *ctx, NameIndex &index, int32_t count, NameOf na
     }
 }
 
+// Whether the index holds every one of the list's count entries.
+inline bool indexCovers(const NameIndex &index, int32_t count) {
+    return index.slots != nullptr && index.entries == count;
+}
+
 // The first of the list's count entries named `name`, or -1: through the
 // index when it covers the whole list, otherwise in order.
 template <typename NameOf>
 int32_t findNamed(const NameIndex &index, int32_t count, std::string_view name, NameOf nameOf, bool foldCase) {
-    if (index.slots != nullptr && index.entries == count) {
+    if (indexCovers(index, count)) {
         return findInNameIndex(index, name, nameOf, foldCase);
     }
     for (int32_t i = 0; i < count; ++i) {

@@ -1,5 +1,6 @@
 #include "header/styles.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -61,6 +62,32 @@ constexpr bool kStyleCaseFolds = false;
 
 auto storedStyleName(const ReaderContext *ctx) {
     return [ctx](int32_t i) { return asStored(ctx->styles[i].name); };
+}
+
+// Whether the style's stored name is `name` (cut as the sheet stores
+// names).  Every paragraph looks its style up in a sheet that is searched in
+// order while it is short, and most names differ from the one looked for in
+// their first byte: that byte is compared before anything else.
+bool styleNamed(const StyleRecord &style, std::string_view name) {
+    static_assert(sizeof style.name > static_cast<size_t>(kStyleNameLength));
+    if (name.empty() || style.name[0] != name[0]) {
+        return name.empty() && style.name[0] == 0;
+    }
+    return style.name[name.size()] == 0 && std::memcmp(style.name, name.data(), name.size()) == 0;
+}
+
+// The first style named `name`, or -1.
+int32_t findStyle(const ReaderContext *ctx, std::string_view name) {
+    static_assert(!kStyleCaseFolds, "the search in order compares bytes");
+    if (indexCovers(ctx->styleIndex, ctx->styleCount)) {
+        return findInNameIndex(ctx->styleIndex, name, storedStyleName(ctx), kStyleCaseFolds);
+    }
+    for (int32_t i = 0; i < ctx->styleCount; ++i) {
+        if (styleNamed(ctx->styles[i], name)) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 bool onTagEnd(const ReaderContext *ctx) {
@@ -298,8 +325,7 @@ int32_t copyNamedStyle(ReaderContext *ctx, const char *name, int32_t target) {
     if (name == nullptr || ctx->styles == nullptr) {
         return 0;
     }
-    const int32_t i =
-        findNamed(ctx->styleIndex, ctx->styleCount, asStored(name), storedStyleName(ctx), kStyleCaseFolds);
+    const int32_t i = findStyle(ctx, asStored(name));
     if (i < 0) {
         return 0;
     }
@@ -317,9 +343,19 @@ int32_t copyNamedStyle(ReaderContext *ctx, const char *name, int32_t target) {
         if (ctx->currentStyle == nullptr) {
             return 0;
         }
-        *ctx->currentStyle = found;
+        copyStyleSettings(*ctx->currentStyle, found);
     }
     return 1;
+}
+
+void copyStyleSettings(StyleRecord &to, const StyleRecord &from) {
+    constexpr size_t kTabsStart = offsetof(StyleRecord, tabs);
+    constexpr size_t kTabsEnd = offsetof(StyleRecord, tabs) + sizeof(TabSet);
+    auto *toBytes = reinterpret_cast<unsigned char *>(&to);
+    const auto *fromBytes = reinterpret_cast<const unsigned char *>(&from);
+    std::memcpy(toBytes, fromBytes, kTabsStart);
+    std::memcpy(toBytes + kTabsEnd, fromBytes + kTabsEnd, sizeof(StyleRecord) - kTabsEnd);
+    to.tabs.count = from.tabs.count;
 }
 
 int32_t registerShading(ReaderContext *ctx, int32_t pattern, const char *foreground, const char *background) {

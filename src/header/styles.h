@@ -20,7 +20,13 @@ int32_t readStyleDefinition(ReaderContext *ctx);
 int32_t reserveStyleRecord(ReaderContext *ctx);
 
 inline constexpr int32_t kCopyToDefinition = 0;   // over styles[styleCount], keeping its name
-inline constexpr int32_t kCopyToCurrentStyle = 1; // whole, into *currentStyle
+inline constexpr int32_t kCopyToCurrentStyle = 1; // its settings, into *currentStyle (copyStyleSettings)
+
+// Copies a style's settings: everything but its tab stops, of which only
+// the count is taken.  A style in force (currentStyle, previousStyle) never
+// shows its own stops: only whether it has any matters there (the stops in
+// force are kept apart, in tabsInForce), so a paragraph need not copy them.
+void copyStyleSettings(StyleRecord &to, const StyleRecord &from);
 
 // Copies the first committed style of that name; 1 when found.  Names are
 // compared exactly; a name longer than the record's 29 characters is kept

@@ -238,9 +238,15 @@ const KeywordEntry *lookupKeyword(const KeywordTable &table, std::string_view na
     if (probe < first || probe > last) {
         probe = first + (last - first) / 2;
     }
+    // Byte order, unsigned, a prefix before the longer string.  Most probes
+    // of a search land on a keyword whose first byte differs already, and
+    // that byte alone orders them: only a keyword that shares it is compared
+    // in full.
+    const int first0 = name.empty() ? -1 : static_cast<uint8_t>(name[0]);
     for (;;) {
-        // Byte order, unsigned, a prefix before the longer string.
-        int order = table.rows[probe].keyword.compare(name);
+        const std::string_view keyword = table.rows[probe].keyword;
+        const int key0 = keyword.empty() ? -1 : static_cast<uint8_t>(keyword[0]);
+        int order = key0 != first0 ? key0 - first0 : keyword.compare(name);
         if (order == 0) {
             return &table.rows[probe];
         }

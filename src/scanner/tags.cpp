@@ -88,6 +88,9 @@ constexpr KeywordBuckets kKeywordBuckets = [] {
     return b;
 }();
 
+// A tag's keyword ends at a blank, the tag's end or the line's end.
+inline bool endsTagKeyword(char c) { return c == ' ' || c == '>' || c == '\n'; }
+
 } // namespace
 
 int32_t matchKeyword(std::string_view keyword) {
@@ -166,6 +169,16 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
     // the data, and the scan's position with it.
     ctx->valuePos = first == '<' ? p + 1 : p;
 
+    // Nearly every line of a body is a "T" or "P" tag: a keyword of that one
+    // letter, its end in the window, is decided without the keyword scan.
+    if (first == '<' && p + 2 < ctx->dataEnd && endsTagKeyword(ctx->window[p + 2])) {
+        const char letter = ctx->window[p + 1];
+        if (letter == 'T' || letter == 'P') {
+            *outPos = p + 2;
+            return letter == 'T' ? kTagT : kTagP;
+        }
+    }
+
     int32_t q = ctx->valuePos;
     for (;;) {
         if (q >= ctx->dataEnd) {
@@ -188,8 +201,7 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
             }
             continue;
         }
-        char c = ctx->window[q];
-        if (c == ' ' || c == '>' || c == '\n') {
+        if (endsTagKeyword(ctx->window[q])) {
             break;
         }
         ++q;

@@ -135,12 +135,12 @@ int32_t refillWindow(ReaderContext *ctx) {
 }
 
 int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
-    // Only where the bulk read has room (the data is used up), and with a
-    // stream that can go back.
+    // Only where the bulk read has room after the data kept from readPos,
+    // and with a stream that can go back.
     int32_t limit = ctx->windowLimit < kWindowSize ? ctx->windowLimit : kWindowSize;
     bool canSeek =
         ctx->inputStream != nullptr && ctx->inputStream->seek != nullptr && ctx->inputStream->tell != nullptr;
-    if (ctx->readPos != ctx->dataEnd || limit <= 0 || !canSeek) {
+    if (ctx->readPos < 0 || ctx->readPos > ctx->dataEnd || ctx->dataEnd - ctx->readPos >= limit || !canSeek) {
         ahead.streamAt = -1;
         return refillWindow(ctx);
     }
@@ -271,8 +271,12 @@ int32_t passBlanks(ReaderContext *ctx, int32_t p) {
 
 int32_t readBlock(ReaderContext *ctx) {
     ctx->windowMoves += 1;
-    std::memset(ctx->window, 0, sizeof ctx->window);
-    return readWholeBlock(ctx, 0);
+    int32_t got = readWholeBlock(ctx, 0);
+    // Only the bytes that the read left alone are cleared: a block is read
+    // for every table row and most fill the window.
+    int32_t filled = got > 0 ? got : 0;
+    std::memset(ctx->window + filled, 0, sizeof ctx->window - static_cast<size_t>(filled));
+    return got;
 }
 
 int32_t readBlockAndPosition(ReaderContext *ctx) {

@@ -38,8 +38,8 @@ inline int32_t refillMoving(ReaderContext *ctx, int32_t &p) {
 }
 
 // A refill for a scan that walks through a long stretch of data (a
-// string's text) and uses each window up before it refills: the same bulk
-// read, the same window, but the line is completed by reading on in pieces
+// string's text, or the line that starts one): the same compaction, bulk
+// read and window as refillWindow, but the line is completed by reading on in pieces
 // as large as the window has room for instead of a byte at a time, and the
 // stream is put back to the line's end by a seek.  The stream's offset is
 // asked once and then followed from read to read.
@@ -48,7 +48,8 @@ struct WindowReadAhead {
 };
 
 // As refillWindow; kNoPosition with parseState -1 also when the stream
-// cannot be put back.
+// cannot be put back.  Where the kept data leaves no room for the bulk read
+// (or the stream cannot seek), it is refillWindow.
 int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead);
 
 // The position just past the first line feed at or after p, or kNoPosition
