@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 
 namespace awconvert::docx {
 
@@ -17,6 +18,45 @@ uint32_t bigEndian(const unsigned char *p) {
 }
 
 } // namespace
+
+bool FontsSeen::seen(int32_t handle, const std::string &name) {
+    if (2 * (used_ + 1) > slots_.size()) {
+        grow();
+    }
+    size_t mask = slots_.size() - 1;
+    for (size_t at = std::hash<std::string>{}(name)&mask;; at = (at + 1) & mask) {
+        int32_t there = slots_[at];
+        if (there < 0) {
+            slots_[at] = handle;
+            ++used_;
+            return false;
+        }
+        if (there == handle) {
+            return true;
+        }
+        const std::string *known = lookups_.fontName(there);
+        if (known != nullptr && *known == name) {
+            return true;
+        }
+    }
+}
+
+void FontsSeen::grow() {
+    std::vector<int32_t> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), -1);
+    size_t mask = slots_.size() - 1;
+    for (int32_t handle : old) {
+        if (handle < 0) {
+            continue;
+        }
+        const std::string *name = lookups_.fontName(handle);
+        size_t at = std::hash<std::string>{}(name != nullptr ? *name : std::string()) & mask;
+        while (slots_[at] >= 0) {
+            at = (at + 1) & mask;
+        }
+        slots_[at] = handle;
+    }
+}
 
 std::optional<ImageFile> findImage(const std::string &utf8Name, const std::string &folder) {
     if (utf8Name.empty() || namesAnotherMachine(utf8Name)) {

@@ -2,6 +2,12 @@
 // the relationships of its images and links (one id space for every part
 // that uses them), the fonts and the styles its runs and paragraphs use;
 // and the image files that pictures name.
+//
+// The relationships and the font table are parts written at the end, but
+// a document may have hundreds of thousands of links or faces: their
+// entries are written as they come into spools (a file past a bound), and
+// a font is told from those seen by an index of handles, so that what is
+// kept per entry is a few bytes.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +25,7 @@
 #include "encoding.h"
 #include "html_escape.h"
 #include "render_options.h"
+#include "spool.h"
 #include "zip_package.h"
 
 namespace awconvert::docx {
@@ -38,28 +45,47 @@ struct ImageFile {
 // whatever its name says; never one on another machine.
 std::optional<ImageFile> findImage(const std::string &utf8Name, const std::string &folder);
 
+// The fonts of a document told apart by name without keeping a copy of
+// the names: an open-addressing table of font handles, each standing for
+// the name the lookups give it, so that two handles of one name count once.
+class FontsSeen {
+public:
+    explicit FontsSeen(const DocumentLookups &lookups) : lookups_(lookups) {}
+    // Whether a font of this name was seen; remembers handle as its font if not.
+    bool seen(int32_t handle, const std::string &name);
+
+private:
+    void grow();
+
+    const DocumentLookups &lookups_;
+    std::vector<int32_t> slots_; // handles; -1 empty
+    size_t used_ = 0;
+};
+
 // What the writers of the body, the notes and the header and footer blocks
 // share: the package being built, the relationships of images and links
 // (one id space for every part that uses them), the fonts used.
 class DocxPackage {
 public:
     DocxPackage(const DocumentName &document, DocumentLookups &documentLookups, const RenderOptions &renderOptions)
-        : name(document), lookups(documentLookups), options(renderOptions) {}
+        : name(document), lookups(documentLookups), options(renderOptions), fontsSeen_(documentLookups) {}
 
     const DocumentName &name;
     DocumentLookups &lookups;
     const RenderOptions &options;
     ZipPackage zip;
-    std::vector<Relationship> relations; // images and links
-    std::vector<std::string> fonts;      // UTF-8, escaped, in first use order
-    uint32_t drawings = 0;               // drawing ids given out
+    Spool relations;       // the Relationship elements of images and links, in the order given out
+    Spool fontTable;       // a w:font element for each font used, in first use order
+    uint32_t drawings = 0; // drawing ids given out
+
+    bool hasRelations() const { return links_ + images_ > 0; }
 
     std::string linkRelation(const std::string &href) {
         if (auto found = linkIds_.find(href); found != linkIds_.end()) {
             return found->second;
         }
         std::string id = "rIdL" + std::to_string(++links_);
-        relations.push_back({id, std::string(kRelHyperlink), href, true});
+        addRelation({id, std::string(kRelHyperlink), href, true});
         if (linkIds_.size() < kMostRemembered) {
             linkIds_.emplace(href, id);
         }
@@ -77,7 +103,7 @@ public:
         std::string part = "media/image" + number + "." + std::string(image.extension);
         zip.add("word/" + part, ZipPackage::Compression::Store, [&](ByteSink &out) { copyFile(image.path, out); });
         std::string id = "rIdI" + number;
-        relations.push_back({id, std::string(kRelImage), part, false});
+        addRelation({id, std::string(kRelImage), part, false});
         if (imageIds_.size() < kMostRemembered) {
             imageIds_.emplace(key, id);
         }
@@ -96,8 +122,10 @@ public:
                 fontNames_.clear();
             }
             std::string escaped = escapeHtml(toUtf8(*raw, options.encoding));
-            if (seenFonts_.insert(escaped).second) {
-                fonts.push_back(escaped);
+            if (!fontsSeen_.seen(handle, *raw)) {
+                std::string entry;
+                appendFontEntry(entry, escaped);
+                fontTable.write(entry);
             }
             found = fontNames_.emplace(*raw, std::move(escaped)).first;
         }
@@ -157,6 +185,12 @@ private:
         return kind + std::to_string(found->second);
     }
 
+    void addRelation(const Relationship &relation) {
+        std::string xml;
+        appendRelationship(xml, relation);
+        relations.write(xml);
+    }
+
     static void copyFile(const std::filesystem::path &path, ByteSink &out) {
         std::ifstream in(path, std::ios::binary);
         std::string chunk(64 * 1024, '\0');
@@ -168,7 +202,7 @@ private:
 
     std::map<std::string, std::string> linkIds_, imageIds_, fontNames_;
     std::map<std::string, uint32_t> characterStyles_, paragraphStyles_; // properties -> number
-    std::set<std::string> seenFonts_;
+    FontsSeen fontsSeen_;
     uint32_t links_ = 0, images_ = 0;
 };
 

@@ -607,6 +607,40 @@ private:
     bool endsWithTable_ = false; // ... and the last is a table
 };
 
+// Passes a header or footer part's bytes on, and tells whether they name
+// a relationship (a link or an image): such a part needs a list of them.
+class RelationMentions : public ByteSink {
+public:
+    explicit RelationMentions(ByteSink &out) : out_(out) {}
+    bool found() const { return found_; }
+
+protected:
+    void take(std::string_view bytes) override {
+        out_.write(bytes);
+        if (found_ || bytes.empty()) {
+            return;
+        }
+        // A mention may stand across two writes: the end of the one
+        // before is searched with the start of this one.
+        std::string seam = carry_;
+        seam.append(bytes.substr(0, std::min(bytes.size(), kCarry)));
+        found_ = mentions(seam) || mentions(bytes);
+        std::string_view last = bytes.size() >= kCarry ? bytes.substr(bytes.size() - kCarry) : std::string_view(seam);
+        carry_.assign(last.substr(last.size() - std::min(last.size(), kCarry)));
+    }
+
+private:
+    static constexpr std::string_view kId = " r:id=\"", kEmbed = " r:embed=\"";
+    static constexpr size_t kCarry = kEmbed.size() - 1;
+    static bool mentions(std::string_view bytes) {
+        return bytes.find(kId) != std::string_view::npos || bytes.find(kEmbed) != std::string_view::npos;
+    }
+
+    ByteSink &out_;
+    std::string carry_;
+    bool found_ = false;
+};
+
 // The main flow: the body, spooled until its relationships are known; each
 // section's w:sectPr at its last paragraph (the last section's at the end
 // of the body), with a continuous section where columns begin or end; the
@@ -731,9 +765,13 @@ public:
         });
         zip.add("word/styles.xml", deflate, stylesPart(package_.styleDefinitions()));
         zip.add("word/settings.xml", deflate, settingsPart(evenPages_));
-        zip.add("word/fontTable.xml", deflate, fontTablePart(package_.fonts));
+        zip.add("word/fontTable.xml", deflate, [&](ZipPackage::PartSink &part) {
+            part.write(fontTableHead());
+            package_.fontTable.copyTo(part);
+            part.write(kFontTableEnd);
+        });
 
-        std::vector<Relationship> relations = {
+        const Relationship fixed[] = {
             {"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles", "styles.xml", false},
             {"rId2", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings", "settings.xml",
              false},
@@ -742,13 +780,24 @@ public:
             {"rId4", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes", "footnotes.xml",
              false},
         };
-        relations.insert(relations.end(), headerRelations_.begin(), headerRelations_.end());
-        relations.insert(relations.end(), package_.relations.begin(), package_.relations.end());
-        zip.add("word/_rels/document.xml.rels", deflate, relationshipsPart(relations));
+        zip.add("word/_rels/document.xml.rels", deflate, [&](ZipPackage::PartSink &part) {
+            std::string head(relationshipsHead());
+            for (const Relationship &relation : fixed) {
+                appendRelationship(head, relation);
+            }
+            part.write(head);
+            headerRelations_.copyTo(part);
+            package_.relations.copyTo(part);
+            part.write(kRelationshipsEnd);
+        });
         // Images and links in a header, a footer or a note are the body's:
         // their parts list the same relationships.
-        if (!package_.relations.empty()) {
-            std::string shared = relationshipsPart(package_.relations);
+        if (package_.hasRelations()) {
+            auto shared = [&](ZipPackage::PartSink &part) {
+                part.write(relationshipsHead());
+                package_.relations.copyTo(part);
+                part.write(kRelationshipsEnd);
+            };
             for (const std::string &part : partsWithRelations_) {
                 zip.add("word/_rels/" + part.substr(5) + ".rels", deflate, shared);
             }
@@ -847,21 +896,26 @@ private:
         std::string name = std::string(header ? "word/header" : "word/footer") + number + ".xml";
         std::string id = std::string(header ? "rIdH" : "rIdF") + number;
         std::string_view element = header ? "w:hdr" : "w:ftr";
-        std::string xml(kXmlDeclaration);
-        xml += "<" + std::string(element) + std::string(kWordNamespaces) + ">";
-        std::string rendering = rendered != nullptr ? rendered->text() : std::string();
-        if (!rendering.empty()) {
-            xml += rendering;
-            if (rendering.find(" r:id=\"") != std::string::npos || rendering.find(" r:embed=\"") != std::string::npos) {
-                partsWithRelations_.push_back(name);
+        // A long block's rendering waits in a file: it goes from there
+        // into the part, never whole into memory.
+        package_.zip.add(name, ZipPackage::Compression::Deflate, [&](ZipPackage::PartSink &out) {
+            out.write(kXmlDeclaration);
+            out.write("<" + std::string(element) + std::string(kWordNamespaces) + ">");
+            if (rendered != nullptr && !rendered->rendering->empty()) {
+                RelationMentions scan(out);
+                rendered->replayTo(scan);
+                if (scan.found()) {
+                    partsWithRelations_.push_back(name);
+                }
+            } else {
+                out.write("<w:p/>");
             }
-        } else {
-            xml += "<w:p/>";
-        }
-        xml += "</" + std::string(element) + ">";
-        package_.zip.add(name, ZipPackage::Compression::Deflate, xml);
+            out.write("</" + std::string(element) + ">");
+        });
         names.push_back(name);
-        headerRelations_.push_back({id, std::string(header ? kRelHeader : kRelFooter), name.substr(5), false});
+        std::string relation;
+        appendRelationship(relation, {id, std::string(header ? kRelHeader : kRelFooter), name.substr(5), false});
+        headerRelations_.write(relation);
         parts_.emplace(std::make_pair(key, header), id);
         return id;
     }
@@ -881,7 +935,7 @@ private:
     std::string lastSectPr_; // the last section's, until it is known to be the last
 
     std::map<std::pair<int32_t, bool>, std::string> parts_; // (block, header) -> relationship
-    std::vector<Relationship> headerRelations_;
+    Spool headerRelations_;                                 // Relationship elements of the header and footer parts
     std::vector<std::string> partsWithRelations_;
     ContentTypes types_;
     bool headersSeen_ = false;
