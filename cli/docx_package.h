@@ -10,6 +10,7 @@
 // kept per entry is a few bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,40 @@ struct ImageFile {
 // file is there and is one a word processor shows, by its first bytes
 // whatever its name says; never one on another machine.
 std::optional<ImageFile> findImage(const std::string &utf8Name, const std::string &folder);
+
+// Passes a header or footer part's bytes on, and tells whether they name
+// a relationship (a link or an image): such a part needs a list of them.
+class RelationMentions : public ByteSink {
+public:
+    explicit RelationMentions(ByteSink &out) : out_(out) {}
+    bool found() const { return found_; }
+
+protected:
+    void take(std::string_view bytes) override {
+        out_.write(bytes);
+        if (found_ || bytes.empty()) {
+            return;
+        }
+        // A mention may stand across two writes: the end of the one
+        // before is searched with the start of this one.
+        std::string seam = carry_;
+        seam.append(bytes.substr(0, std::min(bytes.size(), kCarry)));
+        found_ = mentions(seam) || mentions(bytes);
+        std::string_view last = bytes.size() >= kCarry ? bytes.substr(bytes.size() - kCarry) : std::string_view(seam);
+        carry_.assign(last.substr(last.size() - std::min(last.size(), kCarry)));
+    }
+
+private:
+    static constexpr std::string_view kId = " r:id=\"", kEmbed = " r:embed=\"";
+    static constexpr size_t kCarry = kEmbed.size() - 1;
+    static bool mentions(std::string_view bytes) {
+        return bytes.find(kId) != std::string_view::npos || bytes.find(kEmbed) != std::string_view::npos;
+    }
+
+    ByteSink &out_;
+    std::string carry_;
+    bool found_ = false;
+};
 
 // The fonts of a document told apart by name without keeping a copy of
 // the names: an open-addressing table of font handles, each standing for

@@ -607,40 +607,6 @@ private:
     bool endsWithTable_ = false; // ... and the last is a table
 };
 
-// Passes a header or footer part's bytes on, and tells whether they name
-// a relationship (a link or an image): such a part needs a list of them.
-class RelationMentions : public ByteSink {
-public:
-    explicit RelationMentions(ByteSink &out) : out_(out) {}
-    bool found() const { return found_; }
-
-protected:
-    void take(std::string_view bytes) override {
-        out_.write(bytes);
-        if (found_ || bytes.empty()) {
-            return;
-        }
-        // A mention may stand across two writes: the end of the one
-        // before is searched with the start of this one.
-        std::string seam = carry_;
-        seam.append(bytes.substr(0, std::min(bytes.size(), kCarry)));
-        found_ = mentions(seam) || mentions(bytes);
-        std::string_view last = bytes.size() >= kCarry ? bytes.substr(bytes.size() - kCarry) : std::string_view(seam);
-        carry_.assign(last.substr(last.size() - std::min(last.size(), kCarry)));
-    }
-
-private:
-    static constexpr std::string_view kId = " r:id=\"", kEmbed = " r:embed=\"";
-    static constexpr size_t kCarry = kEmbed.size() - 1;
-    static bool mentions(std::string_view bytes) {
-        return bytes.find(kId) != std::string_view::npos || bytes.find(kEmbed) != std::string_view::npos;
-    }
-
-    ByteSink &out_;
-    std::string carry_;
-    bool found_ = false;
-};
-
 // The main flow: the body, spooled until its relationships are known; each
 // section's w:sectPr at its last paragraph (the last section's at the end
 // of the body), with a continuous section where columns begin or end; the
