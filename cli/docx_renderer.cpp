@@ -607,6 +607,77 @@ private:
     bool endsWithTable_ = false; // ... and the last is a table
 };
 
+// The notes by number, each with its id: the place of its first mark
+// among the marks.  A document may have hundreds of thousands: an
+// open-addressing table of twelve-byte slots, not a tree of nodes.
+class NoteIds {
+public:
+    struct Note {
+        int32_t number = 0;
+        int32_t id = 0; // 0: an empty slot
+        bool written = false;
+    };
+
+    // The note of number, given the next id when its mark is the first.
+    Note &add(int32_t number) {
+        if (2 * (count_ + 1) > slots_.size()) {
+            grow();
+        }
+        Note &slot = slotOf(number);
+        if (slot.id == 0) {
+            slot = Note{number, static_cast<int32_t>(++count_), false};
+        }
+        return slot;
+    }
+    // Null when no mark named it.
+    Note *find(int32_t number) {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        Note &slot = slotOf(number);
+        return slot.id != 0 ? &slot : nullptr;
+    }
+    // The ids of the notes whose bodies never came, by note number.
+    std::vector<int32_t> unwritten() const {
+        std::vector<const Note *> missing;
+        for (const Note &slot : slots_) {
+            if (slot.id != 0 && !slot.written) {
+                missing.push_back(&slot);
+            }
+        }
+        std::sort(missing.begin(), missing.end(), [](auto *a, auto *b) { return a->number < b->number; });
+        std::vector<int32_t> ids;
+        for (const Note *note : missing) {
+            ids.push_back(note->id);
+        }
+        return ids;
+    }
+
+private:
+    // Where number is, or the empty slot where it would go.
+    Note &slotOf(int32_t number) {
+        size_t mask = slots_.size() - 1;
+        uint64_t hash = uint64_t{static_cast<uint32_t>(number)} * 0x9E3779B97F4A7C15u;
+        size_t at = static_cast<size_t>(hash ^ (hash >> 32)) & mask;
+        while (slots_[at].id != 0 && slots_[at].number != number) {
+            at = (at + 1) & mask;
+        }
+        return slots_[at];
+    }
+    void grow() {
+        std::vector<Note> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Note{});
+        for (const Note &note : old) {
+            if (note.id != 0) {
+                slotOf(note.number) = note;
+            }
+        }
+    }
+
+    std::vector<Note> slots_;
+    size_t count_ = 0;
+};
+
 // The main flow: the body, spooled until its relationships are known; each
 // section's w:sectPr at its last paragraph (the last section's at the end
 // of the body), with a continuous section where columns begin or end; the
@@ -665,23 +736,19 @@ public:
         flushPending();
         appendix_ = true;
     }
-    void beginNoteMark(int32_t number) override {
-        auto [entry, added] = notes_.try_emplace(number, Note{static_cast<int32_t>(notes_.size()) + 1, false});
-        (void)added;
-        beginMark(entry->second.id);
-    }
+    void beginNoteMark(int32_t number) override { beginMark(notes_.add(number).id); }
     void endNoteMark() override { endMark(); }
     void beginNote(int32_t number) override {
-        auto found = notes_.find(number);
-        if (!appendix_ || inNote_ || found == notes_.end() || found->second.written) {
+        NoteIds::Note *found = notes_.find(number);
+        if (!appendix_ || inNote_ || found == nullptr || found->written) {
             return; // a note no mark refers to stays in the appendix
         }
         flushPending();
         flushBreaks();
-        found->second.written = true;
+        found->written = true;
         inNote_ = true;
         retarget(footnotes_);
-        footnotes_.write("<w:footnote w:id=\"" + std::to_string(found->second.id) + "\">");
+        footnotes_.write("<w:footnote w:id=\"" + std::to_string(found->id) + "\">");
     }
     void endNote() override {
         if (!inNote_) {
@@ -722,10 +789,8 @@ public:
                        "</w:r></w:p></w:footnote>");
             part.splice(footnotes_);
             // A mark whose note never came still needs its note.
-            for (const auto &[number, note] : notes_) {
-                if (!note.written) {
-                    part.write("<w:footnote w:id=\"" + std::to_string(note.id) + "\"><w:p/></w:footnote>");
-                }
+            for (int32_t id : notes_.unwritten()) {
+                part.write("<w:footnote w:id=\"" + std::to_string(id) + "\"><w:p/></w:footnote>");
             }
             part.write("</w:footnotes>");
         });
@@ -790,11 +855,6 @@ protected:
     }
 
 private:
-    struct Note {
-        int32_t id = 0;
-        bool written = false;
-    };
-
     void endPart(const std::string &sectPr) {
         flushBreaks();
         if (hasPending()) {
@@ -907,7 +967,7 @@ private:
     bool headersSeen_ = false;
     bool evenPages_ = false;
 
-    std::map<int32_t, Note> notes_;
+    NoteIds notes_;
     bool appendix_ = false, inNote_ = false, separated_ = false;
 };
 
