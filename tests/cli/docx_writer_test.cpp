@@ -289,6 +289,57 @@ TEST(DocxWriter, NotesStandAtTheirMarksInTheFootnotesPart) {
     EXPECT_EQ(d.first("name(//w:body/*[last()])"), "w:sectPr");
 }
 
+// Many notes, their marks out of the order of their numbers, a number
+// marked twice, bodies for some: each note keeps the id of its first mark,
+// and the notes whose bodies never came follow in the order of their numbers.
+TEST(DocxWriter, ManyNotesKeepTheIdsOfTheirFirstMarks) {
+    constexpr int32_t kNotes = 300;
+    auto numberAt = [](int32_t i) { return (i * 37) % kNotes + 1; }; // every number once, scattered
+    HeldDocument lookups;
+    Package p = writeEvents(lookups, [&](FlowSink &flow) {
+        Section s = letterSection();
+        flow.beginSection(s);
+        flow.sectionSettled(s);
+        flow.beginParagraph(kPlain);
+        for (int32_t i = 0; i < kNotes; ++i) {
+            flow.text({}, "w");
+            flow.beginNoteMark(numberAt(i));
+            flow.endNoteMark();
+        }
+        flow.beginNoteMark(numberAt(10)); // marked again
+        flow.endNoteMark();
+        flow.endParagraph();
+        flow.endSection(s);
+        flow.beginFootnotes();
+        for (int32_t number = 1; number <= kNotes; number += 3) {
+            flow.beginNote(number);
+            paragraph(flow, {}, "note " + std::to_string(number));
+            flow.endNote();
+        }
+    });
+    XmlPart d(p.part("word/document.xml"));
+    std::vector<std::string> marks = d.values("//w:footnoteReference/@w:id");
+    ASSERT_EQ(marks.size(), static_cast<size_t>(kNotes) + 1);
+    EXPECT_EQ(marks.back(), "11") << "a second mark names the note of the first";
+    std::map<int32_t, int32_t> idOf;
+    for (int32_t i = 0; i < kNotes; ++i) {
+        EXPECT_EQ(marks[static_cast<size_t>(i)], std::to_string(i + 1));
+        idOf[numberAt(i)] = i + 1;
+    }
+    std::vector<std::string> expected = {"-1", "0"};
+    for (int32_t number = 1; number <= kNotes; number += 3) {
+        expected.push_back(std::to_string(idOf[number]));
+    }
+    for (const auto &[number, id] : idOf) {
+        if ((number - 1) % 3 != 0) {
+            expected.push_back(std::to_string(id));
+        }
+    }
+    XmlPart n(p.part("word/footnotes.xml"));
+    EXPECT_TRUE(n.values("//w:footnote/@w:id") == expected);
+    EXPECT_EQ(n.first("//w:footnote[@w:id='" + std::to_string(idOf[298]) + "']/w:p"), "note 298");
+}
+
 TEST(DocxWriter, UnpairedNotesFollowTheBodyAfterASeparator) {
     HeldDocument lookups;
     Package p = writeEvents(lookups, [](FlowSink &flow) {
