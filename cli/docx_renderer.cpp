@@ -609,13 +609,13 @@ private:
 
 // The notes by number, each with its id: the place of its first mark
 // among the marks.  A document may have hundreds of thousands: an
-// open-addressing table of twelve-byte slots, not a tree of nodes.
+// open-addressing table of eight-byte slots, not a tree of nodes.
 class NoteIds {
 public:
     struct Note {
         int32_t number = 0;
-        int32_t id = 0; // 0: an empty slot
-        bool written = false;
+        uint32_t id : 31 = 0; // 0: an empty slot
+        uint32_t written : 1 = 0;
     };
 
     // The note of number, given the next id when its mark is the first.
@@ -625,7 +625,10 @@ public:
         }
         Note &slot = slotOf(number);
         if (slot.id == 0) {
-            slot = Note{number, static_cast<int32_t>(++count_), false};
+            ++count_;
+            slot.number = number;
+            slot.id = static_cast<uint32_t>(count_) & kMostNotes;
+            slot.written = 0;
         }
         return slot;
     }
@@ -638,7 +641,7 @@ public:
         return slot.id != 0 ? &slot : nullptr;
     }
     // The ids of the notes whose bodies never came, by note number.
-    std::vector<int32_t> unwritten() const {
+    std::vector<uint32_t> unwritten() const {
         std::vector<const Note *> missing;
         for (const Note &slot : slots_) {
             if (slot.id != 0 && !slot.written) {
@@ -646,7 +649,7 @@ public:
             }
         }
         std::sort(missing.begin(), missing.end(), [](auto *a, auto *b) { return a->number < b->number; });
-        std::vector<int32_t> ids;
+        std::vector<uint32_t> ids;
         for (const Note *note : missing) {
             ids.push_back(note->id);
         }
@@ -654,6 +657,8 @@ public:
     }
 
 private:
+    static constexpr uint32_t kMostNotes = 0x7FFFFFFF; // far more than a document can mark
+
     // Where number is, or the empty slot where it would go.
     Note &slotOf(int32_t number) {
         size_t mask = slots_.size() - 1;
@@ -736,7 +741,7 @@ public:
         flushPending();
         appendix_ = true;
     }
-    void beginNoteMark(int32_t number) override { beginMark(notes_.add(number).id); }
+    void beginNoteMark(int32_t number) override { beginMark(static_cast<int32_t>(notes_.add(number).id)); }
     void endNoteMark() override { endMark(); }
     void beginNote(int32_t number) override {
         NoteIds::Note *found = notes_.find(number);
@@ -789,7 +794,7 @@ public:
                        "</w:r></w:p></w:footnote>");
             part.splice(footnotes_);
             // A mark whose note never came still needs its note.
-            for (int32_t id : notes_.unwritten()) {
+            for (uint32_t id : notes_.unwritten()) {
                 part.write("<w:footnote w:id=\"" + std::to_string(id) + "\"><w:p/></w:footnote>");
             }
             part.write("</w:footnotes>");
