@@ -80,19 +80,27 @@ private:
     bool found_ = false;
 };
 
-// The fonts of a document told apart by name without keeping a copy of
-// the names: an open-addressing table of font handles, each standing for
-// the name the lookups give it, so that two handles of one name count once.
+// The fonts of a document told apart by the name the font table shows,
+// without keeping a copy of the names: an open-addressing table of font
+// handles, each standing for the name the lookups give it.  Names are
+// compared by the characters their bytes stand for, so that two handles
+// whose names show alike count once (bytes that no character has all
+// show as the replacement character).
 class FontsSeen {
 public:
-    explicit FontsSeen(const DocumentLookups &lookups) : lookups_(lookups) {}
-    // Whether a font of this name was seen; remembers handle as its font if not.
-    bool seen(int32_t handle, const std::string &name);
+    FontsSeen(const DocumentLookups &lookups, Encoding encoding) : lookups_(lookups), encoding_(encoding) {}
+    // Whether a font named so (the document's bytes) was seen; remembers
+    // handle as its font if not.
+    bool seen(int32_t handle, std::string_view name);
 
 private:
+    size_t hash(std::string_view name) const;
+    bool showAlike(std::string_view a, std::string_view b) const;
+    std::string_view nameOf(int32_t handle) const;
     void grow();
 
     const DocumentLookups &lookups_;
+    Encoding encoding_;
     std::vector<int32_t> slots_; // handles; -1 empty
     size_t used_ = 0;
 };
@@ -103,7 +111,8 @@ private:
 class DocxPackage {
 public:
     DocxPackage(const DocumentName &document, DocumentLookups &documentLookups, const RenderOptions &renderOptions)
-        : name(document), lookups(documentLookups), options(renderOptions), fontsSeen_(documentLookups) {}
+        : name(document), lookups(documentLookups), options(renderOptions),
+          fontsSeen_(documentLookups, renderOptions.encoding) {}
 
     const DocumentName &name;
     DocumentLookups &lookups;

@@ -508,8 +508,9 @@ TEST(DocxWriter, LinksToUrlsFilesAndPlaces) {
 
 // Past what the writer remembers (some thousands of fonts and links) and
 // past what its lists keep in memory, every font still stands once in the
-// table, in the order first used, whichever of its handles named it; and
-// every link's relationship leads to its own target.
+// table, in the order first used, whichever of its handles named it and
+// once for names that show alike; and every link's relationship leads to
+// its own target.
 TEST(DocxWriter, ManyFontsAndLinksEachListedOnce) {
     constexpr int kFonts = 9000, kLinks = 5000;
     HeldDocument lookups;
@@ -517,6 +518,9 @@ TEST(DocxWriter, ManyFontsAndLinksEachListedOnce) {
         lookups.fontNames.push_back("Typeface number " + std::to_string(i) + " & Sons");
     }
     lookups.fontNames.push_back(lookups.fontNames[5]); // a second handle of one name
+    // Two names that show alike: no character has either byte.
+    lookups.fontNames.push_back("Odd face\x81");
+    lookups.fontNames.push_back("Odd face\x8d");
     for (int i = 0; i < kLinks; ++i) {
         LinkTargets l;
         l.jump = "https://example.org/page" + std::to_string(i);
@@ -534,7 +538,7 @@ TEST(DocxWriter, ManyFontsAndLinksEachListedOnce) {
         for (int32_t i = 0; i < kFonts; i += 2) {
             order.push_back(i);
         }
-        order.insert(order.end(), {kFonts, 5, 8999, 0});
+        order.insert(order.end(), {kFonts, 5, 8999, 0, kFonts + 1, kFonts + 2});
         for (int32_t handle : order) {
             CharFormat f;
             f.font = handle;
@@ -560,6 +564,7 @@ TEST(DocxWriter, ManyFontsAndLinksEachListedOnce) {
     for (int32_t i = 0; i < kFonts; i += 2) {
         expected.push_back(lookups.fontNames[static_cast<size_t>(i)]);
     }
+    expected.push_back("Odd face\xef\xbf\xbd");
     EXPECT_TRUE(fonts.values("//w:font/@w:name") == expected) << fonts.count("//w:font") << " fonts";
 
     XmlPart rels(p.part("word/_rels/document.xml.rels"));
