@@ -2,8 +2,15 @@
 // the relationships of its images and links (one id space for every part
 // that uses them), the fonts and the styles its runs and paragraphs use;
 // and the image files that pictures name.
+//
+// The relationships and the font table are parts written at the end, but
+// a document may have hundreds of thousands of links or faces: their
+// entries are written as they come into spools (a file past a bound), and
+// a font is told from those seen by an index of handles, so that what is
+// kept per entry is a few bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +26,7 @@
 #include "encoding.h"
 #include "html_escape.h"
 #include "render_options.h"
+#include "spool.h"
 #include "zip_package.h"
 
 namespace awconvert::docx {
@@ -38,28 +46,90 @@ struct ImageFile {
 // whatever its name says; never one on another machine.
 std::optional<ImageFile> findImage(const std::string &utf8Name, const std::string &folder);
 
+// Passes a header or footer part's bytes on, and tells whether they name
+// a relationship (a link or an image): such a part needs a list of them.
+class RelationMentions : public ByteSink {
+public:
+    explicit RelationMentions(ByteSink &out) : out_(out) {}
+    bool found() const { return found_; }
+
+protected:
+    void take(std::string_view bytes) override {
+        out_.write(bytes);
+        if (found_ || bytes.empty()) {
+            return;
+        }
+        // A mention may stand across two writes: the end of the one
+        // before is searched with the start of this one.
+        std::string seam = carry_;
+        seam.append(bytes.substr(0, std::min(bytes.size(), kCarry)));
+        found_ = mentions(seam) || mentions(bytes);
+        std::string_view last = bytes.size() >= kCarry ? bytes.substr(bytes.size() - kCarry) : std::string_view(seam);
+        carry_.assign(last.substr(last.size() - std::min(last.size(), kCarry)));
+    }
+
+private:
+    static constexpr std::string_view kId = " r:id=\"", kEmbed = " r:embed=\"";
+    static constexpr size_t kCarry = kEmbed.size() - 1;
+    static bool mentions(std::string_view bytes) {
+        return bytes.find(kId) != std::string_view::npos || bytes.find(kEmbed) != std::string_view::npos;
+    }
+
+    ByteSink &out_;
+    std::string carry_;
+    bool found_ = false;
+};
+
+// The fonts of a document told apart by the name the font table shows,
+// without keeping a copy of the names: an open-addressing table of font
+// handles, each standing for the name the lookups give it.  Names are
+// compared by the characters their bytes stand for, so that two handles
+// whose names show alike count once (bytes that no character has all
+// show as the replacement character).
+class FontsSeen {
+public:
+    FontsSeen(const DocumentLookups &lookups, Encoding encoding) : lookups_(lookups), encoding_(encoding) {}
+    // Whether a font named so (the document's bytes) was seen; remembers
+    // handle as its font if not.
+    bool seen(int32_t handle, std::string_view name);
+
+private:
+    size_t hash(std::string_view name) const;
+    bool showAlike(std::string_view a, std::string_view b) const;
+    std::string_view nameOf(int32_t handle) const;
+    void grow();
+
+    const DocumentLookups &lookups_;
+    Encoding encoding_;
+    std::vector<int32_t> slots_; // handles; -1 empty
+    size_t used_ = 0;
+};
+
 // What the writers of the body, the notes and the header and footer blocks
 // share: the package being built, the relationships of images and links
 // (one id space for every part that uses them), the fonts used.
 class DocxPackage {
 public:
     DocxPackage(const DocumentName &document, DocumentLookups &documentLookups, const RenderOptions &renderOptions)
-        : name(document), lookups(documentLookups), options(renderOptions) {}
+        : name(document), lookups(documentLookups), options(renderOptions),
+          fontsSeen_(documentLookups, renderOptions.encoding) {}
 
     const DocumentName &name;
     DocumentLookups &lookups;
     const RenderOptions &options;
     ZipPackage zip;
-    std::vector<Relationship> relations; // images and links
-    std::vector<std::string> fonts;      // UTF-8, escaped, in first use order
-    uint32_t drawings = 0;               // drawing ids given out
+    Spool relations;       // the Relationship elements of images and links, in the order given out
+    Spool fontTable;       // a w:font element for each font used, in first use order
+    uint32_t drawings = 0; // drawing ids given out
+
+    bool hasRelations() const { return links_ + images_ > 0; }
 
     std::string linkRelation(const std::string &href) {
         if (auto found = linkIds_.find(href); found != linkIds_.end()) {
             return found->second;
         }
         std::string id = "rIdL" + std::to_string(++links_);
-        relations.push_back({id, std::string(kRelHyperlink), href, true});
+        addRelation({id, std::string(kRelHyperlink), href, true});
         if (linkIds_.size() < kMostRemembered) {
             linkIds_.emplace(href, id);
         }
@@ -77,7 +147,7 @@ public:
         std::string part = "media/image" + number + "." + std::string(image.extension);
         zip.add("word/" + part, ZipPackage::Compression::Store, [&](ByteSink &out) { copyFile(image.path, out); });
         std::string id = "rIdI" + number;
-        relations.push_back({id, std::string(kRelImage), part, false});
+        addRelation({id, std::string(kRelImage), part, false});
         if (imageIds_.size() < kMostRemembered) {
             imageIds_.emplace(key, id);
         }
@@ -96,8 +166,10 @@ public:
                 fontNames_.clear();
             }
             std::string escaped = escapeHtml(toUtf8(*raw, options.encoding));
-            if (seenFonts_.insert(escaped).second) {
-                fonts.push_back(escaped);
+            if (!fontsSeen_.seen(handle, *raw)) {
+                std::string entry;
+                appendFontEntry(entry, escaped);
+                fontTable.write(entry);
             }
             found = fontNames_.emplace(*raw, std::move(escaped)).first;
         }
@@ -157,6 +229,12 @@ private:
         return kind + std::to_string(found->second);
     }
 
+    void addRelation(const Relationship &relation) {
+        std::string xml;
+        appendRelationship(xml, relation);
+        relations.write(xml);
+    }
+
     static void copyFile(const std::filesystem::path &path, ByteSink &out) {
         std::ifstream in(path, std::ios::binary);
         std::string chunk(64 * 1024, '\0');
@@ -168,7 +246,7 @@ private:
 
     std::map<std::string, std::string> linkIds_, imageIds_, fontNames_;
     std::map<std::string, uint32_t> characterStyles_, paragraphStyles_; // properties -> number
-    std::set<std::string> seenFonts_;
+    FontsSeen fontsSeen_;
     uint32_t links_ = 0, images_ = 0;
 };
 

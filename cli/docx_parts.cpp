@@ -328,17 +328,27 @@ void appendSectionProperties(std::string &out, const SectionPart &part) {
     out += "</w:sectPr>";
 }
 
-std::string relationshipsPart(const std::vector<Relationship> &relationships) {
-    std::string out(kXmlDeclaration);
-    out += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    for (const Relationship &r : relationships) {
-        out += "<Relationship Id=\"" + r.id + "\" Type=\"" + r.type + "\" Target=\"" + escapeHtml(r.target) + "\"";
-        if (r.external) {
-            out += " TargetMode=\"External\"";
-        }
-        out += "/>";
+std::string_view relationshipsHead() {
+    static const std::string head =
+        std::string(kXmlDeclaration) +
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    return head;
+}
+
+void appendRelationship(std::string &out, const Relationship &r) {
+    out += "<Relationship Id=\"" + r.id + "\" Type=\"" + r.type + "\" Target=\"" + escapeHtml(r.target) + "\"";
+    if (r.external) {
+        out += " TargetMode=\"External\"";
     }
-    out += "</Relationships>";
+    out += "/>";
+}
+
+std::string relationshipsPart(const std::vector<Relationship> &relationships) {
+    std::string out(relationshipsHead());
+    for (const Relationship &r : relationships) {
+        appendRelationship(out, r);
+    }
+    out += kRelationshipsEnd;
     return out;
 }
 
@@ -430,14 +440,17 @@ std::string settingsPart(bool evenAndOddHeaders) {
     return out;
 }
 
-std::string fontTablePart(const std::vector<std::string> &fonts) {
-    std::string out(kXmlDeclaration);
-    out += "<w:fonts xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
-    for (const std::string &name : fonts) {
-        out += "<w:font w:name=\"" + name + "\"/>";
-    }
-    out += "</w:fonts>";
-    return out;
+std::string_view fontTableHead() {
+    static const std::string head =
+        std::string(kXmlDeclaration) +
+        "<w:fonts xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
+    return head;
+}
+
+void appendFontEntry(std::string &out, std::string_view name) {
+    out += "<w:font w:name=\"";
+    out += name;
+    out += "\"/>";
 }
 
 std::string_view datePicture(uint8_t format) {

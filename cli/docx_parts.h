@@ -85,6 +85,11 @@ inline constexpr std::string_view kRelFooter =
 
 // A relationships part listing these.
 std::string relationshipsPart(const std::vector<Relationship> &relationships);
+// The same in pieces, for a part whose list is long: its head, a
+// Relationship element for each, its end.
+std::string_view relationshipsHead();
+void appendRelationship(std::string &out, const Relationship &relationship);
+inline constexpr std::string_view kRelationshipsEnd = "</Relationships>";
 
 struct ContentTypes {
     std::vector<std::string> headers, footers; // part names, without the leading slash
@@ -97,8 +102,11 @@ std::string appPropertiesPart(std::string_view version);
 // definitions: the document's own styles, w:style elements.
 std::string stylesPart(std::string_view definitions);
 std::string settingsPart(bool evenAndOddHeaders);
-// fonts: UTF-8 names, escaped already.
-std::string fontTablePart(const std::vector<std::string> &fonts);
+// The font table: its head, a w:font element for each font (the name in
+// UTF-8, escaped already), its end.
+std::string_view fontTableHead();
+void appendFontEntry(std::string &out, std::string_view name);
+inline constexpr std::string_view kFontTableEnd = "</w:fonts>";
 
 // The picture of a DATE field's format code (what the field's \@ switch
 // gives), matching the text the other outputs show for it.

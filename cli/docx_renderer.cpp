@@ -607,6 +607,82 @@ private:
     bool endsWithTable_ = false; // ... and the last is a table
 };
 
+// The notes by number, each with its id: the place of its first mark
+// among the marks.  A document may have hundreds of thousands: an
+// open-addressing table of eight-byte slots, not a tree of nodes.
+class NoteIds {
+public:
+    struct Note {
+        int32_t number = 0;
+        uint32_t id : 31 = 0; // 0: an empty slot
+        uint32_t written : 1 = 0;
+    };
+
+    // The note of number, given the next id when its mark is the first.
+    Note &add(int32_t number) {
+        if (2 * (count_ + 1) > slots_.size()) {
+            grow();
+        }
+        Note &slot = slotOf(number);
+        if (slot.id == 0) {
+            ++count_;
+            slot.number = number;
+            slot.id = static_cast<uint32_t>(count_) & kMostNotes;
+            slot.written = 0;
+        }
+        return slot;
+    }
+    // Null when no mark named it.
+    Note *find(int32_t number) {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        Note &slot = slotOf(number);
+        return slot.id != 0 ? &slot : nullptr;
+    }
+    // The ids of the notes whose bodies never came, by note number.
+    std::vector<uint32_t> unwritten() const {
+        std::vector<const Note *> missing;
+        for (const Note &slot : slots_) {
+            if (slot.id != 0 && !slot.written) {
+                missing.push_back(&slot);
+            }
+        }
+        std::sort(missing.begin(), missing.end(), [](auto *a, auto *b) { return a->number < b->number; });
+        std::vector<uint32_t> ids;
+        for (const Note *note : missing) {
+            ids.push_back(note->id);
+        }
+        return ids;
+    }
+
+private:
+    static constexpr uint32_t kMostNotes = 0x7FFFFFFF; // far more than a document can mark
+
+    // Where number is, or the empty slot where it would go.
+    Note &slotOf(int32_t number) {
+        size_t mask = slots_.size() - 1;
+        uint64_t hash = uint64_t{static_cast<uint32_t>(number)} * 0x9E3779B97F4A7C15u;
+        size_t at = static_cast<size_t>(hash ^ (hash >> 32)) & mask;
+        while (slots_[at].id != 0 && slots_[at].number != number) {
+            at = (at + 1) & mask;
+        }
+        return slots_[at];
+    }
+    void grow() {
+        std::vector<Note> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Note{});
+        for (const Note &note : old) {
+            if (note.id != 0) {
+                slotOf(note.number) = note;
+            }
+        }
+    }
+
+    std::vector<Note> slots_;
+    size_t count_ = 0;
+};
+
 // The main flow: the body, spooled until its relationships are known; each
 // section's w:sectPr at its last paragraph (the last section's at the end
 // of the body), with a continuous section where columns begin or end; the
@@ -665,23 +741,19 @@ public:
         flushPending();
         appendix_ = true;
     }
-    void beginNoteMark(int32_t number) override {
-        auto [entry, added] = notes_.try_emplace(number, Note{static_cast<int32_t>(notes_.size()) + 1, false});
-        (void)added;
-        beginMark(entry->second.id);
-    }
+    void beginNoteMark(int32_t number) override { beginMark(static_cast<int32_t>(notes_.add(number).id)); }
     void endNoteMark() override { endMark(); }
     void beginNote(int32_t number) override {
-        auto found = notes_.find(number);
-        if (!appendix_ || inNote_ || found == notes_.end() || found->second.written) {
+        NoteIds::Note *found = notes_.find(number);
+        if (!appendix_ || inNote_ || found == nullptr || found->written) {
             return; // a note no mark refers to stays in the appendix
         }
         flushPending();
         flushBreaks();
-        found->second.written = true;
+        found->written = true;
         inNote_ = true;
         retarget(footnotes_);
-        footnotes_.write("<w:footnote w:id=\"" + std::to_string(found->second.id) + "\">");
+        footnotes_.write("<w:footnote w:id=\"" + std::to_string(found->id) + "\">");
     }
     void endNote() override {
         if (!inNote_) {
@@ -722,18 +794,20 @@ public:
                        "</w:r></w:p></w:footnote>");
             part.splice(footnotes_);
             // A mark whose note never came still needs its note.
-            for (const auto &[number, note] : notes_) {
-                if (!note.written) {
-                    part.write("<w:footnote w:id=\"" + std::to_string(note.id) + "\"><w:p/></w:footnote>");
-                }
+            for (uint32_t id : notes_.unwritten()) {
+                part.write("<w:footnote w:id=\"" + std::to_string(id) + "\"><w:p/></w:footnote>");
             }
             part.write("</w:footnotes>");
         });
         zip.add("word/styles.xml", deflate, stylesPart(package_.styleDefinitions()));
         zip.add("word/settings.xml", deflate, settingsPart(evenPages_));
-        zip.add("word/fontTable.xml", deflate, fontTablePart(package_.fonts));
+        zip.add("word/fontTable.xml", deflate, [&](ZipPackage::PartSink &part) {
+            part.write(fontTableHead());
+            package_.fontTable.copyTo(part);
+            part.write(kFontTableEnd);
+        });
 
-        std::vector<Relationship> relations = {
+        const Relationship fixed[] = {
             {"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles", "styles.xml", false},
             {"rId2", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings", "settings.xml",
              false},
@@ -742,13 +816,24 @@ public:
             {"rId4", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes", "footnotes.xml",
              false},
         };
-        relations.insert(relations.end(), headerRelations_.begin(), headerRelations_.end());
-        relations.insert(relations.end(), package_.relations.begin(), package_.relations.end());
-        zip.add("word/_rels/document.xml.rels", deflate, relationshipsPart(relations));
+        zip.add("word/_rels/document.xml.rels", deflate, [&](ZipPackage::PartSink &part) {
+            std::string head(relationshipsHead());
+            for (const Relationship &relation : fixed) {
+                appendRelationship(head, relation);
+            }
+            part.write(head);
+            headerRelations_.copyTo(part);
+            package_.relations.copyTo(part);
+            part.write(kRelationshipsEnd);
+        });
         // Images and links in a header, a footer or a note are the body's:
         // their parts list the same relationships.
-        if (!package_.relations.empty()) {
-            std::string shared = relationshipsPart(package_.relations);
+        if (package_.hasRelations()) {
+            auto shared = [&](ZipPackage::PartSink &part) {
+                part.write(relationshipsHead());
+                package_.relations.copyTo(part);
+                part.write(kRelationshipsEnd);
+            };
             for (const std::string &part : partsWithRelations_) {
                 zip.add("word/_rels/" + part.substr(5) + ".rels", deflate, shared);
             }
@@ -775,11 +860,6 @@ protected:
     }
 
 private:
-    struct Note {
-        int32_t id = 0;
-        bool written = false;
-    };
-
     void endPart(const std::string &sectPr) {
         flushBreaks();
         if (hasPending()) {
@@ -847,21 +927,26 @@ private:
         std::string name = std::string(header ? "word/header" : "word/footer") + number + ".xml";
         std::string id = std::string(header ? "rIdH" : "rIdF") + number;
         std::string_view element = header ? "w:hdr" : "w:ftr";
-        std::string xml(kXmlDeclaration);
-        xml += "<" + std::string(element) + std::string(kWordNamespaces) + ">";
-        std::string rendering = rendered != nullptr ? rendered->text() : std::string();
-        if (!rendering.empty()) {
-            xml += rendering;
-            if (rendering.find(" r:id=\"") != std::string::npos || rendering.find(" r:embed=\"") != std::string::npos) {
-                partsWithRelations_.push_back(name);
+        // A long block's rendering waits in a file: it goes from there
+        // into the part, never whole into memory.
+        package_.zip.add(name, ZipPackage::Compression::Deflate, [&](ZipPackage::PartSink &out) {
+            out.write(kXmlDeclaration);
+            out.write("<" + std::string(element) + std::string(kWordNamespaces) + ">");
+            if (rendered != nullptr && !rendered->rendering->empty()) {
+                RelationMentions scan(out);
+                rendered->replayTo(scan);
+                if (scan.found()) {
+                    partsWithRelations_.push_back(name);
+                }
+            } else {
+                out.write("<w:p/>");
             }
-        } else {
-            xml += "<w:p/>";
-        }
-        xml += "</" + std::string(element) + ">";
-        package_.zip.add(name, ZipPackage::Compression::Deflate, xml);
+            out.write("</" + std::string(element) + ">");
+        });
         names.push_back(name);
-        headerRelations_.push_back({id, std::string(header ? kRelHeader : kRelFooter), name.substr(5), false});
+        std::string relation;
+        appendRelationship(relation, {id, std::string(header ? kRelHeader : kRelFooter), name.substr(5), false});
+        headerRelations_.write(relation);
         parts_.emplace(std::make_pair(key, header), id);
         return id;
     }
@@ -881,13 +966,13 @@ private:
     std::string lastSectPr_; // the last section's, until it is known to be the last
 
     std::map<std::pair<int32_t, bool>, std::string> parts_; // (block, header) -> relationship
-    std::vector<Relationship> headerRelations_;
+    Spool headerRelations_;                                 // Relationship elements of the header and footer parts
     std::vector<std::string> partsWithRelations_;
     ContentTypes types_;
     bool headersSeen_ = false;
     bool evenPages_ = false;
 
-    std::map<int32_t, Note> notes_;
+    NoteIds notes_;
     bool appendix_ = false, inNote_ = false, separated_ = false;
 };
 

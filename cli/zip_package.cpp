@@ -68,8 +68,9 @@ void readAllAt(int fd, char *data, size_t size, uint64_t at) {
 // is only ever used by one thread at a time.
 class DeflateStream {
 public:
-    explicit DeflateStream(int fd)
-        : fd_(fd), z_(new isal_zstream), levelBuffer_(ISAL_DEF_LVL1_DEFAULT), out_(kCopyChunk) {
+    // The stream's bytes go into fd from offset base on.
+    explicit DeflateStream(int fd, uint64_t base = 0)
+        : fd_(fd), base_(base), z_(new isal_zstream), levelBuffer_(ISAL_DEF_LVL1_DEFAULT), out_(kCopyChunk) {
         isal_deflate_init(z_.get());
         setLevel();
     }
@@ -126,7 +127,7 @@ public:
         for (uint64_t at = 0; at < stored;) {
             size_t n = static_cast<size_t>(std::min<uint64_t>(stored - at, copy.size()));
             readAllAt(fromFd, copy.data(), n, at);
-            writeAllAt(fd_, copy.data(), n, written_ + at);
+            writeAllAt(fd_, copy.data(), n, base_ + written_ + at);
             at += n;
         }
         written_ += stored;
@@ -191,7 +192,7 @@ private:
                     throw WriteFailure("cannot deflate a zip package's part");
                 }
                 size_t have = out_.size() - z.avail_out;
-                writeAllAt(fd_, out_.data(), have, written_);
+                writeAllAt(fd_, out_.data(), have, base_ + written_);
                 written_ += have;
             } while (z.avail_out == 0 || (mode == kLast && z.internal_state.state != ZSTATE_END));
         } catch (const WriteFailure &e) {
@@ -200,6 +201,7 @@ private:
     }
 
     int fd_;
+    uint64_t base_;
     std::unique_ptr<isal_zstream> z_; // some hundred kilobytes: not on the stack
     ChunkBuffer levelBuffer_;
     ChunkBuffer out_;
@@ -237,7 +239,7 @@ template <class HandOver> void fill(std::string_view bytes, char *&room, char *&
 // Writes a stored part into its temporary file through a buffer.
 class StoredSink : public ZipPackage::PartSink {
 public:
-    explicit StoredSink(int fd) : fd_(fd), buffer_(kCopyChunk) { reset(); }
+    StoredSink(int fd, uint64_t base) : fd_(fd), base_(base), buffer_(kCopyChunk) { reset(); }
     uint64_t close() {
         flush();
         return written_;
@@ -248,7 +250,7 @@ protected:
     void take(std::string_view bytes) override {
         flush();
         if (bytes.size() >= buffer_.size()) {
-            writeAllAt(fd_, bytes.data(), bytes.size(), written_);
+            writeAllAt(fd_, bytes.data(), bytes.size(), base_ + written_);
             written_ += bytes.size();
             return;
         }
@@ -263,12 +265,13 @@ private:
     }
     void flush() {
         size_t used = static_cast<size_t>(room_ - buffer_.data());
-        writeAllAt(fd_, buffer_.data(), used, written_);
+        writeAllAt(fd_, buffer_.data(), used, base_ + written_);
         written_ += used;
         reset();
     }
 
     int fd_;
+    uint64_t base_;
     ChunkBuffer buffer_;
     uint64_t written_ = 0;
 };
@@ -278,7 +281,7 @@ private:
 // The stream of a deflated part, and its splices.
 class DeflatedPartSink : public ZipPackage::PartSink {
 public:
-    explicit DeflatedPartSink(int fd) : stream_(fd), buffer_(kCopyChunk) { reset(); }
+    DeflatedPartSink(int fd, uint64_t base) : stream_(fd, base), buffer_(kCopyChunk) { reset(); }
     DeflateStream &close() {
         stream_.end(buffer_.data(), used(), DeflateStream::End::Last);
         reset();
@@ -364,6 +367,7 @@ namespace {
 // temporary file and not the output itself.
 struct FileRange {
     int fd = -1;
+    uint64_t offset = 0;  // where the source's bytes begin in the file
     uint64_t size = 0;    // the bytes the source holds
     uint64_t readAt = 0;  // where the next read starts
     uint64_t writeAt = 0; // where the next write goes
@@ -416,7 +420,7 @@ zip_int64_t rangeRead(FileRange &range, void *data, zip_uint64_t length) {
     uint64_t left = range.size - range.readAt;
     size_t want = static_cast<size_t>(length < left ? length : left);
     for (;;) {
-        ssize_t n = ::pread(range.fd, data, want, static_cast<off_t>(range.readAt));
+        ssize_t n = ::pread(range.fd, data, want, static_cast<off_t>(range.offset + range.readAt));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -515,31 +519,54 @@ ZipPackage::ZipPackage() = default;
 
 ZipPackage::~ZipPackage() {
     for (const auto &part : parts_) {
-        if (part->fd >= 0) {
-            ::close(part->fd);
+        if (part->ownFd >= 0) {
+            ::close(part->ownFd);
         }
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
     }
 }
 
+// Parts follow one another in one temporary file: a document of a hundred
+// thousand header parts would otherwise need as many open files.  A part
+// added while another is being written (from its writer) cannot go at the
+// file's end, which the other is still growing, and gets a file of its own.
 void ZipPackage::add(std::string_view name, Compression compression, const std::function<void(PartSink &)> &write) {
     auto part = std::make_unique<Part>();
     part->name = std::string(name);
     part->compression = compression;
-    part->fd = openUnnamedTemporary();
+    bool nested = writing_;
+    if (nested) {
+        part->ownFd = openUnnamedTemporary();
+    } else if (fd_ < 0) {
+        fd_ = openUnnamedTemporary();
+    }
+    part->fd = nested ? part->ownFd : fd_;
+    part->offset = nested ? 0 : end_;
     parts_.push_back(std::move(part));
     Part &added = *parts_.back();
+    struct Writing {
+        bool &flag;
+        bool before;
+        ~Writing() { flag = before; }
+    } writing{writing_, nested};
+    writing_ = true;
     if (compression == Compression::Store) {
-        StoredSink sink(added.fd);
+        StoredSink sink(added.fd, added.offset);
         write(sink);
         added.stored = added.size = sink.close();
-        return;
+    } else {
+        DeflatedPartSink sink(added.fd, added.offset);
+        write(sink);
+        const DeflateStream &stream = sink.close();
+        added.stored = stream.written();
+        added.size = stream.size();
+        added.crc = stream.crc();
     }
-    DeflatedPartSink sink(added.fd);
-    write(sink);
-    const DeflateStream &stream = sink.close();
-    added.stored = stream.written();
-    added.size = stream.size();
-    added.crc = stream.crc();
+    if (!nested) {
+        end_ += added.stored;
+    }
 }
 
 void ZipPackage::add(std::string_view name, Compression compression, std::string_view bytes) {
@@ -579,6 +606,7 @@ void ZipPackage::finish(ByteSink &out) {
         const Part &part = *parts_[i];
         bool stored = part.compression == Compression::Store;
         ranges[i].fd = part.fd;
+        ranges[i].offset = part.offset;
         ranges[i].size = part.stored;
         ranges[i].deflated = !stored;
         ranges[i].rawSize = part.size;

@@ -115,13 +115,18 @@ private:
     struct Part {
         std::string name;
         Compression compression;
-        int fd = -1;
+        int fd = -1;         // the file holding its bytes: the package's, or ownFd
+        int ownFd = -1;      // a file of its own, for a part added while another was written
+        uint64_t offset = 0; // where its bytes begin in the file
         uint64_t stored = 0; // the bytes in the file
         uint64_t size = 0;   // the part's bytes before compression
         uint32_t crc = 0;
     };
 
     std::vector<std::unique_ptr<Part>> parts_;
+    int fd_ = -1;          // the parts, one after another
+    uint64_t end_ = 0;     // where the next part goes in it
+    bool writing_ = false; // a part's writer is running
     bool finished_ = false;
 };
 

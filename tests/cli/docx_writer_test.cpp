@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli_test_support.h"
+#include "docx_package.h"
 #include "docx_reading.h"
 #include "docx_renderer.h"
 #include "held_document.h"
@@ -288,6 +289,57 @@ TEST(DocxWriter, NotesStandAtTheirMarksInTheFootnotesPart) {
     EXPECT_EQ(d.first("name(//w:body/*[last()])"), "w:sectPr");
 }
 
+// Many notes, their marks out of the order of their numbers, a number
+// marked twice, bodies for some: each note keeps the id of its first mark,
+// and the notes whose bodies never came follow in the order of their numbers.
+TEST(DocxWriter, ManyNotesKeepTheIdsOfTheirFirstMarks) {
+    constexpr int32_t kNotes = 300;
+    auto numberAt = [](int32_t i) { return (i * 37) % kNotes + 1; }; // every number once, scattered
+    HeldDocument lookups;
+    Package p = writeEvents(lookups, [&](FlowSink &flow) {
+        Section s = letterSection();
+        flow.beginSection(s);
+        flow.sectionSettled(s);
+        flow.beginParagraph(kPlain);
+        for (int32_t i = 0; i < kNotes; ++i) {
+            flow.text({}, "w");
+            flow.beginNoteMark(numberAt(i));
+            flow.endNoteMark();
+        }
+        flow.beginNoteMark(numberAt(10)); // marked again
+        flow.endNoteMark();
+        flow.endParagraph();
+        flow.endSection(s);
+        flow.beginFootnotes();
+        for (int32_t number = 1; number <= kNotes; number += 3) {
+            flow.beginNote(number);
+            paragraph(flow, {}, "note " + std::to_string(number));
+            flow.endNote();
+        }
+    });
+    XmlPart d(p.part("word/document.xml"));
+    std::vector<std::string> marks = d.values("//w:footnoteReference/@w:id");
+    ASSERT_EQ(marks.size(), static_cast<size_t>(kNotes) + 1);
+    EXPECT_EQ(marks.back(), "11") << "a second mark names the note of the first";
+    std::map<int32_t, int32_t> idOf;
+    for (int32_t i = 0; i < kNotes; ++i) {
+        EXPECT_EQ(marks[static_cast<size_t>(i)], std::to_string(i + 1));
+        idOf[numberAt(i)] = i + 1;
+    }
+    std::vector<std::string> expected = {"-1", "0"};
+    for (int32_t number = 1; number <= kNotes; number += 3) {
+        expected.push_back(std::to_string(idOf[number]));
+    }
+    for (const auto &[number, id] : idOf) {
+        if ((number - 1) % 3 != 0) {
+            expected.push_back(std::to_string(id));
+        }
+    }
+    XmlPart n(p.part("word/footnotes.xml"));
+    EXPECT_TRUE(n.values("//w:footnote/@w:id") == expected);
+    EXPECT_EQ(n.first("//w:footnote[@w:id='" + std::to_string(idOf[298]) + "']/w:p"), "note 298");
+}
+
 TEST(DocxWriter, UnpairedNotesFollowTheBodyAfterASeparator) {
     HeldDocument lookups;
     Package p = writeEvents(lookups, [](FlowSink &flow) {
@@ -452,6 +504,116 @@ TEST(DocxWriter, LinksToUrlsFilesAndPlaces) {
     EXPECT_EQ(XmlPart(p.part("word/styles.xml")).first("//w:style[@w:styleId='" + linkStyle + "']/w:basedOn/@w:val"),
               "Hyperlink");
     EXPECT_EQ(d.count("//w:hyperlink//w:rPr/*[not(self::w:rStyle)]"), 0u);
+}
+
+// Past what the writer remembers (some thousands of fonts and links) and
+// past what its lists keep in memory, every font still stands once in the
+// table, in the order first used, whichever of its handles named it and
+// once for names that show alike; and every link's relationship leads to
+// its own target.
+TEST(DocxWriter, ManyFontsAndLinksEachListedOnce) {
+    constexpr int kFonts = 9000, kLinks = 5000;
+    HeldDocument lookups;
+    for (int i = 0; i < kFonts; ++i) {
+        lookups.fontNames.push_back("Typeface number " + std::to_string(i) + " & Sons");
+    }
+    lookups.fontNames.push_back(lookups.fontNames[5]); // a second handle of one name
+    // Two names that show alike: no character has either byte.
+    lookups.fontNames.push_back("Odd face\x81");
+    lookups.fontNames.push_back("Odd face\x8d");
+    for (int i = 0; i < kLinks; ++i) {
+        LinkTargets l;
+        l.jump = "https://example.org/page" + std::to_string(i);
+        lookups.links.push_back(l);
+    }
+    Package p = writeEvents(lookups, [&](FlowSink &flow) {
+        Section s = letterSection();
+        flow.beginSection(s);
+        flow.sectionSettled(s);
+        flow.beginParagraph(kPlain);
+        std::vector<int32_t> order;
+        for (int32_t i = kFonts - 1; i >= 0; i -= 2) {
+            order.push_back(i); // odd handles first, from the top, then the even ones
+        }
+        for (int32_t i = 0; i < kFonts; i += 2) {
+            order.push_back(i);
+        }
+        order.insert(order.end(), {kFonts, 5, 8999, 0, kFonts + 1, kFonts + 2});
+        for (int32_t handle : order) {
+            CharFormat f;
+            f.font = handle;
+            flow.text(f, "x");
+        }
+        for (int round = 0; round < 2; ++round) {
+            for (int32_t number = 1; number <= kLinks; ++number) {
+                CharFormat f;
+                f.link = number;
+                flow.text(f, "l");
+                flow.text({}, " ");
+            }
+        }
+        flow.endParagraph();
+        flow.endSection(s);
+    });
+    XmlPart fonts(p.part("word/fontTable.xml"));
+    ASSERT_TRUE(fonts.parsed());
+    std::vector<std::string> expected;
+    for (int32_t i = kFonts - 1; i >= 0; i -= 2) {
+        expected.push_back(lookups.fontNames[static_cast<size_t>(i)]);
+    }
+    for (int32_t i = 0; i < kFonts; i += 2) {
+        expected.push_back(lookups.fontNames[static_cast<size_t>(i)]);
+    }
+    expected.push_back("Odd face\xef\xbf\xbd");
+    EXPECT_TRUE(fonts.values("//w:font/@w:name") == expected) << fonts.count("//w:font") << " fonts";
+
+    XmlPart rels(p.part("word/_rels/document.xml.rels"));
+    ASSERT_TRUE(rels.parsed());
+    std::vector<std::string> ids = rels.values("//rel:Relationship/@Id");
+    std::vector<std::string> targets = rels.values("//rel:Relationship/@Target");
+    ASSERT_EQ(ids.size(), targets.size());
+    std::map<std::string, std::string> targetOf;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_TRUE(targetOf.emplace(ids[i], targets[i]).second) << "two relationships " << ids[i];
+    }
+    std::vector<std::string> used = XmlPart(p.part("word/document.xml")).values("//w:hyperlink/@r:id");
+    ASSERT_EQ(used.size(), 2u * kLinks);
+    for (size_t i = 0; i < used.size(); ++i) {
+        std::string want = "https://example.org/page" + std::to_string(i % kLinks);
+        auto found = targetOf.find(used[i]);
+        ASSERT_TRUE(found != targetOf.end()) << "link " << i << " names " << used[i];
+        ASSERT_EQ(found->second, want) << "link " << i;
+    }
+}
+
+// A header or footer part names relationships when its bytes do, however
+// the bytes come in pieces: the mention may be split anywhere.
+TEST(DocxWriter, RelationMentionsAreFoundAcrossPieces) {
+    const std::string withLink = "<w:p><w:hyperlink r:id=\"rIdL1\"><w:r/></w:hyperlink></w:p>";
+    const std::string withImage = "<w:p><w:r><a:blip r:embed=\"rIdI1\"/></w:r></w:p>";
+    const std::string without = "<w:p><w:hyperlink w:anchor=\"r:id=\"><w:r/></w:hyperlink>r:embed=</w:p>";
+    struct Case {
+        const std::string *bytes;
+        bool mentions;
+    };
+    for (const Case &c : {Case{&withLink, true}, Case{&withImage, true}, Case{&without, false}}) {
+        // Split in two anywhere, and in pieces of one byte.
+        for (size_t split = 0; split <= c.bytes->size(); ++split) {
+            StringSink out;
+            docx::RelationMentions scan(out);
+            scan.write(std::string_view(*c.bytes).substr(0, split));
+            scan.write(std::string_view(*c.bytes).substr(split));
+            EXPECT_EQ(scan.found(), c.mentions) << *c.bytes << " split at " << split;
+            EXPECT_EQ(out.text, *c.bytes);
+        }
+        StringSink out;
+        docx::RelationMentions scan(out);
+        for (char byte : *c.bytes) {
+            scan.write(std::string_view(&byte, 1));
+        }
+        EXPECT_EQ(scan.found(), c.mentions) << *c.bytes << " a byte at a time";
+        EXPECT_EQ(out.text, *c.bytes);
+    }
 }
 
 // A picture naming an image beside the document is embedded at its size;

@@ -5,8 +5,11 @@
 // reader refuses (extra fields on a stored first entry).
 #include "zip_package.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
+#include <vector>
 #include <zip.h>
 
 namespace {
@@ -229,6 +232,67 @@ TEST(ZipPackage, AWriterThatFailsLeavesTheFailure) {
     EXPECT_THROW(package.add("a.xml", ZipPackage::Compression::Deflate,
                              [](awconvert::ByteSink &) { throw awconvert::WriteFailure("no room"); }),
                  awconvert::WriteFailure);
+}
+
+// A document may have a hundred thousand header parts: the package must
+// not need an open file for each.  With few files left to open, many
+// parts of both kinds, large and small, read back whole and in order.
+TEST(ZipPackage, ManyPartsNeedNoFileEach) {
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit few = before;
+    few.rlim_cur = std::min<rlim_t>(before.rlim_cur, 256);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{before};
+
+    constexpr int kParts = 600;
+    std::vector<std::string> bodies;
+    ZipPackage package;
+    for (int i = 0; i < kParts; ++i) {
+        bodies.push_back(markup(i % 100 == 7 ? 400000 : 50 + static_cast<size_t>(i), "h" + std::to_string(i)));
+        auto compression = i % 3 == 0 ? ZipPackage::Compression::Store : ZipPackage::Compression::Deflate;
+        package.add("part" + std::to_string(i) + ".xml", compression,
+                    [&](ZipPackage::PartSink &part) { writeInPieces(part, bodies.back()); });
+    }
+    awconvert::StringSink out;
+    package.finish(out);
+
+    std::vector<Entry> entries = readBack(out.text);
+    ASSERT_EQ(entries.size(), static_cast<size_t>(kParts));
+    for (int i = 0; i < kParts; ++i) {
+        EXPECT_EQ(entries[static_cast<size_t>(i)].name, "part" + std::to_string(i) + ".xml");
+        EXPECT_EQ(entries[static_cast<size_t>(i)].stored, i % 3 == 0) << i;
+        EXPECT_TRUE(entries[static_cast<size_t>(i)].bytes == bodies[static_cast<size_t>(i)]) << "part " << i;
+    }
+}
+
+// A part added from the writer of another (an image met while a part is
+// written) must not mix its bytes into the one still being written.
+TEST(ZipPackage, APartAddedWhileAnotherIsWrittenKeepsItsBytes) {
+    std::string outer = markup(600000, "outer"), inner = markup(300000, "inner");
+    ZipPackage package;
+    package.add("first.xml", ZipPackage::Compression::Deflate, "<first/>");
+    package.add("outer.xml", ZipPackage::Compression::Deflate, [&](ZipPackage::PartSink &part) {
+        writeInPieces(part, outer.substr(0, 250000));
+        package.add("inner.xml", ZipPackage::Compression::Store,
+                    [&](ZipPackage::PartSink &nested) { writeInPieces(nested, inner); });
+        writeInPieces(part, outer.substr(250000));
+    });
+    package.add("last.xml", ZipPackage::Compression::Deflate, "<last/>");
+    awconvert::StringSink out;
+    package.finish(out);
+
+    std::vector<Entry> entries = readBack(out.text);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].bytes, "<first/>");
+    EXPECT_EQ(entries[1].name, "outer.xml");
+    EXPECT_TRUE(entries[1].bytes == outer);
+    EXPECT_EQ(entries[2].name, "inner.xml");
+    EXPECT_TRUE(entries[2].bytes == inner);
+    EXPECT_EQ(entries[3].bytes, "<last/>");
 }
 
 } // namespace
