@@ -156,9 +156,16 @@ std::string htmlText(std::string_view bytes, Encoding encoding) {
 }
 
 std::string escapeHtml(std::string_view utf8) {
-    // Most of what is escaped (the CSS of styles) holds nothing to escape.
-    auto markup = [](char c) { return c == '&' || c == '<' || c == '>' || c == '"'; };
-    if (std::none_of(utf8.begin(), utf8.end(), markup)) {
+    // Markup, and the controls that no XML part may hold (a font name with a
+    // 0x01 in it made a font table no client would open) nor a page show:
+    // C0 but tab, line feed and return, DEL, and C1 (0xC2 0x80 to 0x9F).
+    // Most of what is escaped (the CSS of styles) holds none of these.
+    auto special = [](char c) {
+        auto b = static_cast<unsigned char>(c);
+        return c == '&' || c == '<' || c == '>' || c == '"' || (b < 0x20 && c != '\t' && c != '\n' && c != '\r') ||
+               b == 0x7F || b == 0xC2;
+    };
+    if (std::none_of(utf8.begin(), utf8.end(), special)) {
         return std::string(utf8);
     }
     std::string out;
@@ -166,15 +173,26 @@ std::string escapeHtml(std::string_view utf8) {
     size_t plain = 0; // where the stretch not yet written begins
     for (size_t i = 0; i < utf8.size(); ++i) {
         std::string_view entity;
+        size_t length = 1;
+        auto b = static_cast<unsigned char>(utf8[i]);
         switch (utf8[i]) {
         case '&': entity = "&amp;"; break;
         case '<': entity = "&lt;"; break;
         case '>': entity = "&gt;"; break;
         case '"': entity = "&quot;"; break;
-        default: continue;
+        default:
+            if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+                length = 2;
+            } else if (!((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F)) {
+                continue;
+            }
+            entity = "\xEF\xBF\xBD"; // U+FFFD
+            break;
         }
         out.append(utf8.substr(plain, i - plain));
         out += entity;
+        i += length - 1;
         plain = i + 1;
     }
     out.append(utf8.substr(plain));

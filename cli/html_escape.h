@@ -15,7 +15,8 @@ namespace awconvert {
 std::string htmlText(std::string_view bytes, Encoding encoding);
 // The same, appended to out.
 void appendHtmlText(std::string &out, std::string_view bytes, Encoding encoding);
-// UTF-8 text escaped for character data or a double-quoted attribute.
+// UTF-8 text escaped for character data or a double-quoted attribute, in
+// HTML or XML: controls that neither may hold become U+FFFD.
 std::string escapeHtml(std::string_view utf8);
 
 // UTF-8 with every byte but the unreserved characters (and, where keepSlash

@@ -207,6 +207,28 @@ TEST(DocxWriter, RunPropertiesFontsAndEscapedText) {
     EXPECT_EQ(fonts.values("//w:font/@w:name"), (std::vector<std::string>{"Courier & Co"}));
 }
 
+TEST(DocxWriter, AFontNameWithAControlByteStillMakesPartsThatParse) {
+    HeldDocument lookups;
+    lookups.fontNames = {"Bad\x01" "Face"};
+    CharFormat run;
+    run.font = 0;
+    Package p = writeEvents(lookups, [&](FlowSink &flow) {
+        Section s = letterSection();
+        flow.beginSection(s);
+        flow.sectionSettled(s);
+        flow.beginParagraph(kPlain);
+        flow.text(run, "x");
+        flow.endParagraph();
+        flow.endSection(s);
+    });
+    XmlPart fonts(p.part("word/fontTable.xml"));
+    ASSERT_TRUE(fonts.parsed());
+    EXPECT_EQ(fonts.values("//w:font/@w:name"), (std::vector<std::string>{"Bad\xef\xbf\xbd" "Face"}));
+    XmlPart styles(p.part("word/styles.xml"));
+    ASSERT_TRUE(styles.parsed());
+    EXPECT_EQ(styles.count("//w:rFonts[@w:ascii='Bad\xef\xbf\xbd" "Face']"), 1u);
+}
+
 TEST(DocxWriter, LiveFieldsShowTheStoredValueElseTheTextOutputs) {
     struct Case {
         FieldPiece field;

@@ -92,7 +92,7 @@ TEST(Encoding, HtmlTextOfEveryByteAtEveryPlace) {
     }
 }
 
-TEST(Encoding, EscapedHtmlKeepsWhatLiesBetweenTheEntities) {
+TEST(Encoding, EscapedMarkupKeepsWhatLiesBetweenTheEntitiesAndDropsControls) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"", ""},
         {"plain", "plain"},
@@ -101,6 +101,15 @@ TEST(Encoding, EscapedHtmlKeepsWhatLiesBetweenTheEntities) {
         {"a<b", "a&lt;b"},
         {"font-family:\"Times\" & more>", "font-family:&quot;Times&quot; &amp; more&gt;"},
         {"caf\xc3\xa9 \"", "caf\xc3\xa9 &quot;"},
+        // No XML part may hold C0 controls but tab, line feed and return.
+        {"Font\x01", "Font\xef\xbf\xbd"},
+        {"a\tb\nc\rd", "a\tb\nc\rd"},
+        {std::string_view("\0<\x1f", 3), "\xef\xbf\xbd&lt;\xef\xbf\xbd"},
+        // DEL and C1 are no text either; other two-byte forms after 0xC2 are.
+        {"x\x7fy", "x\xef\xbf\xbdy"},
+        {"\xc2\x85\xc2\x9f!", "\xef\xbf\xbd\xef\xbf\xbd!"},
+        {"\xc2\xa0\xc2\xa9", "\xc2\xa0\xc2\xa9"},
+        {"end\xc2", "end\xc2"},
     };
     for (const auto &[text, escaped] : cases) {
         EXPECT_EQ(awconvert::escapeHtml(text), escaped) << text;
