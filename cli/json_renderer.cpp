@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <concepts>
 #include <cstring>
 #include <memory>
@@ -11,7 +10,6 @@
 #include <span>
 #include <string>
 #include <type_traits>
-#include <unistd.h>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -35,11 +33,9 @@ constexpr size_t kHandOverBytes = 64 * 1024;
 // Records waiting for their lines are made in pieces that stay in the
 // processor's cache on their way to the file.
 constexpr size_t kEntryHandOverBytes = 128 * 1024;
-// What the entries' file keeps in memory before it makes the file: a small
-// document needs none.
+// What the entries' spool keeps in memory before it makes its file: a small
+// document needs none.  The entries are some twice the document.
 constexpr size_t kEntryMemoryBytes = 1024 * 1024;
-// The entries are read back in pieces of this size.
-constexpr size_t kEntryReadBytes = 128 * 1024;
 // The record lines go to the output in pieces larger than its buffer,
 // which it writes as they are instead of copying them in first.
 constexpr size_t kReplayHandOverBytes = 512 * 1024;
@@ -542,77 +538,6 @@ private:
     TextBuffer text_;
 };
 
-// Where the entries wait: in memory up to kEntryMemoryBytes, then in an
-// unnamed temporary file.  Unlike a Spool, which copies every piece into
-// its memory before it writes it, a piece goes straight to the file once
-// there is one: the entries are some twice the document.
-class EntryFile : public ByteSink {
-public:
-    EntryFile() = default;
-    EntryFile(const EntryFile &) = delete;
-    EntryFile &operator=(const EntryFile &) = delete;
-    ~EntryFile() override {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
-    // Hands everything kept to target, in pieces of kEntryReadBytes.
-    void replayTo(ByteSink &target) const {
-        std::unique_ptr<char[]> chunk;
-        for (uint64_t done = 0; done < inFile_;) {
-            if (!chunk) {
-                chunk = std::make_unique_for_overwrite<char[]>(kEntryReadBytes);
-            }
-            size_t want = static_cast<size_t>(std::min<uint64_t>(inFile_ - done, kEntryReadBytes));
-            ssize_t n = ::pread(fd_, chunk.get(), want, static_cast<off_t>(done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                throw WriteFailure(std::string("cannot read back a temporary file: ") +
-                                   (n < 0 ? std::strerror(errno) : "it is shorter than written"));
-            }
-            target.write(std::string_view(chunk.get(), static_cast<size_t>(n)));
-            done += static_cast<uint64_t>(n);
-        }
-        target.write(memory_);
-    }
-
-protected:
-    void take(std::string_view bytes) override {
-        if (fd_ < 0 && memory_.size() + bytes.size() <= kEntryMemoryBytes) {
-            memory_.append(bytes);
-            return;
-        }
-        if (fd_ < 0) {
-            fd_ = openUnnamedTemporary();
-            writeFully(memory_);
-            memory_ = std::string();
-        }
-        writeFully(bytes);
-    }
-
-private:
-    void writeFully(std::string_view bytes) {
-        while (!bytes.empty()) {
-            ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                throw WriteFailure(std::string("cannot write a temporary file: ") + std::strerror(errno));
-            }
-            bytes.remove_prefix(static_cast<size_t>(n));
-            inFile_ += static_cast<uint64_t>(n);
-        }
-    }
-
-    std::string memory_;
-    int fd_ = -1;
-    uint64_t inFile_ = 0;
-};
-
 // Writes the lines of the entries a spool hands over, in the pieces it
 // reads them back in: an entry cut by the end of a piece waits for the
 // rest of it.
@@ -883,7 +808,7 @@ public:
         json.endLine();
         head_.handOver(out_);
         LineReplay replay(out_, lookups_, options_.encoding);
-        lines_.replayTo(replay);
+        lines_.copyTo(replay);
         replay.finish();
     }
 
@@ -1049,7 +974,7 @@ private:
     DocumentFlow flow_;
     bool pieceOpen_ = false; // the last record the flow had was a text run or tab
     FlowPart flowPart_ = FlowPart::Body;
-    EntryFile lines_;
+    Spool lines_{kEntryMemoryBytes};
     Spool blockLines_;
     size_t mainRecords_ = 0;
     size_t blockRecords_ = 0;

@@ -55,9 +55,19 @@ Spool::~Spool() {
 }
 
 void Spool::take(std::string_view bytes) {
-    memory_.append(bytes);
-    if (memory_.size() > memoryLimit_) {
-        spill();
+    if (memory_.size() + bytes.size() <= memoryLimit_) {
+        memory_.append(bytes);
+        return;
+    }
+    // A piece that would pass the limit goes to the file after what is in
+    // memory, without being copied into memory first: some writers hand
+    // over pieces of a hundred kilobytes and more.
+    spill();
+    if (bytes.size() >= memoryLimit_) {
+        writeFully(fd_, bytes.data(), bytes.size());
+        inFile_ += bytes.size();
+    } else {
+        memory_.append(bytes);
     }
 }
 
