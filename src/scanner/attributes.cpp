@@ -1,0 +1,214 @@
+#include "scanner/attributes.h"
+
+#include <cstring>
+
+#include "scanner/value_reader.h"
+#include "scanner/window.h"
+
+namespace aw {
+
+ParsedInteger parseInteger(std::string_view text, IntegerSyntax syntax) {
+    ParsedInteger n;
+    size_t p = 0;
+    if (syntax.leadingBlanks) {
+        while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) {
+            ++p;
+        }
+    }
+    bool negative = false;
+    if (p < text.size() && (text[p] == '-' || (syntax.plusSign && text[p] == '+'))) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    n.digitsAt = p;
+    uint32_t value = 0;
+    uint64_t exact = 0; // saturates just above INT32_MAX, for exceedsInt32
+    constexpr uint64_t kBeyond = static_cast<uint64_t>(INT32_MAX) + 1;
+    for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
+        auto digit = static_cast<uint32_t>(text[p] - '0');
+        value = value * 10u + digit;
+        exact = exact >= kBeyond ? kBeyond : exact * 10u + digit;
+    }
+    n.end = p;
+    n.exceedsInt32 = exact > static_cast<uint64_t>(INT32_MAX);
+    n.value = static_cast<int32_t>(negative ? 0u - value : value);
+    return n;
+}
+
+void copyField(std::span<char> field, std::string_view text) {
+    if (field.empty()) {
+        return;
+    }
+    size_t n = text.size() < field.size() - 1 ? text.size() : field.size() - 1;
+    std::memcpy(field.data(), text.data(), n);
+    std::memset(field.data() + n, 0, field.size() - n);
+}
+
+int32_t afterValue(const ReaderContext *ctx) {
+    int32_t at = ctx->readPos;
+    if (at >= 0 && at < ctx->dataEnd && ctx->window[at] == '>') {
+        return at;
+    }
+    return at + 1;
+}
+
+namespace {
+
+// The value reader keeps a ">" inside a value when asked to, so it does not
+// stop at the ">" that ends the tag.  This finds that ">" when the value
+// starting at readPos runs into it: outside double quotes and followed,
+// after any blanks and tabs, by a line end or by the end of the input.  It
+// follows the value reader's rules for quotes and escapes, and may refill
+// (readPos and valuePos move with the data).  kNoPosition when the value
+// ends at a blank first, or the window cannot hold it.
+int32_t tagEndInValue(ReaderContext *ctx) {
+    int32_t s = ctx->readPos;
+
+    // 1 when the byte at s + ahead is in the window, 0 when the input ended
+    // first, -1 when the value fills the window.
+    auto have = [ctx, &s](int32_t ahead) -> int32_t {
+        while (s + ahead >= ctx->dataEnd) {
+            if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+                return -1;
+            }
+            if (refillMoving(ctx, s) == kNoPosition) {
+                return 0;
+            }
+        }
+        return 1;
+    };
+
+    bool quoted = false;
+    bool collected = false;
+    for (;;) {
+        if (have(0) != 1) {
+            return kNoPosition;
+        }
+        char c = ctx->window[s];
+        if (c == ' ' && !quoted) {
+            return kNoPosition;
+        }
+        if (c == '\\') {
+            if (have(1) != 1) {
+                return kNoPosition;
+            }
+            char d = ctx->window[s + 1];
+            if (d == '\n') {
+                s += 3;
+            } else if (d == '\r') {
+                if (have(2) != 1) {
+                    return kNoPosition;
+                }
+                s += ctx->window[s + 2] == '\n' ? 4 : 3;
+            } else if (d == '"') {
+                collected = true;
+                s += 2;
+            } else {
+                s += 1;
+            }
+            continue;
+        }
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '>') {
+            if (!collected) {
+                return kNoPosition; // the reader ends an empty value here itself
+            }
+            if (!quoted) {
+                // Blanks and tabs may stand between the tag's end and the
+                // line end.
+                int32_t k = 1;
+                int32_t next = have(k);
+                while (next == 1 && (ctx->window[s + k] == ' ' || ctx->window[s + k] == '\t')) {
+                    next = have(++k);
+                }
+                if (next == 0 || (next == 1 && (ctx->window[s + k] == '\n' || ctx->window[s + k] == '\r'))) {
+                    return s;
+                }
+            }
+        }
+        collected = true;
+        ++s;
+    }
+}
+
+// Reads the value at readPos keeping a ">" inside it.  A value that runs
+// into the tag's end stops at its ">": for the read, that byte stands in as
+// the terminator, and the reader leaves readPos on it.
+int32_t readValueKeepingGreater(ReaderContext *ctx, char *text) {
+    int32_t tagEnd = tagEndInValue(ctx);
+    ctx->valuePos = ctx->readPos;
+    if (tagEnd == kNoPosition) {
+        return readValue(ctx, text, ' ', 1);
+    }
+    // Everything up to tagEnd is in the window, so the reader does not
+    // refill and tagEnd stays where it is.
+    ctx->window[tagEnd] = ' ';
+    int32_t result = readValue(ctx, text, ' ', 1);
+    ctx->window[tagEnd] = '>';
+    return result;
+}
+
+} // namespace
+
+AttributeReader::AttributeReader(ReaderContext *ctx, int32_t from, const KeywordTable &table, AttributeOptions options)
+    : ctx_(ctx), table_(table), options_(options), pos_(from) {
+    attribute_.text = text_;
+}
+
+bool AttributeReader::readText() {
+    text_[0] = 0; // the value reader leaves an empty value as it was
+    if (options_.greaterInValue) {
+        return readValueKeepingGreater(ctx_, text_) == 1;
+    }
+    return readValue(ctx_, text_, ' ', 0) == 1;
+}
+
+const Attribute *AttributeReader::next() {
+    if (end_ != AttributeEnd::Reading) {
+        return nullptr;
+    }
+    if (delivered_) {
+        if (attribute_.last) {
+            end_ = attribute_.cutByInput ? AttributeEnd::InputEndedInValue : AttributeEnd::TagEnd;
+            pos_ = attribute_.cutByInput ? kNoPosition : ctx_->readPos;
+            return nullptr;
+        }
+        pos_ = resume_ != kNoPosition ? resume_ : afterValue(ctx_);
+        resume_ = kNoPosition;
+    }
+    pos_ = passBlanks(ctx_, pos_);
+    if (pos_ == kNoPosition) {
+        end_ = AttributeEnd::InputEnded;
+        return nullptr;
+    }
+    char c = ctx_->window[pos_];
+    if (c == '>' || (options_.lineEndsTag && c == '\n')) {
+        end_ = AttributeEnd::TagEnd;
+        return nullptr;
+    }
+
+    ctx_->readPos = pos_;
+    ctx_->valuePos = pos_;
+    attribute_.cutByInput = !readText();
+    if (attribute_.cutByInput && !options_.deliverCutValue) {
+        end_ = AttributeEnd::InputEndedInValue;
+        pos_ = kNoPosition;
+        return nullptr;
+    }
+    bool lineCut = false;
+    if (options_.lineEndsTag) {
+        if (char *lf = std::strchr(text_, '\n'); lf != nullptr) {
+            *lf = 0;
+            lineCut = true;
+        }
+    }
+    attribute_.last = attribute_.cutByInput || lineCut;
+    clearAttributeParts(attribute_.parts);
+    splitAttribute(text_, &attribute_.parts);
+    attribute_.code = lookupCode(table_, attribute_.parts.name);
+    delivered_ = true;
+    return &attribute_;
+}
+
+} // namespace aw
