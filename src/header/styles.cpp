@@ -6,7 +6,7 @@
 #include "core/host_calls.h"
 #include "core/name_index.h"
 #include "header/colours.h"
-#include "scanner/keywords.h"
+#include "scanner/attributes.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -62,16 +62,6 @@ constexpr bool kStyleCaseFolds = false;
 auto storedStyleName(const ReaderContext *ctx) {
     return [ctx](int32_t i) { return asStored(ctx->styles[i].name); };
 }
-
-bool onTagEnd(const ReaderContext *ctx) {
-    return ctx->readPos >= 0 && ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '>';
-}
-
-// Where the next item starts after the value reader stopped: one past the
-// blank (or quote) it stopped on, or on the ">" when it stopped there, so
-// that an attribute ending in a digit directly before ">" does not take the
-// next line with it.
-int32_t afterValue(const ReaderContext *ctx) { return onTagEnd(ctx) ? ctx->readPos : ctx->readPos + 1; }
 
 // Moves readPos onto the opening quote of the style's name.  The name
 // stands on the tag's own line: a line without one names nothing (readPos
@@ -136,13 +126,12 @@ struct Definition {
 
 void setFlag(StyleRecord *s, uint32_t on, uint32_t clearedOff) { s->charFlags = (s->charFlags & ~clearedOff) | on; }
 
-void applyStyleAttribute(ReaderContext *ctx, Definition &def, const char *item) {
-    AttributeParts parts{};
-    splitAttribute(item, &parts);
+void applyStyleAttribute(ReaderContext *ctx, Definition &def, const Attribute &a) {
+    const AttributeParts &parts = a.parts;
     StyleRecord *s = def.style;
     const int32_t n = parts.number;
 
-    switch (lookupCode(kStyleKeywords, parts.name)) {
+    switch (a.code) {
     case kStyleBb: def.borderFlag = setBorderSide(ctx, &def.border.bottom, n, parts.text2, parts.text1[0]); break;
     case kStyleLb: def.borderFlag = setBorderSide(ctx, &def.border.left, n, parts.text2, parts.text1[0]); break;
     case kStyleRb: def.borderFlag = setBorderSide(ctx, &def.border.right, n, parts.text2, parts.text1[0]); break;
@@ -169,7 +158,7 @@ void applyStyleAttribute(ReaderContext *ctx, Definition &def, const char *item) 
 
     case kStyleFace: {
         char face[sizeof(FontDescription::name)];
-        readFaceName(item, face);
+        readFaceName(a.text, face);
         copyCut(s->face, face, kFaceLength);
         break;
     }
@@ -207,38 +196,30 @@ void applyStyleAttribute(ReaderContext *ctx, Definition &def, const char *item) 
 
 // The items after the name, up to the tag's ">".
 void readStyleAttributes(ReaderContext *ctx, Definition &def) {
-    int32_t p = afterValue(ctx); // past the name's closing quote
-    while (def.ok == 1) {
-        p = passBlanks(ctx, p);
-        if (p == kNoPosition) {
-            return;
-        }
-        if (ctx->window[p] == '>') {
-            ctx->readPos = p;
-            return;
-        }
-
-        ctx->readPos = ctx->valuePos = p;
-        char item[kValueCapacity] = {};
-        const int32_t itemOk = readValue(ctx, item, ' ', 0);
-        def.ok = itemOk;
+    if (def.ok != 1) {
+        return;
+    }
+    AttributeReader reader(ctx, afterValue(ctx), kStyleKeywords); // past the name's closing quote
+    while (const Attribute *a = reader.next()) {
         if (def.parentPending) {
             // The parent's settings replace everything read so far; the
-            // items after it apply on top.
+            // items after it apply on top.  A parent name the input cut
+            // short names nothing, and does not count as a failure.
             def.parentPending = false;
-            if (itemOk == 1) {
-                char name[kValueCapacity] = {};
-                parentName(item, name);
+            if (!a->cutByInput) {
+                char name[kValueCapacity];
+                parentName(a->text, name);
                 copyNamedStyle(ctx, name, kCopyToDefinition);
             }
-            def.ok = 1;
         } else {
-            applyStyleAttribute(ctx, def, item); // also what was read when the input ended
+            applyStyleAttribute(ctx, def, *a); // also what was read when the input ended
+            if (a->cutByInput) {
+                def.ok = 0;
+            }
         }
-        if (itemOk == 0) {
-            return; // the input ended inside the item
-        }
-        p = afterValue(ctx);
+    }
+    if (reader.end() == AttributeEnd::TagEnd) {
+        ctx->readPos = reader.position();
     }
 }
 
