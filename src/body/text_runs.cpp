@@ -7,9 +7,8 @@
 #include "core/output.h"
 #include "header/colours.h"
 #include "header/styles.h"
+#include "scanner/attributes.h"
 #include "scanner/byte_scan.h"
-#include "scanner/keywords.h"
-#include "scanner/value_reader.h"
 #include "scanner/window.h"
 
 namespace aw {
@@ -554,29 +553,20 @@ void applyAttribute(ReaderContext *ctx, TagReading &tag, int32_t code, const cha
 // records are written at outPos, ahead of the text.
 void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
     tag.recordsStart = ctx->outPos;
-    for (;;) {
+    if (tag.ok != 1) {
         tag.p = passBlanks(ctx, tag.p);
-        if (tag.p == kNoPosition || tag.ok != 1 || ctx->window[tag.p] == '>') {
-            return;
-        }
-        char item[kValueCapacity];
-        item[0] = 0; // the value reader leaves an empty value as it was
-        AttributeParts parts;
-        clearAttributeParts(parts);
-        ctx->readPos = tag.p;
-        ctx->valuePos = tag.p;
-        tag.ok = readValue(ctx, item, ' ', 0);
-        int32_t stop = ctx->readPos;
-        splitAttribute(item, &parts);
-        // The next attribute starts after the blank that ended this one; a
-        // value that ended on the tag's ">" leaves the position there.
-        bool onEnd = stop >= 0 && stop < ctx->dataEnd && ctx->window[stop] == '>';
-        tag.p = onEnd ? stop : stop + 1;
-        const KeywordEntry *row = lookupKeyword(kStyleKeywords, parts.name);
-        if (row != nullptr) {
-            applyAttribute(ctx, tag, row->code, item, parts);
-        }
+        return;
     }
+    AttributeReader reader(ctx, tag.p, kStyleKeywords);
+    while (const Attribute *a = reader.next()) {
+        applyAttribute(ctx, tag, a->code, a->text, a->parts); // also the one the input cut short
+    }
+    if (reader.end() == AttributeEnd::InputEndedInValue) {
+        tag.ok = 0;
+        tag.p = passBlanks(ctx, afterValue(ctx));
+        return;
+    }
+    tag.p = reader.position(); // on the ">", or none when the input ended
 }
 
 // The font the tag asks for; a name that differs from the font in force is
