@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -47,7 +48,10 @@ ParsedInteger parseInteger(std::string_view text, IntegerSyntax syntax = {});
 void copyField(std::span<char> field, std::string_view text);
 
 template <size_t N> void copyField(char (&field)[N], std::string_view text) {
-    copyField(std::span<char>(field, N), text);
+    static_assert(N > 0);
+    size_t n = text.size() < N - 1 ? text.size() : N - 1;
+    std::memset(field, 0, N); // a size known here: a few stores
+    std::memcpy(field, text.data(), n);
 }
 
 // ---- The attributes of a tag ---------------------------------------------------
