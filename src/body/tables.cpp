@@ -15,9 +15,8 @@
 #include "core/host_calls.h"
 #include "core/output.h"
 #include "header/styles.h"
+#include "scanner/attributes.h"
 #include "scanner/byte_scan.h"
-#include "scanner/keywords.h"
-#include "scanner/value_reader.h"
 #include "scanner/window.h"
 
 namespace aw {
@@ -28,43 +27,6 @@ constexpr uint8_t kParagraphScope = 0;
 constexpr uint8_t kCellScope = 1;
 
 // ---- Reading one cell-end tag ----------------------------------------------
-
-// The character at readPos, refilling the window when readPos has reached
-// the end of its data; -1 when the input ended.
-int32_t characterAtReadPos(ReaderContext *ctx) {
-    if (ctx->readPos >= ctx->dataEnd && refillWindow(ctx) == kNoPosition) {
-        return -1;
-    }
-    return static_cast<unsigned char>(ctx->window[ctx->readPos]);
-}
-
-// Reads the attribute at readPos (up to a blank or ">") into text.  1, or 0
-// when the input ended first.  A quoted value directly before the ">" leaves
-// the reader on its closing quote; readPos then moves on to the ">".
-int32_t readAttributeText(ReaderContext *ctx, char (&text)[kValueCapacity]) {
-    text[0] = 0; // the value reader leaves an empty value as it was
-    ctx->valuePos = ctx->readPos;
-    if (readValue(ctx, text, ' ', 0) == 0) {
-        return 0;
-    }
-    int32_t at = ctx->readPos;
-    if (at + 1 < ctx->dataEnd && ctx->window[at] == '"' && ctx->window[at + 1] == '>') {
-        ctx->readPos = at + 1;
-        ctx->valuePos = at + 1;
-    }
-    return 1;
-}
-
-// A tag whose ">" is missing lets the value reader run on past the line
-// end; the attribute ends there, and so does the tag.
-bool cutAtLineEnd(char *text) {
-    char *lf = std::strchr(text, '\n');
-    if (lf == nullptr) {
-        return false;
-    }
-    *lf = 0;
-    return true;
-}
 
 BorderSide *borderSideOf(BorderDescription &border, int32_t code) {
     switch (code) {
@@ -87,32 +49,12 @@ int32_t readCellTag(ReaderContext *ctx, int32_t index, bool *last) {
     BorderDescription border{};
     int32_t borderFlag = 0;
     int32_t shading = -1;
-    int32_t ok = 1;
     *last = false;
 
-    for (;;) {
-        int32_t c = characterAtReadPos(ctx);
-        if (c < 0) {
-            ok = 0;
-            break;
-        }
-        if (c == '>' || c == '\n') {
-            break;
-        }
-        if (c == ' ') {
-            ctx->readPos += 1;
-            continue;
-        }
-        char text[kValueCapacity];
-        if (readAttributeText(ctx, text) == 0) {
-            ok = 0;
-            break;
-        }
-        bool lineEnded = cutAtLineEnd(text);
-        AttributeParts parts;
-        clearAttributeParts(parts);
-        splitAttribute(text, &parts);
-        int32_t code = lookupCode(kCellKeywords, parts.name);
+    AttributeReader reader(ctx, ctx->readPos, kCellKeywords, {.lineEndsTag = true, .deliverCutValue = false});
+    while (const Attribute *a = reader.next()) {
+        const AttributeParts &parts = a->parts;
+        const int32_t code = a->code;
         switch (code) {
         case kCellLb:
         case kCellTb:
@@ -146,9 +88,11 @@ int32_t readCellTag(ReaderContext *ctx, int32_t index, bool *last) {
         case kCellBottomCellMargin: row.rowBottomMargin = twips(parts.number); break;
         default: break; // ignored, or not a cell attribute
         }
-        if (lineEnded) {
-            break;
-        }
+    }
+    // The attribute that the input cut short is not applied.
+    const int32_t ok = reader.end() == AttributeEnd::TagEnd ? 1 : 0;
+    if (ok == 1) {
+        ctx->readPos = reader.position();
     }
 
     if (kept) {
