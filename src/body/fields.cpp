@@ -6,7 +6,7 @@
 #include "body/body_loop.h"
 #include "core/host_calls.h"
 #include "core/output.h"
-#include "scanner/keywords.h"
+#include "scanner/attributes.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -23,8 +23,6 @@ inline constexpr int32_t kDateCandidate = 1;
 inline constexpr int32_t kTypedField = 2;
 inline constexpr std::string_view kHyperlinkMacro = "macro \"WP_HYPERLINK@\" ";
 inline constexpr std::string_view kPassArgument = "-pass";
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -54,13 +52,6 @@ char characterAfter(ReaderContext *ctx, int32_t p) {
         }
     }
     return ctx->window[p + 1];
-}
-
-// Where the attribute loop goes on after the value reader stopped: past the
-// blank that ended the value, but never past the tag's ">".
-int32_t nextItem(const ReaderContext *ctx) {
-    int32_t p = ctx->readPos;
-    return p < ctx->dataEnd && ctx->window[p] == '>' ? p : p + 1;
 }
 
 // The start tag spans lines when its brackets do not balance on its first
@@ -116,22 +107,6 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd, i
     return endLookAhead(ctx) && !failed;
 }
 
-// A decimal integer as the C library reads one: blanks, a sign, digits.
-int32_t parseDecimal(const char *p) {
-    while (*p == ' ' || *p == '\t') {
-        ++p;
-    }
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+') {
-        ++p;
-    }
-    uint32_t value = 0;
-    for (; isDigit(*p); ++p) {
-        value = value * 10u + static_cast<uint32_t>(*p - '0');
-    }
-    return static_cast<int32_t>(negative ? 0u - value : value);
-}
-
 int32_t mapDateFormat(int32_t n) {
     switch (n) {
     case 0: return 9;
@@ -158,9 +133,7 @@ int32_t recordFootnoteReference(ReaderContext *ctx) {
     }
     FootnoteEntry &entry = ctx->footnotes[ctx->footnoteCount];
     std::memset(&entry, 0, sizeof entry);
-    size_t length = std::strlen(name);
-    length = length < sizeof entry.name - 1 ? length : sizeof entry.name - 1; // names keep 15 characters
-    std::memcpy(entry.name, name, length);
+    copyField(entry.name, name); // names keep 15 characters
     ctx->footnoteCount += 1;
     ctx->pendingFootnotes += 1;
     ctx->reading.noteMarks.fieldFootnote = ctx->footnoteCount; // the entry's number, from 1
@@ -267,41 +240,21 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
     }
 
     // The attributes that begin on the first line.
-    int32_t p = ctx->readPos;
     int32_t result = 1;
-    for (;;) {
-        // A line cut at the window's end goes on after a refill.
-        p = passBlanks(ctx, p);
-        if (p == kNoPosition || ctx->window[p] == '>' || ctx->window[p] == '\n') {
-            break;
-        }
-        char item[kValueCapacity] = {};
-        ctx->readPos = p;
-        ctx->valuePos = p;
-        int32_t read = readValue(ctx, item, ' ', 0);
-        bool crossedLine = false;
-        if (char *lf = std::strchr(item, '\n'); lf != nullptr) {
-            *lf = 0;
-            crossedLine = true;
-        }
-        AttributeParts parts{};
-        splitAttribute(item, &parts);
-        int32_t code = lookupCode(kFieldKeywords, parts.name);
-        if (code == kFieldFootnote) {
-            if (read == 1 && characterAfter(ctx, ctx->readPos) == '"') {
-                read = recordFootnoteReference(ctx);
+    AttributeReader reader(ctx, ctx->readPos, kFieldKeywords, {.lineEndsTag = true});
+    while (const Attribute *a = reader.next()) {
+        if (a->code == kFieldFootnote) {
+            // The reference's name follows as a quoted string.
+            if (!a->cutByInput && characterAfter(ctx, ctx->readPos) == '"' && recordFootnoteReference(ctx) == 0) {
+                result = 0;
+                break;
             }
-        } else if (code >= 0) {
-            applyFieldAttribute(ctx, parts, code);
+        } else if (a->code >= 0) {
+            applyFieldAttribute(ctx, a->parts, a->code); // also the one the input cut short
         }
-        if (read == 0) {
-            result = 0;
-            break;
-        }
-        if (crossedLine) {
-            break;
-        }
-        p = nextItem(ctx);
+    }
+    if (reader.end() == AttributeEnd::InputEndedInValue) {
+        result = 0;
     }
 
     if (spansLines && result == 1) {
@@ -379,7 +332,7 @@ int32_t examineFieldInstruction(ReaderContext *ctx) {
         bool isDate = std::strlen(text) >= 5 && lowerAscii(text[0]) == 'd' && lowerAscii(text[1]) == 'a' &&
                       lowerAscii(text[2]) == 't' && lowerAscii(text[3]) == 'e' && text[4] == ' ';
         if (isDate) {
-            ctx->reading.dateFormat = mapDateFormat(parseDecimal(text + 5));
+            ctx->reading.dateFormat = mapDateFormat(parseInteger(text + 5, {.leadingBlanks = true}).value);
         } else {
             ctx->reading.fieldKind = 0;
         }
