@@ -422,13 +422,6 @@ struct TagReading {
     uint8_t *recordsStart; // where the tag's attribute records begin
 };
 
-// Copies a NUL-terminated name into a RunFont name, cut to 31 characters.
-void copyFontName(char (&to)[32], std::string_view name) {
-    size_t n = name.size() < sizeof to - 1 ? name.size() : sizeof to - 1;
-    std::memcpy(to, name.data(), n);
-    std::memset(to + n, 0, sizeof to - n);
-}
-
 std::string_view fontName(const RunFont &font) {
     return std::string_view(font.name, strnlen(font.name, sizeof font.name));
 }
@@ -439,7 +432,7 @@ void applyFace(ReaderContext *ctx, TagReading &tag, const char *item) {
     if (fontName(ctx->reading.requestedFont) != std::string_view(name)) {
         tag.fontChanged = true;
     }
-    copyFontName(ctx->reading.requestedFont.name, std::string_view(name));
+    copyField(ctx->reading.requestedFont.name, std::string_view(name));
 }
 
 void switchToDefaultColour(ReaderContext *ctx) {
@@ -575,7 +568,7 @@ int32_t settleFont(ReaderContext *ctx, bool changed) {
     RunFont &wanted = ctx->reading.requestedFont;
     if (std::strncmp(ctx->reading.fontInForce.name, wanted.name, sizeof wanted.name) != 0) {
         FontDescription description{};
-        copyFontName(description.name, fontName(wanted));
+        copyField(description.name, fontName(wanted));
         int32_t answer = hostRequest(ctx, AW_REQUEST_FONT, &description);
         if (answer == 0) {
             wanted.handle = 0;

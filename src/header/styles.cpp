@@ -30,15 +30,6 @@ int32_t mul32(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-// Copies at most `length` characters of text and the terminating zero.
-void copyCut(char *field, const char *text, int32_t length) {
-    int32_t i = 0;
-    for (; i < length && text[i] != 0; ++i) {
-        field[i] = text[i];
-    }
-    field[i] = 0;
-}
-
 // Appends a blank and text to a 256-byte name, as far as it has room.
 void appendWithBlank(char *name, const char *text) {
     int32_t n = static_cast<int32_t>(std::strlen(name));
@@ -159,7 +150,7 @@ void applyStyleAttribute(ReaderContext *ctx, Definition &def, const Attribute &a
     case kStyleFace: {
         char face[sizeof(FontDescription::name)];
         readFaceName(a.text, face);
-        copyCut(s->face, face, kFaceLength);
+        copyField(s->face, face);
         break;
     }
     case kStyleSize: s->fontSize = n; break;
@@ -254,14 +245,14 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     ctx->readPos = ctx->valuePos = ctx->readPos + 1;
     char name[kValueCapacity] = {};
     def.ok = readValue(ctx, name, '"', 0);
-    copyCut(def.style->name, name, kStyleNameLength);
+    copyField(def.style->name, name);
     def.style->indentToLevel = 1;
 
     readStyleAttributes(ctx, def);
 
     // Commit: the host registers the font, also an empty name.
     FontDescription font{};
-    copyCut(font.name, def.style->face, kFaceLength);
+    copyField(font.name, def.style->face);
     const int32_t answer = hostRequest(ctx, AW_REQUEST_FONT, &font);
     if (answer == 0) {
         return 0; // refused: the record stays uncounted and the next definition reuses it
@@ -418,9 +409,7 @@ void readFaceName(const char *item, char (&face)[sizeof(FontDescription::name)])
             break;
         }
     }
-    size_t n = name.size() < sizeof face - 1 ? name.size() : sizeof face - 1;
-    std::memcpy(face, name.data(), n);
-    std::memset(face + n, 0, sizeof face - n);
+    copyField(face, name);
 }
 
 int32_t completeQuotedName(ReaderContext *ctx, const char *item, char *scratch, char *name) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/host_calls.h"
+#include "scanner/attributes.h"
 
 namespace aw {
 
@@ -26,14 +27,12 @@ int32_t objectIndex(const char *name) {
     if (name == nullptr || name[0] == 0) {
         return -1;
     }
-    int64_t value = 0;
-    for (const char *p = name; *p != 0; ++p) {
-        if (*p < '0' || *p > '9' || value > INT32_MAX / 10) {
-            return -1;
-        }
-        value = value * 10 + (*p - '0');
+    std::string_view text(name);
+    ParsedInteger index = parseInteger(text, {.plusSign = false});
+    if (index.digitsAt != 0 || index.end != text.size() || index.exceedsInt32) {
+        return -1;
     }
-    return value > INT32_MAX ? -1 : static_cast<int32_t>(value);
+    return index.value;
 }
 
 // The object the sub-stream stands for, or null.
