@@ -64,16 +64,12 @@ inline bool haveAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
 }
 
 // Whether the window's data from `from` on holds the terminator, a ">" or
-// a NUL: the terminator usually follows soon.
+// a NUL.  One pass for the three: the first of them usually follows soon,
+// and a value without its end in the window is passed over once, not three
+// times.
 bool holdsEnd(const ReaderContext *ctx, int32_t from, char terminator) {
     from = from < 0 ? 0 : from;
-    if (from >= ctx->dataEnd) {
-        return false;
-    }
-    size_t n = static_cast<size_t>(ctx->dataEnd - from);
-    const char *at = ctx->window + from;
-    return std::memchr(at, terminator, n) != nullptr || std::memchr(at, '>', n) != nullptr ||
-           std::memchr(at, 0, n) != nullptr;
+    return findFirstOfThree(ctx->window, from, ctx->dataEnd, terminator, '>', 0) < ctx->dataEnd;
 }
 
 } // namespace
