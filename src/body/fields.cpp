@@ -126,7 +126,7 @@ int32_t recordFootnoteReference(ReaderContext *ctx) {
     ctx->readPos += 2; // past the blank and the opening quote
     ctx->valuePos = ctx->readPos;
     char name[kValueCapacity] = {};
-    int32_t read = readValue(ctx, name, '"', 0);
+    int32_t read = readValue(ctx, name, '"', false) == ReadResult::Ok ? 1 : 0;
     if (!reserved) {
         // The list cannot grow: the reference is dropped, the list stays usable.
         return read;
@@ -327,7 +327,7 @@ int32_t examineFieldInstruction(ReaderContext *ctx) {
 
     int32_t result = 1;
     char text[kValueCapacity] = {};
-    int32_t read = readValue(ctx, text, '-', 0);
+    bool read = readValue(ctx, text, '-', false) == ReadResult::Ok;
     if (ctx->reading.fieldKind == kDateCandidate) {
         bool isDate = std::strlen(text) >= 5 && lowerAscii(text[0]) == 'd' && lowerAscii(text[1]) == 'a' &&
                       lowerAscii(text[2]) == 't' && lowerAscii(text[3]) == 'e' && text[4] == ' ';
@@ -337,7 +337,7 @@ int32_t examineFieldInstruction(ReaderContext *ctx) {
             ctx->reading.fieldKind = 0;
         }
     } else if (ctx->reading.fieldKind == kTypedField) {
-        if (read == 1 && std::string_view(text) == kHyperlinkMacro) {
+        if (read && std::string_view(text) == kHyperlinkMacro) {
             result = beginHyperlink(ctx);
         }
     }

@@ -102,7 +102,7 @@ int32_t locateFootnotes(ReaderContext *ctx) {
         ctx->valuePos = quote + 1;
         if (nameRead) {
             std::memset(name, 0, sizeof name);
-            if (readValue(ctx, name, '"', 0) == 0) {
+            if (readValue(ctx, name, '"', false) != ReadResult::Ok) {
                 nameRead = false; // later blocks are matched with the name last read
             }
         }

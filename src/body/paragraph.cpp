@@ -327,7 +327,7 @@ int32_t readStyleName(ReaderContext *ctx, char *name) {
     }
     ctx->readPos += 1;
     ctx->valuePos = ctx->readPos;
-    return readValue(ctx, name, '"', 0);
+    return readValue(ctx, name, '"', false) == ReadResult::Ok ? 1 : 0;
 }
 
 // Appends a stop to the paragraph's own tab stops.  A set holds 50 stops;

@@ -179,7 +179,7 @@ int32_t readColourDefinition(ReaderContext *ctx) {
     ctx->readPos = ctx->valuePos = quote + 1;
     char name[kValueCapacity] = {};
     int32_t cmyk[4] = {0, 0, 0, 0};
-    if (readValue(ctx, name, '"', 0) == 1) {
+    if (readValue(ctx, name, '"', false) == ReadResult::Ok) {
         readFourNumbers(ctx, ctx->readPos + 1, cmyk); // past the closing quote
         moveToNextLine(ctx);
     } else {

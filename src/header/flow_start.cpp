@@ -114,7 +114,7 @@ bool collectBlocks(ReaderContext *ctx, int32_t resume, bool readOk) {
         // The name, and for an object the rest of its tag, up to the ">".
         shiftAndTopUp(ctx, quote.pos + 1);
         char text[kValueCapacity] = {};
-        if (readValue(ctx, text, '>', 0) == 0) {
+        if (readValue(ctx, text, '>', false) != ReadResult::Ok) {
             break; // the input ended inside the tag
         }
 

@@ -71,7 +71,7 @@ bool readReferenceName(ReaderContext *ctx, Reference ref, int32_t &cur) {
     ctx->valuePos = cur + 1;
     char name[kValueCapacity];
     name[0] = 0; // the value reader leaves an empty name as it was
-    if (readValue(ctx, name, '"', 0) == 0) {
+    if (readValue(ctx, name, '"', false) != ReadResult::Ok) {
         return false;
     }
     copyField(std::span<char>(ref.name, kValueCapacity), name);

@@ -244,7 +244,7 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     }
     ctx->readPos = ctx->valuePos = ctx->readPos + 1;
     char name[kValueCapacity] = {};
-    def.ok = readValue(ctx, name, '"', 0);
+    def.ok = readValue(ctx, name, '"', false) == ReadResult::Ok ? 1 : 0;
     copyField(def.style->name, name);
     def.style->indentToLevel = 1;
 
@@ -417,7 +417,7 @@ int32_t completeQuotedName(ReaderContext *ctx, const char *item, char *scratch, 
         return 1; // closed, or not quoted at all: nothing to complete
     }
     scratch[0] = scratch[1] = scratch[2] = scratch[3] = 0;
-    const int32_t result = readValue(ctx, scratch, '"', 0);
+    const int32_t result = readValue(ctx, scratch, '"', false) == ReadResult::Ok ? 1 : 0;
     if (result == 1) {
         if (scratch[0] != 0) {
             appendWithBlank(name, scratch);

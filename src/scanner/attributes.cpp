@@ -135,16 +135,16 @@ int32_t tagEndInValue(ReaderContext *ctx) {
 // Reads the value at readPos keeping a ">" inside it.  A value that runs
 // into the tag's end stops at its ">": for the read, that byte stands in as
 // the terminator, and the reader leaves readPos on it.
-int32_t readValueKeepingGreater(ReaderContext *ctx, char *text) {
+ReadResult readValueKeepingGreater(ReaderContext *ctx, char *text) {
     int32_t tagEnd = tagEndInValue(ctx);
     ctx->valuePos = ctx->readPos;
     if (tagEnd == kNoPosition) {
-        return readValue(ctx, text, ' ', 1);
+        return readValue(ctx, text, ' ', true);
     }
     // Everything up to tagEnd is in the window, so the reader does not
     // refill and tagEnd stays where it is.
     ctx->window[tagEnd] = ' ';
-    int32_t result = readValue(ctx, text, ' ', 1);
+    ReadResult result = readValue(ctx, text, ' ', true);
     ctx->window[tagEnd] = '>';
     return result;
 }
@@ -159,9 +159,9 @@ AttributeReader::AttributeReader(ReaderContext *ctx, int32_t from, const Keyword
 bool AttributeReader::readText() {
     text_[0] = 0; // the value reader leaves an empty value as it was
     if (options_.greaterInValue) {
-        return readValueKeepingGreater(ctx_, text_) == 1;
+        return readValueKeepingGreater(ctx_, text_) == ReadResult::Ok;
     }
-    return readValue(ctx_, text_, ' ', 0) == 1;
+    return readValue(ctx_, text_, ' ', false) == ReadResult::Ok;
 }
 
 const Attribute *AttributeReader::next() {

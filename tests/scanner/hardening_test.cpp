@@ -116,7 +116,7 @@ TEST(Hardening, EachOperationOnAnOverLongLine) {
         StringStream s(text + " tail>\n");
         ScanContext ctx(s);
         char value[kValueCapacity] = "kept";
-        EXPECT_EQ(readValue(ctx, value, ' ', 0), 1);
+        EXPECT_EQ(readValue(ctx, value, ' ', false), ReadResult::Ok);
         EXPECT_STREQ(value, "kept");
         EXPECT_EQ(awtest::offsetOf(ctx, s, ctx->readPos), 20000);
     }
@@ -124,7 +124,7 @@ TEST(Hardening, EachOperationOnAnOverLongLine) {
         StringStream s(text);
         ScanContext ctx(s);
         char value[kValueCapacity] = "kept";
-        EXPECT_EQ(readValue(ctx, value, ' ', 0), 0);
+        EXPECT_EQ(readValue(ctx, value, ' ', false), ReadResult::EndOfInput);
         EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     }
 }
@@ -142,7 +142,7 @@ TEST(Hardening, AFullBlockWithoutAnEndIsReadCleanly) {
     char value[kValueCapacity] = "kept";
     // The block's data holds no end of the value and fills the window: the
     // reader goes past it to the blank after it.
-    EXPECT_EQ(readValue(block, value, ' ', 0), 1);
+    EXPECT_EQ(readValue(block, value, ' ', false), ReadResult::Ok);
     EXPECT_STREQ(value, "kept");
     EXPECT_EQ(awtest::offsetOf(block, t, block->readPos), kWindowSize);
 }
