@@ -64,7 +64,7 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
         ctx->outUsed = *size;
     } else {
         if (ctx->reading.openingRecordsPending != 0) {
-            announceHeaderFooter(ctx, 0);
+            announceHeaderFooter(ctx, Announcement::Opening);
             if (ctx->currentSection.columnCount > 1) {
                 writeColumns(ctx, ctx->currentSection.columnCount, static_cast<uint8_t>(ctx->currentSection.columnFlag),
                              ctx->currentSection.columnSpacing);

@@ -48,11 +48,11 @@ void requestStyleFont(ReaderContext *ctx) {
 // pair for the next text).
 void announceAfterText(ReaderContext *ctx) {
     if (ctx->reading.evenAnnouncementPending != 0) {
-        announceHeaderFooter(ctx, 2);
+        announceHeaderFooter(ctx, Announcement::EvenPair);
         ctx->reading.evenAnnouncementPending = 0;
     }
     if (ctx->reading.oddAnnouncementPending != 0) {
-        announceHeaderFooter(ctx, ctx->currentSection.evenPages != 0 ? 1 : 3);
+        announceHeaderFooter(ctx, oddPairOf(ctx->currentSection));
         ctx->reading.oddAnnouncementPending = 0;
     }
 }
@@ -163,7 +163,7 @@ int32_t sectionCase(ReaderContext *ctx) {
     if (section.newPage != 0) {
         writePageBreak(ctx);
     }
-    announceHeaderFooter(ctx, section.evenPages != 0 ? 1 : 3);
+    announceHeaderFooter(ctx, oddPairOf(section));
     if (section.columnCount > 1) {
         writeColumns(ctx, section.columnCount, static_cast<uint8_t>(section.columnFlag), section.columnSpacing);
         ctx->reading.columnsOpen = 1;

@@ -102,8 +102,9 @@ TEST(BodyLoop, SectionChangeClosesAndOpensColumns) {
     f.ctx->reading.columnsOpen = 1;
     f.ctx->reading.currentColumn = 1;
 
-    Records expected =
-        concat({{"ColumnChange(0)", "PageBreak"}, flow_harness::announced(next, 3), {"Columns(3,0,720)"}});
+    Records expected = concat({{"ColumnChange(0)", "PageBreak"},
+                               flow_harness::announced(next, aw::Announcement::AllPages),
+                               {"Columns(3,0,720)"}});
     // The second section tag finds no section left: nothing.
     EXPECT_EQ(f.fill().records, expected);
     EXPECT_EQ(f.ctx->currentSection.columnCount, 3);
@@ -140,7 +141,8 @@ TEST(BodyLoop, AnnouncementsWaitForTheText) {
     Flow f("<page_break>\n<T \"a\">\n<end_flow>\n");
     f.ctx->reading.oddAnnouncementPending = 1;
     Call c = f.fill();
-    EXPECT_EQ(c.records, concat({{"PageBreak", "T\"a\""}, flow_harness::announced(f.ctx->currentSection, 3)}));
+    EXPECT_EQ(c.records, concat({{"PageBreak", "T\"a\""},
+                                 flow_harness::announced(f.ctx->currentSection, aw::Announcement::AllPages)}));
     EXPECT_EQ(f.ctx->reading.oddAnnouncementPending, 0);
 }
 
