@@ -78,7 +78,7 @@ int32_t textCase(ReaderContext *ctx) {
     std::memset(ctx->requestedColourName, 0, sizeof ctx->requestedColourName);
     int32_t result = 1;
     if (ctx->reading.paragraphStarted == 0) {
-        result = startParagraph(ctx, kParagraphLookAhead);
+        result = startParagraph(ctx, ParagraphStart::LookAhead);
     } else {
         requestStyleFont(ctx);
     }
@@ -105,7 +105,7 @@ int32_t textCase(ReaderContext *ctx) {
 
 int32_t paragraphCase(ReaderContext *ctx) {
     if (ctx->reading.paragraphStarted == 0) {
-        startParagraph(ctx, kParagraphDirect); // a paragraph without text
+        startParagraph(ctx, ParagraphStart::Direct); // a paragraph without text
     }
     ctx->reading.paragraphStarted = 0;
     closeAttributes(ctx);

@@ -400,7 +400,7 @@ void applyAttribute(ReaderContext *ctx, int32_t code, const AttributeParts &a, T
         ctx->reading.styleOverridden = 1;
         break;
     case kStyleLineSpacing:
-        classifyLineSpacing(ctx, a.number, kLineSpacingToCurrentStyle);
+        classifyLineSpacing(ctx, a.number, StyleTarget::CurrentStyle);
         ctx->reading.styleOverridden = 1;
         break;
     case kStyleShading: style.shadingHandle = registerShading(ctx, a.number, a.text1, a.text2); break;
@@ -489,9 +489,9 @@ void endBorder(ReaderContext *ctx) {
 
 // ---- Paragraph start ---------------------------------------------------------------
 
-int32_t startParagraph(ReaderContext *ctx, int32_t mode) {
+int32_t startParagraph(ReaderContext *ctx, ParagraphStart mode) {
     ctx->reading.tabIndex = 0;
-    if (mode == kParagraphLookAhead) {
+    if (mode == ParagraphStart::LookAhead) {
         return lookAheadToParagraphTag(ctx);
     }
     return readParagraphAttributes(ctx);
@@ -555,7 +555,7 @@ int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
         // An unknown name keeps the settings, local changes included; they
         // still differ from the style they were made to, so the override
         // stays until a style is really loaded.
-        if (copyNamedStyle(ctx, wanted, kCopyToCurrentStyle) == 1) {
+        if (copyNamedStyle(ctx, wanted, StyleTarget::CurrentStyle) == 1) {
             ctx->reading.styleOverridden = 0;
         }
     }

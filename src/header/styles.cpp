@@ -177,7 +177,7 @@ void applyStyleAttribute(ReaderContext *ctx, Definition &def, const Attribute &a
 
     case kStylePreParaSpacing: s->spaceBefore = twips(n); break;
     case kStylePostParaSpacing: s->spaceAfter = twips(n); break;
-    case kStyleLineSpacing: classifyLineSpacing(ctx, n, kLineSpacingToDefinition); break;
+    case kStyleLineSpacing: classifyLineSpacing(ctx, n, StyleTarget::Definition); break;
     case kStyleShading: s->shadingHandle = registerShading(ctx, n, parts.text1, parts.text2); break;
 
     case kStyleParent: def.parentPending = true; break;
@@ -200,7 +200,7 @@ void readStyleAttributes(ReaderContext *ctx, Definition &def) {
             if (!a->cutByInput) {
                 char name[kValueCapacity];
                 parentName(a->text, name);
-                copyNamedStyle(ctx, name, kCopyToDefinition);
+                copyNamedStyle(ctx, name, StyleTarget::Definition);
             }
         } else {
             applyStyleAttribute(ctx, def, *a); // also what was read when the input ended
@@ -266,7 +266,7 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     return def.ok == 1 && skipToTagLine(ctx) == 1 ? 1 : 0;
 }
 
-int32_t copyNamedStyle(ReaderContext *ctx, const char *name, int32_t target) {
+int32_t copyNamedStyle(ReaderContext *ctx, const char *name, StyleTarget target) {
     if (name == nullptr || ctx->styles == nullptr) {
         return 0;
     }
@@ -276,7 +276,7 @@ int32_t copyNamedStyle(ReaderContext *ctx, const char *name, int32_t target) {
         return 0;
     }
     const StyleRecord &found = ctx->styles[i];
-    if (target == kCopyToDefinition) {
+    if (target == StyleTarget::Definition) {
         if (ctx->styleCount >= ctx->styleCapacity) {
             return 0;
         }
@@ -357,9 +357,9 @@ int32_t lineSpacingClass(int32_t n) {
     return n <= 300 ? 1 : 2;
 }
 
-void classifyLineSpacing(ReaderContext *ctx, int32_t n, int32_t target) {
+void classifyLineSpacing(ReaderContext *ctx, int32_t n, StyleTarget target) {
     StyleRecord *s = nullptr;
-    if (target == kLineSpacingToDefinition) {
+    if (target == StyleTarget::Definition) {
         if (ctx->styles != nullptr && ctx->styleCount < ctx->styleCapacity) {
             s = &ctx->styles[ctx->styleCount];
         }
