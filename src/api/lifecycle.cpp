@@ -40,7 +40,7 @@ int32_t initialiseContext(ReaderContext *ctx) {
     ctx->reading.styleOverridden = 0;
     ctx->reading.requestedAttributes = 0;
     ctx->reading.attributesInForce = 0;
-    ctx->reading.positionState = 0;
+    ctx->reading.positionState = RunPosition::Normal;
     ctx->reading.tabIndex = 0;
     std::memset(&ctx->reading.paragraphTabs, 0, sizeof ctx->reading.paragraphTabs);
     std::memset(&ctx->reading.tabsInForce, 0, sizeof ctx->reading.tabsInForce);

@@ -301,7 +301,7 @@ int32_t nextTag(ReaderContext *ctx) {
     flow.paragraphEndPending = 0;
 
     if (flow.fieldSkip != 0 || flow.evalSkip != 0) {
-        return ctx->reading.fieldKind != 0 ? examineFieldInstruction(ctx) : skipToNextTag(ctx);
+        return ctx->reading.fieldKind != FieldKind::Ordinary ? examineFieldInstruction(ctx) : skipToNextTag(ctx);
     }
     return kBodyCases.at[tag](ctx);
 }

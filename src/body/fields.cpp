@@ -19,8 +19,6 @@ inline constexpr uint8_t kPageNumberFieldKind = 3;
 inline constexpr int32_t kDateFiller = 80;
 inline constexpr int32_t kPageNumberFiller = 20;
 inline constexpr int32_t kPageNumberFieldType = 19;
-inline constexpr int32_t kDateCandidate = 1;
-inline constexpr int32_t kTypedField = 2;
 inline constexpr std::string_view kHyperlinkMacro = "macro \"WP_HYPERLINK@\" ";
 inline constexpr std::string_view kPassArgument = "-pass";
 
@@ -149,10 +147,10 @@ void applyFieldAttribute(ReaderContext *ctx, const AttributeParts &parts, int32_
         }
         break;
     case kFieldFieldType:
-        ctx->reading.fieldKind = kTypedField;
+        ctx->reading.fieldKind = FieldKind::Typed;
         ctx->reading.fieldType = parts.number;
         break;
-    case kFieldOutdated: ctx->reading.fieldKind = kDateCandidate; break;
+    case kFieldOutdated: ctx->reading.fieldKind = FieldKind::DateCandidate; break;
     default: break;
     }
 }
@@ -221,7 +219,7 @@ int32_t reserveFootnoteEntry(ReaderContext *ctx) {
 
 int32_t readFieldAttributes(ReaderContext *ctx) {
     ctx->reading.fieldType = -1;
-    ctx->reading.fieldKind = 0;
+    ctx->reading.fieldKind = FieldKind::Ordinary;
 
     int32_t start = holdLine(ctx, ctx->readPos);
     if (start == kNoPosition) {
@@ -328,15 +326,15 @@ int32_t examineFieldInstruction(ReaderContext *ctx) {
     int32_t result = 1;
     char text[kValueCapacity] = {};
     bool read = readValue(ctx, text, '-', false) == ReadResult::Ok;
-    if (ctx->reading.fieldKind == kDateCandidate) {
+    if (ctx->reading.fieldKind == FieldKind::DateCandidate) {
         bool isDate = std::strlen(text) >= 5 && lowerAscii(text[0]) == 'd' && lowerAscii(text[1]) == 'a' &&
                       lowerAscii(text[2]) == 't' && lowerAscii(text[3]) == 'e' && text[4] == ' ';
         if (isDate) {
             ctx->reading.dateFormat = mapDateFormat(parseInteger(text + 5, {.leadingBlanks = true}).value);
         } else {
-            ctx->reading.fieldKind = 0;
+            ctx->reading.fieldKind = FieldKind::Ordinary;
         }
-    } else if (ctx->reading.fieldKind == kTypedField) {
+    } else if (ctx->reading.fieldKind == FieldKind::Typed) {
         if (read && std::string_view(text) == kHyperlinkMacro) {
             result = beginHyperlink(ctx);
         }
@@ -430,16 +428,16 @@ int32_t emitFieldValue(ReaderContext *ctx) {
     }
 
     bool replaced = true; // the shown value gives way to a Field record
-    if (ctx->reading.fieldKind == kDateCandidate) {
+    if (ctx->reading.fieldKind == FieldKind::DateCandidate) {
         writeField(ctx, kDateFieldKind, static_cast<uint8_t>(ctx->reading.dateFormat));
         writeFiller(ctx, kDateFiller);
-    } else if (ctx->reading.fieldKind == kTypedField && ctx->reading.fieldType == kPageNumberFieldType) {
+    } else if (ctx->reading.fieldKind == FieldKind::Typed && ctx->reading.fieldType == kPageNumberFieldType) {
         writeField(ctx, kPageNumberFieldKind, 0);
         writeFiller(ctx, kPageNumberFiller);
     } else {
         replaced = false;
     }
-    ctx->reading.fieldKind = 0;
+    ctx->reading.fieldKind = FieldKind::Ordinary;
     if (!replaced) {
         if (note != 0) {
             ctx->reading.noteMarks.openMark = note; // the mark ends with the field

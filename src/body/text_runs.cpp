@@ -468,25 +468,25 @@ void requestAttribute(ReaderContext *ctx, uint32_t bit, int32_t code) {
 
 void applyPosition(ReaderContext *ctx, int32_t n) {
     if (n > 0) {
-        if (ctx->reading.positionState == 2) {
+        if (ctx->reading.positionState == RunPosition::Lowered) {
             writeCharAttribute(ctx, AW_ATTR_LOWERED_OFF);
         }
         writeCharAttribute(ctx, AW_ATTR_RAISED_ON);
-        ctx->reading.positionState = 1;
+        ctx->reading.positionState = RunPosition::Raised;
     } else if (n == 0) {
-        if (ctx->reading.positionState == 2) {
+        if (ctx->reading.positionState == RunPosition::Lowered) {
             writeCharAttribute(ctx, AW_ATTR_LOWERED_OFF);
         }
-        if (ctx->reading.positionState == 1) {
+        if (ctx->reading.positionState == RunPosition::Raised) {
             writeCharAttribute(ctx, AW_ATTR_RAISED_OFF);
         }
-        ctx->reading.positionState = 0;
+        ctx->reading.positionState = RunPosition::Normal;
     } else {
-        if (ctx->reading.positionState == 1) {
+        if (ctx->reading.positionState == RunPosition::Raised) {
             writeCharAttribute(ctx, AW_ATTR_RAISED_OFF);
         }
         writeCharAttribute(ctx, AW_ATTR_LOWERED_ON);
-        ctx->reading.positionState = 2;
+        ctx->reading.positionState = RunPosition::Lowered;
     }
 }
 
@@ -931,7 +931,7 @@ int32_t continueTextRun(ReaderContext *ctx) {
 
 void closeAttributes(ReaderContext *ctx) {
     if ((ctx->reading.attributesInForce & (kBold | kItalic | kUnderline | kStrike)) == 0 &&
-        ctx->reading.positionState == 0) {
+        ctx->reading.positionState == RunPosition::Normal) {
         return; // nothing is on
     }
     static constexpr struct {
@@ -949,12 +949,12 @@ void closeAttributes(ReaderContext *ctx) {
             ctx->reading.attributesInForce &= ~row.bit;
         }
     }
-    if (ctx->reading.positionState == 2) {
+    if (ctx->reading.positionState == RunPosition::Lowered) {
         writeCharAttribute(ctx, AW_ATTR_LOWERED_OFF);
-    } else if (ctx->reading.positionState == 1) {
+    } else if (ctx->reading.positionState == RunPosition::Raised) {
         writeCharAttribute(ctx, AW_ATTR_RAISED_OFF);
     }
-    ctx->reading.positionState = 0;
+    ctx->reading.positionState = RunPosition::Normal;
 }
 
 } // namespace aw

@@ -64,6 +64,18 @@ enum CharFlag : uint32_t {
     kStrikeOff = 0x80,
 };
 
+// Where a text run stands against the line: the state of the raised and
+// lowered switches.  0 is Normal, as a zero-filled context starts.
+enum class RunPosition : int32_t { Normal = 0, Raised = 1, Lowered = 2 };
+
+// What the field being read turns out to be; Ordinary (0) until one of
+// its attributes says otherwise.
+enum class FieldKind : int32_t {
+    Ordinary = 0,
+    DateCandidate = 1, // "outdated": a date when its instruction says so
+    Typed = 2,         // "fieldtype" given
+};
+
 // ---- The style sheet ---------------------------------------------------------
 struct TabSet {
     int32_t count;                   // stops in use, 0 to 50
@@ -242,7 +254,7 @@ struct ReadingState {
     int32_t styleOverridden;
     uint32_t requestedAttributes;
     uint32_t attributesInForce;
-    int32_t positionState; // 0 normal, 1 raised, 2 lowered
+    RunPosition positionState;
     int32_t tabIndex;
     TabSet paragraphTabs;
     TabSet tabsInForce;
@@ -267,7 +279,7 @@ struct ReadingState {
 
     // fields, hyperlinks and pictures
     int32_t fieldType;
-    int32_t fieldKind; // 0 ordinary, 1 date candidate, 2 typed
+    FieldKind fieldKind;
     int32_t dateFormat;
     int32_t linkOpen;
     NoteMarkState noteMarks;

@@ -34,7 +34,7 @@ void runField(InternalContext &t) {
             ASSERT_EQ(aw::emitFieldValue(ctx), 1);
             return;
         }
-        if (ctx->reading.fieldKind != 0) {
+        if (ctx->reading.fieldKind != aw::FieldKind::Ordinary) {
             ASSERT_EQ(aw::examineFieldInstruction(ctx), 1);
         } else {
             ASSERT_EQ(aw::skipToTagLine(ctx), 1);
@@ -132,7 +132,7 @@ TEST(Fields, LaterAttributesOverrideEarlierOnes) {
     InternalContext t("<S_F fieldtype:19 outdated >\n<FV>\n");
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
     ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
-    EXPECT_EQ(t.ctx->reading.fieldKind, 1);
+    EXPECT_EQ(t.ctx->reading.fieldKind, aw::FieldKind::DateCandidate);
     EXPECT_EQ(t.ctx->reading.fieldType, 19);
 }
 
@@ -167,7 +167,7 @@ TEST(Fields, StartTagOverTwoLinesAppliesOnlyTheFirstLine) {
         InternalContext t("<S_F outdated\n fieldtype:19 <x> >\n<T \"next\">\n", chunk);
         ASSERT_EQ(t.nextTag(), aw::kTagSF);
         ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
-        EXPECT_EQ(t.ctx->reading.fieldKind, 1) << chunk;
+        EXPECT_EQ(t.ctx->reading.fieldKind, aw::FieldKind::DateCandidate) << chunk;
         EXPECT_EQ(t.ctx->reading.fieldType, -1) << chunk;
         // Reading goes on right after the tag's closing ">".
         ASSERT_EQ(aw::skipToTagLine(t.ctx), 1) << chunk;
@@ -316,7 +316,7 @@ TEST(FootnoteReferences, ARefusedListDropsTheReferenceAndGoesOn) {
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
     EXPECT_EQ(aw::readFieldAttributes(t.ctx), 1);
     EXPECT_EQ(t.ctx->footnoteCount, 0);
-    EXPECT_EQ(t.ctx->reading.fieldKind, 1); // the attributes after it still count
+    EXPECT_EQ(t.ctx->reading.fieldKind, aw::FieldKind::DateCandidate); // the attributes after it still count
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST(TextAttributes, PositionChangesSwitchTheOldPositionOff) {
     Reader r("<T \"x\" position:3 position:-3>\n<T \"y\" position:-2 position:0>\n");
     EXPECT_EQ(translateNext(r), (Records{"Attr(8010)", "Attr(10)", "Attr(8020)", "T\"x\"", "Attr(20)"}));
     EXPECT_EQ(translateNext(r), (Records{"Attr(8020)", "Attr(20)", "T\"y\""}));
-    EXPECT_EQ(r.ctx->reading.positionState, 0);
+    EXPECT_EQ(r.ctx->reading.positionState, aw::RunPosition::Normal);
 }
 
 TEST(TextAttributes, AttributeEndingInADigitBeforeTheTagsEndKeepsTheNextLine) {

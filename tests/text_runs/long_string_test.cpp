@@ -288,7 +288,7 @@ struct SetAside {
     int32_t streamPos;
     aw::TextContinuation continuation;
     uint32_t attributesInForce;
-    int32_t positionState;
+    aw::RunPosition positionState;
     aw::RunFont fontInForce;
 };
 
