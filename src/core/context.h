@@ -150,6 +150,10 @@ struct SectionRecord {
     uint8_t pageNumberFormat;
 };
 
+// Whether an object's data begins with the graphics start line; Unknown
+// (0) until its first read has looked.
+enum class GraphicsStartLine : int32_t { Unknown = 0, Present = 1, Absent = 2 };
+
 struct EmbeddedObject {
     int32_t dataOffset;   // stream offset of the line after the object tag
     int32_t nameAt;       // the name: nameLength bytes from objectNames[nameAt] ...
@@ -161,7 +165,7 @@ struct EmbeddedObject {
     int32_t sourceHeight; // thousandths of an inch
     int32_t sourceWidth;
     int32_t pageSizeFix; // rewrite the graphics' page-size line
-    int32_t startLine;   // the data begins with the graphics start line: 0 not known yet, 1 yes, 2 no
+    GraphicsStartLine startLine;
 };
 
 // An index from names to the entries of a list (core/name_index.h).

@@ -16,9 +16,6 @@ inline constexpr std::string_view kBeginKeyword = "*BEGIN";
 inline constexpr std::string_view kPageSizeLine = "AG_PAGESIZE";
 inline constexpr int32_t kPageSizeLineKind = 2;
 
-// Whether the object's data begins with the graphics start line.
-enum StartLine : int32_t { kStartLineUnknown = 0, kStartLineYes = 1, kStartLineNo = 2 };
-
 GraphicsSubStream *asObject(void *object) { return static_cast<GraphicsSubStream *>(object); }
 
 // The object's index from its name: decimal digits only, as the Picture
@@ -73,10 +70,10 @@ int32_t readObjectData(ReaderContext *ctx, const EmbeddedObject &entry, int32_t 
     return got;
 }
 
-// Whether the data begins with the graphics start line: kStartLineYes or
-// kStartLineNo, or kStartLineUnknown when the stream failed.
-int32_t checkStartLine(ReaderContext *ctx, EmbeddedObject &entry) {
-    if (entry.startLine == kStartLineUnknown) {
+// Whether the data begins with the graphics start line: Present or
+// Absent, or Unknown when the stream failed.
+GraphicsStartLine checkStartLine(ReaderContext *ctx, EmbeddedObject &entry) {
+    if (entry.startLine == GraphicsStartLine::Unknown) {
         char head[kStartLine.size()] = {};
         int32_t want = static_cast<int32_t>(kStartLine.size());
         // A stream may deliver fewer bytes than asked for: read on until
@@ -85,15 +82,16 @@ int32_t checkStartLine(ReaderContext *ctx, EmbeddedObject &entry) {
         while (entry.dataLength >= want && got < want) {
             int32_t piece = readObjectData(ctx, entry, got, head + got, want - got);
             if (piece < 0) {
-                return kStartLineUnknown; // try again at the next read
+                return GraphicsStartLine::Unknown; // try again at the next read
             }
             if (piece == 0) {
                 break;
             }
             got += piece;
         }
-        entry.startLine =
-            got == want && std::string_view(head, kStartLine.size()) == kStartLine ? kStartLineYes : kStartLineNo;
+        entry.startLine = got == want && std::string_view(head, kStartLine.size()) == kStartLine
+                              ? GraphicsStartLine::Present
+                              : GraphicsStartLine::Absent;
     }
     return entry.startLine;
 }
@@ -157,13 +155,13 @@ int32_t subStreamRead(void *object, void *buffer, int32_t count) {
     int32_t want = count < available ? count : available;
     bool rewrite = false;
     if (entry->position < static_cast<int32_t>(kBeginKeyword.size())) {
-        int32_t startLine = checkStartLine(ctx, *entry);
-        if (startLine == kStartLineUnknown) {
+        GraphicsStartLine startLine = checkStartLine(ctx, *entry);
+        if (startLine == GraphicsStartLine::Unknown) {
             // Without knowing the start line the bytes might go out
             // unrewritten: the read fails as the stream did.
             return -1;
         }
-        rewrite = startLine == kStartLineYes;
+        rewrite = startLine == GraphicsStartLine::Present;
     }
     int32_t got = readObjectData(ctx, *entry, entry->position, buffer, want);
     if (got > 0) {
