@@ -47,13 +47,13 @@ void requestStyleFont(ReaderContext *ctx) {
 // even pair first, then the odd pair (whose announcement may leave the even
 // pair for the next text).
 void announceAfterText(ReaderContext *ctx) {
-    if (ctx->reading.evenAnnouncementPending != 0) {
+    if (ctx->reading.evenAnnouncementPending) {
         announceHeaderFooter(ctx, Announcement::EvenPair);
-        ctx->reading.evenAnnouncementPending = 0;
+        ctx->reading.evenAnnouncementPending = false;
     }
-    if (ctx->reading.oddAnnouncementPending != 0) {
+    if (ctx->reading.oddAnnouncementPending) {
         announceHeaderFooter(ctx, oddPairOf(ctx->currentSection));
-        ctx->reading.oddAnnouncementPending = 0;
+        ctx->reading.oddAnnouncementPending = false;
     }
 }
 
@@ -84,13 +84,13 @@ int32_t textCase(ReaderContext *ctx) {
     }
     ctx->reading.requestedAttributes = 0;
 
-    if (ctx->reading.pageNumberPending != 0) {
+    if (ctx->reading.pageNumberPending) {
         // The field's instruction said page number: this tag's text is the
         // shown value, and the host writes the number in its place.
         writeField(ctx, kFieldPageNumber, ctx->currentSection.pageNumberFormat);
         writeFiller(ctx, kPageNumberRoom);
         writeStoredFieldValue(ctx, true);
-        ctx->reading.pageNumberPending = 0;
+        ctx->reading.pageNumberPending = false;
         return result == 1 ? skipToNextTag(ctx) : result;
     }
 
@@ -142,9 +142,9 @@ int32_t fieldStartCase(ReaderContext *ctx) {
 int32_t fieldValueCase(ReaderContext *ctx) { return emitFieldValue(ctx); }
 
 int32_t fieldEndCase(ReaderContext *ctx) {
-    if (ctx->reading.linkOpen != 0) {
+    if (ctx->reading.linkOpen) {
         writeHyperlinkEnd(ctx);
-        ctx->reading.linkOpen = 0;
+        ctx->reading.linkOpen = false;
     }
     closeNoteMark(ctx);
     return skipToNextTag(ctx);
@@ -214,10 +214,10 @@ int32_t endEvalValueCase(ReaderContext *ctx) {
 
 int32_t pictureCase(ReaderContext *ctx) {
     int32_t result = 1;
-    if (ctx->reading.pictureEnabled != 0) {
+    if (ctx->reading.pictureEnabled) {
         result = handlePicture(ctx);
-        ctx->reading.pictureEnabled = 0;
-        ctx->reading.pictureIsObject = 0;
+        ctx->reading.pictureEnabled = false;
+        ctx->reading.pictureIsObject = false;
     }
     return result == 1 ? skipToNextTag(ctx) : 0;
 }

@@ -141,9 +141,9 @@ int32_t recordFootnoteReference(ReaderContext *ctx) {
 void applyFieldAttribute(ReaderContext *ctx, const AttributeParts &parts, int32_t code) {
     switch (code) {
     case kFieldDocType:
-        ctx->reading.pictureEnabled = (parts.number == 200 || parts.number == 203) ? 0 : 1;
+        ctx->reading.pictureEnabled = parts.number != 200 && parts.number != 203;
         if (parts.number == 201) {
-            ctx->reading.pictureIsObject = 1;
+            ctx->reading.pictureIsObject = true;
         }
         break;
     case kFieldFieldType:
@@ -298,7 +298,7 @@ int32_t checkPageNumberInstruction(ReaderContext *ctx) {
             ++q;
         }
         if (std::string_view(ctx->window + word, static_cast<size_t>(q - word)) == "page_number") {
-            ctx->reading.pageNumberPending = 1;
+            ctx->reading.pageNumberPending = true;
         }
         p = q;
     }
@@ -414,7 +414,7 @@ int32_t beginHyperlink(ReaderContext *ctx) {
 
     writeHyperlinkStart(ctx, ctx->linkCount + 1, ctx->hyperlinkColour, ctx->hyperlinkStyle);
     ctx->linkCount += 1;
-    ctx->reading.linkOpen = 1;
+    ctx->reading.linkOpen = true;
     return 1;
 }
 

@@ -19,13 +19,13 @@ void announceHeaderFooter(ReaderContext *ctx, Announcement mode) {
     case Announcement::Opening:
         if (s.firstPage != 0) {
             writeHeaderFooter(ctx, kFirstOrOddPair, s, s.firstHeaderBlock, s.firstFooterBlock);
-            ctx->reading.oddAnnouncementPending = 1;
+            ctx->reading.oddAnnouncementPending = true;
             return;
         }
         [[fallthrough]];
     case Announcement::NewSection:
         if (s.evenPages != 0) {
-            ctx->reading.evenAnnouncementPending = 1;
+            ctx->reading.evenAnnouncementPending = true;
             writeHeaderFooter(ctx, kFirstOrOddPair, s, s.oddHeaderBlock, s.oddFooterBlock);
             return;
         }

@@ -364,44 +364,44 @@ void applyAttribute(ReaderContext *ctx, int32_t code, const AttributeParts &a, T
     case kStyleLocalTabs: std::memset(&ctx->reading.paragraphTabs, 0, sizeof ctx->reading.paragraphTabs); break;
     case kStyleFirstIndent:
         style.firstIndent = twips(a.number);
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleLeftIndent:
         style.leftIndent = twips(a.number);
         style.firstIndent = wrappingDifference(style.firstIndent, style.leftIndent);
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleRightIndent:
         style.rightIndent = twips(a.number);
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleJustifyLeft:
         style.alignment = 1;
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleJustifyRight:
         style.alignment = 2;
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleJustifyCenter:
         style.alignment = 4;
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleJustifyFull:
         style.alignment = 8;
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStylePreParaSpacing:
         style.spaceBefore = twips(a.number);
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStylePostParaSpacing:
         style.spaceAfter = twips(a.number);
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleLineSpacing:
         classifyLineSpacing(ctx, a.number, StyleTarget::CurrentStyle);
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleShading: style.shadingHandle = registerShading(ctx, a.number, a.text1, a.text2); break;
     case kStyleFace:
@@ -551,12 +551,12 @@ int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
     // compared in that form: a longer name still finds its style.
     char wanted[sizeof style.name];
     copyField(wanted, name == nullptr ? std::string_view() : std::string_view(name));
-    if (!sameText(style.name, wanted) || ctx->reading.styleOverridden == 1) {
+    if (!sameText(style.name, wanted) || ctx->reading.styleOverridden) {
         // An unknown name keeps the settings, local changes included; they
         // still differ from the style they were made to, so the override
         // stays until a style is really loaded.
         if (copyNamedStyle(ctx, wanted, StyleTarget::CurrentStyle) == 1) {
-            ctx->reading.styleOverridden = 0;
+            ctx->reading.styleOverridden = false;
         }
     }
 

@@ -251,7 +251,7 @@ int32_t handlePicture(ReaderContext *ctx) {
     int32_t ok = readPictureName(ctx, name);
 
     int32_t object = -1;
-    if (ctx->reading.pictureIsObject != 0 && ctx->objectCount > 0) {
+    if (ctx->reading.pictureIsObject && ctx->objectCount > 0) {
         object = findEmbeddedObject(ctx, name);
     }
     if (object < 0 && namesMatch(name, "object", true)) {

@@ -437,7 +437,7 @@ void applyFace(ReaderContext *ctx, TagReading &tag, const char *item) {
 
 void switchToDefaultColour(ReaderContext *ctx) {
     writeDefaultTextColour(ctx);
-    ctx->reading.textColourActive = 0;
+    ctx->reading.textColourActive = false;
     // The colour in force is the default now: a later tag that names the
     // earlier colour must switch it on again.
     std::memset(ctx->reading.activeColourName, 0, sizeof ctx->reading.activeColourName);
@@ -450,7 +450,7 @@ void applyColour(ReaderContext *ctx, const char *item) {
         std::memcpy(ctx->requestedColourName, name, sizeof name);
         return; // the colour in force goes on
     }
-    if (ctx->reading.textColourActive == 1) {
+    if (ctx->reading.textColourActive) {
         switchToDefaultColour(ctx);
     }
     emitTextColour(ctx, name);
@@ -589,7 +589,7 @@ int32_t settleFont(ReaderContext *ctx, bool changed) {
 
 // A tag that names no colour is in the default colour.
 void settleColour(ReaderContext *ctx) {
-    if (ctx->requestedColourName[0] == 0 && ctx->reading.textColourActive == 1) {
+    if (ctx->requestedColourName[0] == 0 && ctx->reading.textColourActive) {
         switchToDefaultColour(ctx);
     }
 }

@@ -255,7 +255,7 @@ struct ReadingState {
     RunFont fontInForce;
     RunFont requestedFont;
     int32_t paragraphStarted;
-    int32_t styleOverridden;
+    bool styleOverridden;
     uint32_t requestedAttributes;
     uint32_t attributesInForce;
     RunPosition positionState;
@@ -270,7 +270,7 @@ struct ReadingState {
     FlowState flow;
 
     // colour output state
-    int32_t textColourActive;
+    bool textColourActive;
     char activeColourName[kValueCapacity];
 
     // table row state
@@ -278,18 +278,18 @@ struct ReadingState {
     int32_t currentCell;
 
     // header/footer announcements
-    int32_t oddAnnouncementPending;
-    int32_t evenAnnouncementPending;
+    bool oddAnnouncementPending;
+    bool evenAnnouncementPending;
 
     // fields, hyperlinks and pictures
     int32_t fieldType;
     FieldKind fieldKind;
     int32_t dateFormat;
-    int32_t linkOpen;
+    bool linkOpen;
     NoteMarkState noteMarks;
-    int32_t pageNumberPending;
-    int32_t pictureEnabled;
-    int32_t pictureIsObject;
+    bool pageNumberPending;
+    bool pictureEnabled;
+    bool pictureIsObject;
     int32_t pictureWidth;
     int32_t pictureHeight;
 };

@@ -217,7 +217,7 @@ void emitTextColour(ReaderContext *ctx, const char *name) {
     if (entry == nullptr) {
         return;
     }
-    ctx->reading.textColourActive = 1;
+    ctx->reading.textColourActive = true;
     writeTextColour(ctx, packColour(*entry));
 
     // The name may be one of the two fields it is copied into.

@@ -200,7 +200,7 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Flow f(document, chunk);
         f.ctx->reading.openingRecordsPending = 1;
-        f.ctx->reading.oddAnnouncementPending = 1;
+        f.ctx->reading.oddAnnouncementPending = true;
         std::vector<Call> calls = f.fillToEnd();
         ASSERT_GE(calls.size(), 3u);
         for (const Call &c : calls) {
@@ -225,7 +225,7 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
         Records tail = concat(
             {{"Attr(1)"}, flow_harness::announced(f.ctx->currentSection, aw::Announcement::AllPages), {"ParEnd"}});
         EXPECT_EQ(Records(all.end() - static_cast<long>(tail.size()), all.end()), tail);
-        EXPECT_EQ(f.ctx->reading.oddAnnouncementPending, 0);
+        EXPECT_FALSE(f.ctx->reading.oddAnnouncementPending);
         if (reference.empty()) {
             reference = all;
         } else {
@@ -236,12 +236,12 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
 
 TEST(FillBuffer, AnnouncementAfterALongTextWaitsForItsEnd) {
     Flow f("<T \"" + std::string(100000, 'z') + "\">\n<end_flow>\n");
-    f.ctx->reading.oddAnnouncementPending = 1;
+    f.ctx->reading.oddAnnouncementPending = true;
     Call first = f.fill();
     EXPECT_EQ(f.ctx->reading.textContinuation.active, 1);
-    EXPECT_EQ(f.ctx->reading.oddAnnouncementPending, 1);
+    EXPECT_TRUE(f.ctx->reading.oddAnnouncementPending);
     f.fillToEnd();
-    EXPECT_EQ(f.ctx->reading.oddAnnouncementPending, 0);
+    EXPECT_FALSE(f.ctx->reading.oddAnnouncementPending);
     EXPECT_EQ(f.ctx->reading.parseState, aw::kEndOfFlow);
 }
 

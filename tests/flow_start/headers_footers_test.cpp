@@ -160,13 +160,13 @@ struct Announcer {
 
     // What the body loop does after a text tag.
     void afterText() {
-        if (ctx->reading.evenAnnouncementPending != 0) {
+        if (ctx->reading.evenAnnouncementPending) {
             aw::announceHeaderFooter(ctx.get(), aw::Announcement::EvenPair);
-            ctx->reading.evenAnnouncementPending = 0;
+            ctx->reading.evenAnnouncementPending = false;
         }
-        if (ctx->reading.oddAnnouncementPending != 0) {
+        if (ctx->reading.oddAnnouncementPending) {
             aw::announceHeaderFooter(ctx.get(), aw::oddPairOf(ctx->currentSection));
-            ctx->reading.oddAnnouncementPending = 0;
+            ctx->reading.oddAnnouncementPending = false;
         }
     }
 
@@ -225,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(HeadersFooters, Opening,
 TEST(HeadersFooters, ModesOneToThreeAndOthers) {
     Announcer even(1, 1);
     aw::announceHeaderFooter(even.ctx.get(), aw::Announcement::NewSection); // the first-page pair only at the start
-    EXPECT_EQ(even.ctx->reading.evenAnnouncementPending, 1);
-    EXPECT_EQ(even.ctx->reading.oddAnnouncementPending, 0);
+    EXPECT_TRUE(even.ctx->reading.evenAnnouncementPending);
+    EXPECT_FALSE(even.ctx->reading.oddAnnouncementPending);
     aw::announceHeaderFooter(even.ctx.get(), aw::Announcement::AllPages);
     aw::announceHeaderFooter(even.ctx.get(), aw::Announcement::EvenPair);
     aw::announceHeaderFooter(even.ctx.get(), static_cast<aw::Announcement>(4)); // none of the pairs
@@ -235,7 +235,7 @@ TEST(HeadersFooters, ModesOneToThreeAndOthers) {
 
     Announcer plain(0, 0);
     aw::announceHeaderFooter(plain.ctx.get(), aw::Announcement::NewSection);
-    EXPECT_EQ(plain.ctx->reading.evenAnnouncementPending, 0);
+    EXPECT_FALSE(plain.ctx->reading.evenAnnouncementPending);
     EXPECT_EQ(plain.records(), (std::vector<std::vector<int32_t>>{{2, 30, 31}}));
 }
 
