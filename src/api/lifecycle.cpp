@@ -55,7 +55,7 @@ int32_t initialiseContext(ReaderContext *ctx) {
     ctx->levelIndent = 0;
     ctx->reading.pageNumberPending = false;
 
-    ctx->textScratch = static_cast<uint8_t *>(allocateBlock(ctx, kTextScratchInitial));
+    ctx->textScratch = static_cast<uint8_t *>(allocateMemory(ctx, kTextScratchInitial));
     if (ctx->textScratch == nullptr) {
         return 0;
     }
@@ -70,7 +70,7 @@ int32_t initialiseContext(ReaderContext *ctx) {
     return 1;
 }
 
-void releaseContextBlocks(ReaderContext *ctx) {
+void releaseContextMemory(ReaderContext *ctx) {
     releaseAndClear(ctx, ctx->styles);
     releaseAndClear(ctx, ctx->currentStyle);
     releaseAndClear(ctx, ctx->textScratch);

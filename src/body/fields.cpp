@@ -184,13 +184,13 @@ int32_t passArgument(const ReaderContext *ctx, int32_t from, int32_t limit, int3
 // Copies a raw argument with its escapes undone: a backslash after a copied
 // character is dropped and the character after it copied, whatever it is.
 // Null for an empty argument or a lone backslash; false when the host
-// refuses the block.
+// refuses the memory.
 bool copyTarget(ReaderContext *ctx, const char *raw, int32_t length, char **target) {
     *target = nullptr;
     if (length <= 0 || (length == 1 && raw[0] == '\\')) {
         return true;
     }
-    auto *text = static_cast<char *>(allocateBlock(ctx, static_cast<uint32_t>(length) + 1));
+    auto *text = static_cast<char *>(allocateMemory(ctx, static_cast<uint32_t>(length) + 1));
     if (text == nullptr) {
         return false;
     }
@@ -355,8 +355,8 @@ bool growLinks(ReaderContext *ctx, int64_t entries) {
     if (bytes > INT32_MAX) {
         return false;
     }
-    void *grown = ctx->links == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(bytes))
-                                        : reallocateBlock(ctx, ctx->links, static_cast<uint32_t>(bytes));
+    void *grown = ctx->links == nullptr ? allocateMemory(ctx, static_cast<uint32_t>(bytes))
+                                        : reallocateMemory(ctx, ctx->links, static_cast<uint32_t>(bytes));
     if (grown == nullptr) {
         return false;
     }

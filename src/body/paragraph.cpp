@@ -536,12 +536,12 @@ int32_t readParagraphAttributes(ReaderContext *ctx) {
 
 int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
     if (ctx->currentStyle == nullptr) {
-        void *block = allocateBlock(ctx, sizeof(StyleRecord));
-        if (block == nullptr) {
+        void *memory = allocateMemory(ctx, sizeof(StyleRecord));
+        if (memory == nullptr) {
             return 0;
         }
-        std::memset(block, 0, sizeof(StyleRecord));
-        ctx->currentStyle = static_cast<StyleRecord *>(block);
+        std::memset(memory, 0, sizeof(StyleRecord));
+        ctx->currentStyle = static_cast<StyleRecord *>(memory);
     } else {
         rememberStyle(ctx->previousStyle, *ctx->currentStyle);
     }

@@ -82,12 +82,12 @@ bool growScratch(Translator &t, int32_t extra) {
     if (size > INT32_MAX) {
         return false;
     }
-    void *block = ctx->textScratch == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(size))
-                                              : reallocateBlock(ctx, ctx->textScratch, static_cast<uint32_t>(size));
-    if (block == nullptr) {
+    void *memory = ctx->textScratch == nullptr ? allocateMemory(ctx, static_cast<uint32_t>(size))
+                                               : reallocateMemory(ctx, ctx->textScratch, static_cast<uint32_t>(size));
+    if (memory == nullptr) {
         return false;
     }
-    ctx->textScratch = static_cast<uint8_t *>(block);
+    ctx->textScratch = static_cast<uint8_t *>(memory);
     ctx->textScratchSize = static_cast<int32_t>(size);
     return true;
 }

@@ -1,5 +1,5 @@
 // The reader context: every piece of state of one document, and the plain
-// records it is made of.  One block per document, allocated through the
+// records it is made of.  One allocation per document, made through the
 // host and zero-filled, so a field that nothing has set yet is 0 or null.
 //
 // The groups stand in the order in which a document flows through the

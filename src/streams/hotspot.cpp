@@ -27,7 +27,7 @@ void reportMissingFile(ReaderContext *ctx, const char *path) {
     char *text = usual;
     size_t capacity = sizeof usual;
     if (needed > capacity && needed <= UINT32_MAX) {
-        if (auto *block = static_cast<char *>(allocateBlock(ctx, static_cast<uint32_t>(needed)))) {
+        if (auto *block = static_cast<char *>(allocateMemory(ctx, static_cast<uint32_t>(needed)))) {
             text = block;
             capacity = needed;
         }
@@ -39,7 +39,7 @@ void reportMissingFile(ReaderContext *ctx, const char *path) {
     text[kMissingFileText.size() + kept] = 0;
     showMessageBox(ctx->hostServices, text, kMissingFileCaption, kOkButtonNoIcon);
     if (text != usual) {
-        releaseBlock(ctx, text);
+        releaseMemory(ctx, text);
     }
 }
 

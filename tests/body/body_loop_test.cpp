@@ -93,7 +93,7 @@ TEST(BodyLoop, SectionChangeClosesAndOpensColumns) {
     Flow f("<section next_page>\n<section>\n<end_flow>\n", INT32_MAX, 2);
     aw::SectionRecord next = flow_harness::section(3);
     next.newPage = 1;
-    auto *list = static_cast<aw::SectionRecord *>(aw::allocateBlock(f.ctx, 2 * sizeof(aw::SectionRecord)));
+    auto *list = static_cast<aw::SectionRecord *>(aw::allocateMemory(f.ctx, 2 * sizeof(aw::SectionRecord)));
     list[0] = f.ctx->currentSection;
     list[1] = next;
     f.ctx->sections = list;

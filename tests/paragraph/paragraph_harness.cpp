@@ -143,7 +143,7 @@ Harness::Harness() : ctx_(std::make_unique<ReaderContext>()), output_(AW_MAX_FIL
 }
 
 Harness::~Harness() {
-    aw::releaseContextBlocks(ctx_.get());
+    aw::releaseContextMemory(ctx_.get());
     EXPECT_EQ(allocator_.live, 0) << "blocks not released";
 }
 

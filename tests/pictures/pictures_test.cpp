@@ -25,7 +25,7 @@ constexpr bool kDocTypeFile = false;
 
 // The document's embedded objects, as the flow start lists them.
 void listObjects(ReaderContext *ctx, std::initializer_list<const char *> names) {
-    ctx->objects = static_cast<aw::EmbeddedObject *>(aw::allocateBlock(ctx, 10 * sizeof(aw::EmbeddedObject)));
+    ctx->objects = static_cast<aw::EmbeddedObject *>(aw::allocateMemory(ctx, 10 * sizeof(aw::EmbeddedObject)));
     ASSERT_NE(ctx->objects, nullptr);
     ctx->objectCapacity = 10;
     for (const char *name : names) {

@@ -90,7 +90,7 @@ TEST(LineSpacing, TargetsTheCurrentStyleOrTheDefinition) {
     aw::classifyLineSpacing(r.ctx(), 250, aw::StyleTarget::CurrentStyle); // no current style yet
     aw::classifyLineSpacing(r.ctx(), 250, aw::StyleTarget::Definition);   // no sheet yet
 
-    r.ctx()->currentStyle = static_cast<aw::StyleRecord *>(aw::allocateBlock(r.ctx(), sizeof(aw::StyleRecord)));
+    r.ctx()->currentStyle = static_cast<aw::StyleRecord *>(aw::allocateMemory(r.ctx(), sizeof(aw::StyleRecord)));
     std::memset(r.ctx()->currentStyle, 0, sizeof(aw::StyleRecord));
     aw::classifyLineSpacing(r.ctx(), 350, aw::StyleTarget::CurrentStyle);
     EXPECT_EQ(r.ctx()->currentStyle->lineSpacing, 2);
@@ -118,7 +118,7 @@ TEST(CopyNamedStyle, WholeIntoTheCurrentStyle) {
     HeaderReader r("<style \"Heading\" bold size:18>\n<style \"Body\" size:10>\n<start_flow>\n");
     ASSERT_EQ(r.readHeader(), 1);
     ASSERT_EQ(r.ctx()->styleCount, 2);
-    r.ctx()->currentStyle = static_cast<aw::StyleRecord *>(aw::allocateBlock(r.ctx(), sizeof(aw::StyleRecord)));
+    r.ctx()->currentStyle = static_cast<aw::StyleRecord *>(aw::allocateMemory(r.ctx(), sizeof(aw::StyleRecord)));
     std::memset(r.ctx()->currentStyle, 0, sizeof(aw::StyleRecord));
 
     EXPECT_EQ(aw::copyNamedStyle(r.ctx(), "Body", aw::StyleTarget::CurrentStyle), 1);
