@@ -19,7 +19,7 @@ inline constexpr uint32_t kOkButtonNoIcon = 0;
 
 void reportMissingFile(ReaderContext *ctx, const char *path) {
     // The user is shown the whole path: a long one gets a text of its own
-    // size.  Only when that block is refused is the path cut to fit the
+    // size.  Only when that memory is refused is the path cut to fit the
     // usual text, which always ends within it.
     char usual[kMessageTextSize] = {};
     size_t length = std::strlen(path);
@@ -27,8 +27,8 @@ void reportMissingFile(ReaderContext *ctx, const char *path) {
     char *text = usual;
     size_t capacity = sizeof usual;
     if (needed > capacity && needed <= UINT32_MAX) {
-        if (auto *block = static_cast<char *>(allocateMemory(ctx, static_cast<uint32_t>(needed)))) {
-            text = block;
+        if (auto *memory = static_cast<char *>(allocateMemory(ctx, static_cast<uint32_t>(needed)))) {
+            text = memory;
             capacity = needed;
         }
     }
