@@ -69,7 +69,7 @@ int32_t bracketDepth(const ReaderContext *ctx, int32_t p, int32_t depth, int32_t
     return depth;
 }
 
-// Reads on from window position p, across lines and blocks, until the
+// Reads on from window position p, across lines and chunks, until the
 // brackets balance; the stream offset just after the closing ">" goes to
 // *tagEnd, or -1 when the input ends first; *inputEnd the stream offset
 // where the scan stopped.  The window, the stream and parseState are put
@@ -79,7 +79,7 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd, i
     if (!beginLookAhead(ctx)) {
         return false;
     }
-    int32_t blockStart = streamOffsetOf(ctx, p, ctx->lookAheadPos);
+    int32_t chunkStart = streamOffsetOf(ctx, p, ctx->lookAheadPos);
     bool ok = lookAheadFrom(ctx, p);
     char previous = p > 0 ? ctx->savedWindow.bytes[p - 1] : 0;
     while (ok && *tagEnd < 0 && ctx->reading.parseState == kRunning) {
@@ -90,16 +90,16 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd, i
             }
             previous = c;
             if (depth == 0) {
-                *tagEnd = blockStart + i + 1;
+                *tagEnd = chunkStart + i + 1;
                 break;
             }
         }
         if (*tagEnd < 0) {
-            blockStart += ctx->dataEnd;
-            readBlockAndPosition(ctx);
+            chunkStart += ctx->dataEnd;
+            readChunkAndPosition(ctx);
         }
     }
-    *inputEnd = blockStart; // where the scan stopped: the end of the input when the tag never closes
+    *inputEnd = chunkStart; // where the scan stopped: the end of the input when the tag never closes
     bool failed = !ok || ctx->reading.parseState == kReadFailed;
     ctx->reading.parseState = kRunning;
     return endLookAhead(ctx) && !failed;

@@ -17,7 +17,7 @@ namespace {
 
 inline constexpr std::string_view kFootnoteMarker = "start_footnote";
 
-// Finds text from readPos on, reading further blocks; its window position,
+// Finds text from readPos on, reading further chunks; its window position,
 // or kNoPosition at the end of the input.
 int32_t findText(ReaderContext *ctx, std::string_view text) {
     const std::string_view markers[] = {text};
@@ -74,9 +74,9 @@ int32_t locateFootnotes(ReaderContext *ctx) {
             ctx, index, ctx->footnoteCount, [ctx](int32_t i) { return footnoteName(ctx, i); }, false);
     }
 
-    // A block that no reference names does not count: the search goes on
-    // until every name that a reference gave has its block, or the input
-    // ends.  Only the first reference of a name is given its block (a later
+    // A body that no reference names does not count: the search goes on
+    // until every name that a reference gave has its body, or the input
+    // ends.  Only the first reference of a name is given its body (a later
     // one of the same name writes nothing).
     int32_t unlocated = 0;
     for (int32_t i = 0; i < ctx->footnoteCount; ++i) {
@@ -103,7 +103,7 @@ int32_t locateFootnotes(ReaderContext *ctx) {
         if (nameRead) {
             std::memset(name, 0, sizeof name);
             if (readValue(ctx, name, '"', false) != ReadResult::Ok) {
-                nameRead = false; // later blocks are matched with the name last read
+                nameRead = false; // later bodies are matched with the name last read
             }
         }
         // References keep at most 15 characters of a name; so does the match.
@@ -119,7 +119,7 @@ int32_t locateFootnotes(ReaderContext *ctx) {
             break;
         }
         int32_t reference = findReference(ctx, index, std::string_view(key));
-        // A later block of a name found while the search goes on replaces
+        // A later body of a name found while the search goes on replaces
         // the earlier one.
         if (reference >= 0) {
             FootnoteEntry &entry = ctx->footnotes[reference];
@@ -159,7 +159,7 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
             if (streamSeek(ctx, offset) == -1) {
                 return 0;
             }
-            int32_t got = readBlockAndPosition(ctx);
+            int32_t got = readChunkAndPosition(ctx);
             if (got <= 0) {
                 result = 0;
             }

@@ -150,7 +150,7 @@ int32_t applyParagraphTagAhead(ReaderContext *ctx, bool lineStart) {
     TagSearch search{lineStart, kNoPosition, kNoPosition};
     int32_t keep = 0;
     while (ctx->reading.parseState == kRunning) {
-        if (readNextBlockKeeping(ctx, keep) <= 0) {
+        if (readNextChunkKeeping(ctx, keep) <= 0) {
             break;
         }
         int32_t at = kNoPosition;

@@ -129,10 +129,10 @@ bool isTagKeyword(const ReaderContext *ctx, int32_t p, std::string_view keyword)
 }
 
 // Makes sure that `count` bytes from p are in the window, keeping the bytes
-// from p when a block boundary cuts them.  false when the input ends first.
+// from p when a chunk boundary cuts them.  false when the input ends first.
 bool haveBytes(ReaderContext *ctx, int32_t &p, int32_t count) {
     while (p + count >= ctx->dataEnd) {
-        if (readNextBlockKeeping(ctx, ctx->dataEnd - p) <= 0) {
+        if (readNextChunkKeeping(ctx, ctx->dataEnd - p) <= 0) {
             return false;
         }
         p = 0;
@@ -159,7 +159,7 @@ enum class RowScanAt {
 // to the cell marked "last" or to the end of the input, and reads every
 // cell-end tag on the way.  The scan reads the stream on from the end of the
 // window's data, so it sees the document as one run of text: rows of any
-// length are collected, and a tag split between two blocks is found whole.
+// length are collected, and a tag split between two chunks is found whole.
 //
 // Tags count as the body loop sees them: a "<" that is the first byte of a
 // line, or on the line after a text tag the first byte after blanks (the
@@ -180,7 +180,7 @@ RowScan scanRowCells(ReaderContext *ctx) {
             return scan;
         }
         if (p >= ctx->dataEnd) {
-            readNextBlockKeeping(ctx, 0);
+            readNextChunkKeeping(ctx, 0);
             p = 0;
             continue;
         }
@@ -236,7 +236,7 @@ RowScan scanRowCells(ReaderContext *ctx) {
         }
 
         // A tag line: make sure its keyword and the character after it are
-        // in the window, keeping the "<" when a block boundary cuts them.
+        // in the window, keeping the "<" when a chunk boundary cuts them.
         if (!haveBytes(ctx, p, 3)) {
             scan.end = endOfReading(ctx);
             return scan;

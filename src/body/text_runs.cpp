@@ -699,7 +699,7 @@ int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
         if (translate(scan, pos) == kStringEnded) {
             return pos;
         }
-        if (!follow || readNextBlockKeeping(ctx, 0) <= 0) {
+        if (!follow || readNextChunkKeeping(ctx, 0) <= 0) {
             return kNoPosition;
         }
         pos = 0;

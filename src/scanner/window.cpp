@@ -38,11 +38,11 @@ int32_t readOneByte(ReaderContext *ctx) { return streamRead(ctx, ctx->window + c
 
 // Reads into the window at `at` until the window is full or the stream has
 // nothing more to give: a stream may hand out fewer bytes per read than were
-// asked for, and a block must hold what a single read of a whole block would
+// asked for, and a chunk must hold what a single read of a whole chunk would
 // have given.  Returns the bytes read, or the stream's 0 or -1 when the first
 // read gave nothing; sets parseState then.  An end or failure after some
-// bytes shows with the next block.
-int32_t readWholeBlock(ReaderContext *ctx, int32_t at) {
+// bytes shows with the next chunk.
+int32_t readWholeChunk(ReaderContext *ctx, int32_t at) {
     int32_t total = 0;
     while (at + total < kWindowSize) {
         int32_t got = streamRead(ctx, ctx->window + at + total, kWindowSize - at - total);
@@ -269,14 +269,14 @@ int32_t passBlanks(ReaderContext *ctx, int32_t p) {
     }
 }
 
-int32_t readBlock(ReaderContext *ctx) {
+int32_t readChunk(ReaderContext *ctx) {
     ctx->windowMoves += 1;
     std::memset(ctx->window, 0, sizeof ctx->window);
-    return readWholeBlock(ctx, 0);
+    return readWholeChunk(ctx, 0);
 }
 
-int32_t readBlockAndPosition(ReaderContext *ctx) {
-    int32_t got = readBlock(ctx);
+int32_t readChunkAndPosition(ReaderContext *ctx) {
+    int32_t got = readChunk(ctx);
     if (got > 0) {
         ctx->readPos = 0;
         ctx->valuePos = 0;
@@ -285,7 +285,7 @@ int32_t readBlockAndPosition(ReaderContext *ctx) {
     return got;
 }
 
-int32_t readNextBlockKeeping(ReaderContext *ctx, int32_t keep) {
+int32_t readNextChunkKeeping(ReaderContext *ctx, int32_t keep) {
     int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd);
     keep = keep < 0 ? 0 : (keep > end ? end : keep);
     if (keep >= kWindowSize) {
@@ -486,7 +486,7 @@ bool lookAheadFrom(ReaderContext *ctx, int32_t p) {
     if (streamSeek(ctx, offset) == -1) {
         return false;
     }
-    readBlockAndPosition(ctx);
+    readChunkAndPosition(ctx);
     return true;
 }
 

@@ -100,7 +100,7 @@ int32_t openSecondaryStream(ReaderContext *ctx, int32_t kind, int32_t number) {
     if (saveFlowState(ctx) == 0) {
         return AW_FAILED;
     }
-    if (streamSeek(ctx, offset) == -1 || readBlockAndPosition(ctx) <= 0) {
+    if (streamSeek(ctx, offset) == -1 || readChunkAndPosition(ctx) <= 0) {
         // The main flow's state comes straight back.
         restoreFlowState(ctx);
         return AW_FAILED;

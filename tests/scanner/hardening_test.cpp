@@ -132,13 +132,13 @@ TEST(Hardening, EachOperationOnAnOverLongLine) {
 TEST(Hardening, AFullBlockWithoutAnEndIsReadCleanly) {
     StringStream s(std::string(kWindowSize, 'b'));
     ScanContext ctx(s);
-    ASSERT_EQ(readBlockAndPosition(ctx), kWindowSize);
+    ASSERT_EQ(readChunkAndPosition(ctx), kWindowSize);
     EXPECT_EQ(findInWindow(ctx, 0, "bc"), kNoPosition);
     EXPECT_EQ(skipLine(ctx, 100), kNoPosition);
 
     StringStream t(std::string(kWindowSize, 'b') + " c>\n");
     ScanContext block(t);
-    ASSERT_EQ(readBlockAndPosition(block), kWindowSize);
+    ASSERT_EQ(readChunkAndPosition(block), kWindowSize);
     char value[kValueCapacity] = "kept";
     // The block's data holds no end of the value and fills the window: the
     // reader goes past it to the blank after it.
@@ -185,7 +185,7 @@ TEST(Hardening, AStreamThatClaimsTooMuchIsAFailure) {
     EXPECT_EQ(refillWindow(ctx), kNoPosition);
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
     EXPECT_EQ(ctx->dataEnd, 0);
-    EXPECT_EQ(readBlock(ctx), -1);
+    EXPECT_EQ(readChunk(ctx), -1);
     std::free(ctx);
 }
 

@@ -308,7 +308,7 @@ TEST(ReadBlock, ZeroesTheWindowAndLeavesThePositions) {
     ctx->readPos = 7;
     ctx->dataEnd = 9;
     ctx->valuePos = 8;
-    EXPECT_EQ(readBlock(ctx), 5);
+    EXPECT_EQ(readChunk(ctx), 5);
     EXPECT_EQ(std::string(ctx->window, 5), "short");
     for (int32_t i = 5; i < kWindowSize; ++i) {
         ASSERT_EQ(ctx->window[i], 0) << i;
@@ -317,7 +317,7 @@ TEST(ReadBlock, ZeroesTheWindowAndLeavesThePositions) {
     EXPECT_EQ(ctx->dataEnd, 9);
     EXPECT_EQ(ctx->valuePos, 8);
 
-    EXPECT_EQ(readBlock(ctx), 0);
+    EXPECT_EQ(readChunk(ctx), 0);
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
@@ -328,13 +328,13 @@ TEST(ReadBlock, FillsTheWholeBlockFromAStreamThatReadsInPieces) {
     }
     StringStream s(text, 3);
     ScanContext ctx(s);
-    EXPECT_EQ(readBlockAndPosition(ctx), kWindowSize);
+    EXPECT_EQ(readChunkAndPosition(ctx), kWindowSize);
     EXPECT_EQ(ctx->dataEnd, kWindowSize);
     EXPECT_EQ(std::string(ctx->window, kWindowSize), text.substr(0, kWindowSize));
-    EXPECT_EQ(readBlockAndPosition(ctx), kWindowSize);
-    EXPECT_EQ(readBlockAndPosition(ctx), static_cast<int32_t>(text.size()) - 2 * kWindowSize);
+    EXPECT_EQ(readChunkAndPosition(ctx), kWindowSize);
+    EXPECT_EQ(readChunkAndPosition(ctx), static_cast<int32_t>(text.size()) - 2 * kWindowSize);
     EXPECT_EQ(ctx->reading.parseState, kRunning);
-    EXPECT_EQ(readBlockAndPosition(ctx), 0);
+    EXPECT_EQ(readChunkAndPosition(ctx), 0);
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
@@ -342,7 +342,7 @@ TEST(ReadBlock, FailureSetsMinusOne) {
     StringStream s("abc");
     s.failAt = 0;
     ScanContext ctx(s);
-    EXPECT_EQ(readBlock(ctx), -1);
+    EXPECT_EQ(readChunk(ctx), -1);
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
 }
 
@@ -350,16 +350,16 @@ TEST(ReadBlock, AFullBlockHasNoZeroAfterItAndSearchesStopAtDataEnd) {
     std::string text = repeat('a', kWindowSize - 2) + "<s" + "ection>";
     StringStream s(text);
     ScanContext ctx(s);
-    ASSERT_EQ(readBlockAndPosition(ctx), kWindowSize);
+    ASSERT_EQ(readChunkAndPosition(ctx), kWindowSize);
     EXPECT_EQ(findInWindow(ctx, 0, "<section"), kNoPosition);
     EXPECT_EQ(findInWindow(ctx, 0, "<s"), kWindowSize - 2);
     EXPECT_EQ(findInWindow(ctx, kWindowSize, "a"), kNoPosition);
 
     // Keeping the marker's length less one finds it across the boundary.
-    ASSERT_EQ(readNextBlockKeeping(ctx, 7), 7);
+    ASSERT_EQ(readNextChunkKeeping(ctx, 7), 7);
     EXPECT_EQ(ctx->dataEnd, 14);
     EXPECT_EQ(findInWindow(ctx, 0, "<section"), 5);
-    EXPECT_EQ(readNextBlockKeeping(ctx, 7), 0);
+    EXPECT_EQ(readNextChunkKeeping(ctx, 7), 0);
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
@@ -367,9 +367,9 @@ TEST(ReadBlock, KeepingMoreThanTheDataKeepsAllOfIt) {
     StringStream s("abcdef");
     ScanContext ctx(s);
     ctx->dataEnd = 0;
-    ASSERT_EQ(readNextBlockKeeping(ctx, 50), 6);
+    ASSERT_EQ(readNextChunkKeeping(ctx, 50), 6);
     EXPECT_EQ(pending(ctx), "abcdef");
-    ASSERT_EQ(readNextBlockKeeping(ctx, 2), 0);
+    ASSERT_EQ(readNextChunkKeeping(ctx, 2), 0);
     EXPECT_EQ(pending(ctx), "ef");
 }
 
@@ -402,7 +402,7 @@ TEST(LookAhead, ReadingToTheEndAndRestoringLeavesEverythingAsItWas) {
     EXPECT_EQ(std::string(ctx->window, 40), text.substr(static_cast<size_t>(streamPos - dataEnd + 37), 40));
     int blocks = 0;
     while (ctx->reading.parseState == kRunning && blocks < 100) {
-        readBlockAndPosition(ctx);
+        readChunkAndPosition(ctx);
         ++blocks;
     }
     ASSERT_LT(blocks, 100);
@@ -432,8 +432,8 @@ TEST(LookAhead, RereadingFromASavedPositionAfterOtherBlocksStillFindsIt) {
 
     ASSERT_TRUE(beginLookAhead(ctx));
     ASSERT_TRUE(lookAheadFrom(ctx, ctx->readPos));
-    readBlockAndPosition(ctx);
-    readBlockAndPosition(ctx);
+    readChunkAndPosition(ctx);
+    readChunkAndPosition(ctx);
     ASSERT_TRUE(lookAheadFrom(ctx, ctx->savedWindow.readPos));
     EXPECT_EQ(std::string(ctx->window, 30), text.substr(static_cast<size_t>(offset), 30));
     ASSERT_TRUE(endLookAhead(ctx));
