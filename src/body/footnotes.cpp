@@ -8,6 +8,7 @@
 #include "core/host_calls.h"
 #include "core/name_index.h"
 #include "core/output.h"
+#include "scanner/attributes.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -107,9 +108,8 @@ int32_t locateFootnotes(ReaderContext *ctx) {
             }
         }
         // References keep at most 15 characters of a name; so does the match.
-        char key[sizeof(FootnoteEntry::name)] = {};
-        size_t length = std::strlen(name);
-        std::memcpy(key, name, length < sizeof key - 1 ? length : sizeof key - 1);
+        char key[sizeof(FootnoteEntry::name)];
+        copyField(key, name);
         if (!moveToNextTag(ctx)) {
             break;
         }
