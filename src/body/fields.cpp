@@ -34,7 +34,7 @@ int32_t holdLine(ReaderContext *ctx, int32_t p) {
         if (from < ctx->dataEnd && std::memchr(ctx->window + from, '\n', static_cast<size_t>(ctx->dataEnd - from))) {
             return p;
         }
-        if (ctx->dataEnd - ctx->readPos >= kWindowSize || refillMoving(ctx, p) == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == kNoPosition) {
             return p < ctx->dataEnd ? p : kNoPosition; // the line as far as it goes
         }
     }
@@ -45,7 +45,7 @@ int32_t holdLine(ReaderContext *ctx, int32_t p) {
 // input ends there.
 char characterAfter(ReaderContext *ctx, int32_t p) {
     while (p + 1 >= ctx->dataEnd) {
-        if (ctx->dataEnd - ctx->readPos >= kWindowSize || refillMoving(ctx, p) == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == kNoPosition) {
             return 0;
         }
     }
@@ -560,7 +560,7 @@ void writeStoredFieldValue(ReaderContext *ctx, bool ownTag) {
     }
     // The value is read from the window as it stands after a top-up, so a
     // value that lies further than a window's length from here is cut.
-    if (ctx->dataEnd - ctx->readPos < kWindowSize && ctx->reading.parseState == kRunning) {
+    if (ctx->dataEnd - ctx->readPos < kInputWindowSize && ctx->reading.parseState == kRunning) {
         if (shiftAndTopUp(ctx, ctx->readPos) < 0) {
             ctx->reading.parseState = kReadFailed;
         }

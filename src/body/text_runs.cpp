@@ -224,7 +224,7 @@ TranslateResult translate(Translator &t, int32_t &pos) {
         return scanWindow(t, pos);
     }
     const ReaderContext *ctx = t.ctx;
-    TranslateResult r = translateWindow(t, pos, ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize);
+    TranslateResult r = translateWindow(t, pos, ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize);
     keepPending(t);
     return r;
 }
@@ -272,7 +272,7 @@ TranslateResult scanUpTo(Translator &t, int32_t &pos, int32_t at) {
 TranslateResult scanWindow(Translator &t, int32_t &pos) {
     const ReaderContext *ctx = t.ctx;
     const char *w = ctx->window;
-    const int32_t end = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    const int32_t end = ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize;
     while (pos < end) {
         const void *hit = std::memchr(w + pos, '"', static_cast<size_t>(end - pos));
         if (hit == nullptr) {
@@ -620,7 +620,7 @@ void bringTagIntoWindow(ReaderContext *ctx) {
         findInWindow(ctx, ctx->readPos, ">\r") != kNoPosition) {
         return;
     }
-    if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+    if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
         return; // the window is full already: a long string
     }
     if (refillWindow(ctx) == kNoPosition && ctx->reading.parseState == kEndOfInput) {
@@ -710,7 +710,7 @@ int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
 // window and no line continuation could carry a value past it.
 bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
     // Most text tags have no attributes: the ">" follows the string.
-    bool atOnce = from >= 0 && from < ctx->dataEnd && from < kWindowSize && ctx->window[from] == '>';
+    bool atOnce = from >= 0 && from < ctx->dataEnd && from < kInputWindowSize && ctx->window[from] == '>';
     int32_t end = atOnce ? from : findInWindow(ctx, from, ">");
     if (end == kNoPosition) {
         return false;
@@ -780,7 +780,7 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     *searched = false;
     // A string longer than the window has no double quote at all after its
     // start: nothing to attempt.
-    const int32_t dataEnd = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    const int32_t dataEnd = ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize;
     if (stringStart >= dataEnd ||
         std::memchr(ctx->window + stringStart, '"', static_cast<size_t>(dataEnd - stringStart)) == nullptr) {
         *searched = true;

@@ -16,8 +16,8 @@
 namespace aw {
 
 // ---- Sizes that the markup and the record stream fix ---------------------
-inline constexpr int32_t kWindowSize = 4096;    // the input window
-inline constexpr int32_t kBulkReadLimit = 3072; // a refill's bulk read stops here
+inline constexpr int32_t kInputWindowSize = 4096; // the input window
+inline constexpr int32_t kBulkReadLimit = 3072;   // a refill's bulk read stops here
 inline constexpr int32_t kOutputThreshold = AW_FILL_THRESHOLD;
 // The most bytes of opt-in records a call takes before it ends (one tag's
 // records may come on top).  Below it, opt-in records do not count towards
@@ -222,7 +222,7 @@ struct TableRowState {
 // takes it up again.  Everything it needs lives here (the open text segment
 // included), so a header or footer block read in between can set it aside
 // whole.
-inline constexpr int32_t kMaxTextSegment = kWindowSize; // longest TextRun of one string piece
+inline constexpr int32_t kMaxTextSegment = kInputWindowSize; // longest TextRun of one string piece
 
 struct TextContinuation {
     int32_t active;         // 1 while the string is still being delivered
@@ -235,8 +235,8 @@ struct TextContinuation {
 };
 
 // One copy of the input window and its three positions.
-struct SavedWindow {
-    char bytes[kWindowSize];
+struct SavedInputWindow {
+    char bytes[kInputWindowSize];
     int32_t readPos;
     int32_t dataEnd;
     int32_t valuePos;
@@ -299,7 +299,7 @@ static_assert(std::is_trivially_copyable_v<ReadingState>);
 // What a header or footer block read as a secondary stream sets aside of
 // the main flow, so that the main flow goes on exactly where it stopped.
 struct SavedFlowState {
-    SavedWindow window;
+    SavedInputWindow window;
     int32_t streamPos; // the input stream's position at open
     ReadingState reading;
     int32_t hadCurrentStyle; // currentStyle existed at open
@@ -315,10 +315,10 @@ struct SavedFlowState {
 } // namespace aw
 
 // Positions in the window are byte offsets from its start.  Normally
-// 0 <= readPos <= dataEnd <= kWindowSize.
+// 0 <= readPos <= dataEnd <= kInputWindowSize.
 struct ReaderContext {
     // input window: the first bytes of the context
-    char window[aw::kWindowSize];
+    char window[aw::kInputWindowSize];
 
     // host connection
     void *hostHandle;
@@ -413,7 +413,7 @@ struct ReaderContext {
     int32_t hyperlinkStyle;
 
     // saved input window
-    aw::SavedWindow savedWindow;
+    aw::SavedInputWindow savedWindow;
 
     // secondary stream
     aw::SavedFlowState *savedFlow;

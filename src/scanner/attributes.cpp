@@ -68,7 +68,7 @@ int32_t tagEndInValue(ReaderContext *ctx) {
     // first, -1 when the value fills the window.
     auto have = [ctx, &s](int32_t ahead) -> int32_t {
         while (s + ahead >= ctx->dataEnd) {
-            if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+            if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
                 return -1;
             }
             if (refillMoving(ctx, s) == kNoPosition) {

@@ -38,7 +38,7 @@ bool refillKeeping(ReaderContext *ctx, ValueScan &v) {
 // refilling when it is not.  False when the input ended first.
 bool refillAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
     while (v.scan + ahead >= ctx->dataEnd) {
-        if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
             if (ctx->readPos < v.start) {
                 // What lies before the value is not needed: make room there.
                 ctx->readPos = v.start;
@@ -88,7 +88,7 @@ ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, boo
     // The value's end is not in the window: refill before reading, so that
     // the value moves towards the window start.  (A window already full from
     // readPos has no room; the scan below makes room as it goes.)
-    if (!holdsEnd(ctx, ctx->valuePos, terminator) && ctx->dataEnd - ctx->readPos < kWindowSize) {
+    if (!holdsEnd(ctx, ctx->valuePos, terminator) && ctx->dataEnd - ctx->readPos < kInputWindowSize) {
         if (refillWindow(ctx) == kNoPosition) {
             return ReadResult::EndOfInput;
         }

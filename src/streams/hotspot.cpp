@@ -62,7 +62,7 @@ int32_t activateHotspot(ReaderContext *ctx, int32_t linkNumber) {
     if (link.jumpTarget != nullptr && services != nullptr && services->jump != nullptr) {
         services->jump(services, link.jumpTarget);
     }
-    // The window is handed the path the document gives, whole, however
+    // The host window is handed the path the document gives, whole, however
     // long: a copy cut to a fixed size would name another file.
     if (link.fileTarget != nullptr && linkFileToOpen(ctx, link.fileTarget)) {
         sendOpenFileMessage(services, link.fileTarget);

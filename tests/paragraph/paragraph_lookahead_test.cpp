@@ -27,7 +27,7 @@ struct WindowState {
 
 WindowState snapshot(Harness &h) {
     ReaderContext *c = h.ctx();
-    return {std::vector<char>(c->window, c->window + aw::kWindowSize),
+    return {std::vector<char>(c->window, c->window + aw::kInputWindowSize),
             c->readPos,
             c->dataEnd,
             c->valuePos,

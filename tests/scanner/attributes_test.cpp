@@ -210,7 +210,7 @@ TEST(AttributeWalk, ValuesAcrossTheWindowsEndOfALongLine) {
         text += "lm:" + std::to_string(i) + " ";
     }
     text += ">\n";
-    ASSERT_GT(text.size(), static_cast<size_t>(kWindowSize));
+    ASSERT_GT(text.size(), static_cast<size_t>(kInputWindowSize));
     for (int32_t perRead : awtest::kReadSizes) {
         SCOPED_TRACE(awtest::readSizeName(perRead));
         StringStream s(text, perRead);

@@ -210,14 +210,14 @@ TEST(ReadValue, AValueLongerThanTheWindowIsReadPastAndNotDelivered) {
 TEST(ReadValue, KeepingGreaterSignsHoldsAlsoPastTheWindowsEnd) {
     // With the keep-">" flag a ">" ends only an empty value; a value that
     // outgrew the window has collected plenty before the one at its 4097th byte.
-    std::string text = std::string(kWindowSize, 'g') + ">b c>\n";
+    std::string text = std::string(kInputWindowSize, 'g') + ">b c>\n";
     StringStream s(text);
     ScanContext ctx(s);
     char value[kValueCapacity];
     std::strcpy(value, kUntouched);
     EXPECT_EQ(readValue(ctx, value, ' ', true), ReadResult::Ok);
     EXPECT_STREQ(value, kUntouched);
-    EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), kWindowSize + 2);
+    EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), kInputWindowSize + 2);
 }
 
 TEST(ReadValue, AValueBehindALongHeldReadPosKeepsItsStart) {
