@@ -7,25 +7,30 @@
 
 namespace aw {
 
-ParsedInteger parseInteger(std::string_view text, IntegerSyntax syntax) {
+namespace {
+
+// The one reading of a number.  at(i) is the text's character i, or NUL
+// past its end: NUL is neither blank, sign nor digit, so a NUL-terminated
+// text needs no length.
+template <typename At> ParsedInteger parseWith(At at, IntegerSyntax syntax) {
     ParsedInteger n;
     size_t p = 0;
     if (syntax.leadingBlanks) {
-        while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) {
+        while (at(p) == ' ' || at(p) == '\t') {
             ++p;
         }
     }
     bool negative = false;
-    if (p < text.size() && (text[p] == '-' || (syntax.plusSign && text[p] == '+'))) {
-        negative = text[p] == '-';
+    if (at(p) == '-' || (syntax.plusSign && at(p) == '+')) {
+        negative = at(p) == '-';
         ++p;
     }
     n.digitsAt = p;
     uint32_t value = 0;
     uint64_t exact = 0; // saturates just above INT32_MAX, for exceedsInt32
     constexpr uint64_t kBeyond = static_cast<uint64_t>(INT32_MAX) + 1;
-    for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
-        auto digit = static_cast<uint32_t>(text[p] - '0');
+    for (; at(p) >= '0' && at(p) <= '9'; ++p) {
+        auto digit = static_cast<uint32_t>(at(p) - '0');
         value = value * 10u + digit;
         exact = exact >= kBeyond ? kBeyond : exact * 10u + digit;
     }
@@ -33,6 +38,16 @@ ParsedInteger parseInteger(std::string_view text, IntegerSyntax syntax) {
     n.exceedsInt32 = exact > static_cast<uint64_t>(INT32_MAX);
     n.value = static_cast<int32_t>(negative ? 0u - value : value);
     return n;
+}
+
+} // namespace
+
+ParsedInteger parseInteger(std::string_view text, IntegerSyntax syntax) {
+    return parseWith([text](size_t i) { return i < text.size() ? text[i] : '\0'; }, syntax);
+}
+
+ParsedInteger parseInteger(const char *text, IntegerSyntax syntax) {
+    return parseWith([text](size_t i) { return text[i]; }, syntax);
 }
 
 void copyField(std::span<char> field, std::string_view text) {

@@ -37,8 +37,10 @@ struct ParsedInteger {
     bool hasDigits() const { return end > digitsAt; }
 };
 
-// Reads the integer at the start of text, as far as it has digits.
+// Reads the integer at the start of text, as far as it has digits.  The
+// second form reads a NUL-terminated text without measuring it first.
 ParsedInteger parseInteger(std::string_view text, IntegerSyntax syntax = {});
+ParsedInteger parseInteger(const char *text, IntegerSyntax syntax = {});
 
 // ---- Fixed-size fields -------------------------------------------------------
 

@@ -37,12 +37,21 @@ class ParseInteger : public testing::TestWithParam<IntegerCase> {};
 
 TEST_P(ParseInteger, ReadsTheLeadingNumber) {
     const IntegerCase &c = GetParam();
-    ParsedInteger n = parseInteger(c.text, c.syntax);
-    EXPECT_EQ(n.value, c.value);
-    EXPECT_EQ(n.digitsAt, c.digitsAt);
-    EXPECT_EQ(n.end, c.end);
-    EXPECT_EQ(n.hasDigits(), c.end > c.digitsAt);
-    EXPECT_EQ(n.exceedsInt32, c.exceeds);
+    const std::string terminated(c.text); // the form without a length stops at the NUL
+    for (ParsedInteger n : {parseInteger(c.text, c.syntax), parseInteger(terminated.c_str(), c.syntax)}) {
+        EXPECT_EQ(n.value, c.value);
+        EXPECT_EQ(n.digitsAt, c.digitsAt);
+        EXPECT_EQ(n.end, c.end);
+        EXPECT_EQ(n.hasDigits(), c.end > c.digitsAt);
+        EXPECT_EQ(n.exceedsInt32, c.exceeds);
+    }
+}
+
+TEST(ParseInteger, AViewEndsTheDigitsWhereItEnds) {
+    // A window stretch is no NUL-terminated text: the digits after it are not its own.
+    ParsedInteger n = parseInteger(std::string_view("12345").substr(0, 3));
+    EXPECT_EQ(n.value, 123);
+    EXPECT_EQ(n.end, 3u);
 }
 
 constexpr IntegerSyntax kPlain{};
