@@ -26,17 +26,19 @@ template <typename At> ParsedInteger parseWith(At at, IntegerSyntax syntax) {
         ++p;
     }
     n.digitsAt = p;
-    uint32_t value = 0;
-    uint64_t exact = 0; // saturates just above INT32_MAX, for exceedsInt32
-    constexpr uint64_t kBeyond = static_cast<uint64_t>(INT32_MAX) + 1;
+    // In 64 bits: exact for the ten digits an int32 can have, and congruent
+    // modulo 2^32 (all that is kept) however many more follow.
+    uint64_t value = 0;
+    size_t significant = 0; // digits from the first that is not 0
     for (; at(p) >= '0' && at(p) <= '9'; ++p) {
-        auto digit = static_cast<uint32_t>(at(p) - '0');
+        auto digit = static_cast<uint64_t>(at(p) - '0');
         value = value * 10u + digit;
-        exact = exact >= kBeyond ? kBeyond : exact * 10u + digit;
+        significant += significant != 0 || digit != 0 ? 1 : 0;
     }
     n.end = p;
-    n.exceedsInt32 = exact > static_cast<uint64_t>(INT32_MAX);
-    n.value = static_cast<int32_t>(negative ? 0u - value : value);
+    n.exceedsInt32 = significant > 10 || value > static_cast<uint64_t>(INT32_MAX);
+    auto low = static_cast<uint32_t>(value);
+    n.value = static_cast<int32_t>(negative ? 0u - low : low);
     return n;
 }
 
@@ -171,14 +173,6 @@ AttributeReader::AttributeReader(ReaderContext *ctx, int32_t from, const Keyword
     attribute_.text = text_;
 }
 
-bool AttributeReader::readText() {
-    text_[0] = 0; // the value reader leaves an empty value as it was
-    if (options_.greaterInValue) {
-        return readValueKeepingGreater(ctx_, text_) == ReadResult::Ok;
-    }
-    return readValue(ctx_, text_, ' ', false) == ReadResult::Ok;
-}
-
 const Attribute *AttributeReader::next() {
     if (end_ != AttributeEnd::Reading) {
         return nullptr;
@@ -205,7 +199,10 @@ const Attribute *AttributeReader::next() {
 
     ctx_->readPos = pos_;
     ctx_->valuePos = pos_;
-    attribute_.cutByInput = !readText();
+    text_[0] = 0; // the value reader leaves an empty value as it was
+    ReadResult read =
+        options_.greaterInValue ? readValueKeepingGreater(ctx_, text_) : readValue(ctx_, text_, ' ', false);
+    attribute_.cutByInput = read != ReadResult::Ok;
     if (attribute_.cutByInput && !options_.deliverCutValue) {
         end_ = AttributeEnd::InputEndedInValue;
         pos_ = kNoPosition;

@@ -124,8 +124,6 @@ public:
     int32_t position() const { return pos_; }
 
 private:
-    bool readText();
-
     ReaderContext *ctx_;
     const KeywordTable &table_;
     AttributeOptions options_;
