@@ -22,7 +22,7 @@
 
 set(AW_LAYERS core scanner header body streams api)
 set(AW_LAYER_core file_access.cpp host_calls.cpp host_window.cpp output.cpp)
-set(AW_LAYER_scanner keywords.cpp tags.cpp value_reader.cpp window.cpp)
+set(AW_LAYER_scanner attributes.cpp keywords.cpp tags.cpp value_reader.cpp window.cpp)
 set(AW_LAYER_header colours.cpp flow_start.cpp globals.cpp header_pass.cpp headers_footers.cpp objects.cpp
   sections.cpp styles.cpp)
 set(AW_LAYER_body body_loop.cpp fields.cpp footnotes.cpp header_footer_announcement.cpp paragraph.cpp pictures.cpp

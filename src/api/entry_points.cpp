@@ -29,7 +29,7 @@ AW_API void awGetReaderInterface(ReaderInterface *table) {
 
 AW_API ReaderContext *awAllocateContext(void *hostHandle, HostRequest request, int32_t *flag, HostServices *services,
                                         uint32_t openFlags) {
-    auto *ctx = static_cast<ReaderContext *>(aw::allocateBlock(services, sizeof(ReaderContext)));
+    auto *ctx = static_cast<ReaderContext *>(aw::allocateMemory(services, sizeof(ReaderContext)));
     if (ctx != nullptr) {
         std::memset(static_cast<void *>(ctx), 0, sizeof(ReaderContext));
         ctx->hostHandle = hostHandle;
@@ -47,8 +47,8 @@ AW_API int32_t awFreeContext(ReaderContext *context) {
     if (context == nullptr) {
         return AW_OK;
     }
-    aw::releaseContextBlocks(context);
-    aw::releaseBlock(context->hostServices, context);
+    aw::releaseContextMemory(context);
+    aw::releaseMemory(context->hostServices, context);
     return AW_OK;
 }
 

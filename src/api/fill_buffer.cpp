@@ -46,6 +46,90 @@ int32_t finish(ReaderContext *ctx, int32_t result, int32_t *size) {
     return ctx->outOverflow != 0 ? AW_FAILED : result;
 }
 
+// The records that open the document, ahead of the first call's text: the
+// first announcement and the first section's columns (the character set
+// follows once the call's room is known).
+void writeOpeningRecords(ReaderContext *ctx) {
+    announceHeaderFooter(ctx, Announcement::Opening);
+    const SectionRecord &s = ctx->currentSection;
+    if (s.columnCount > 1) {
+        writeColumns(ctx, s.columnCount, static_cast<uint8_t>(s.columnFlag), s.columnSpacing);
+        ctx->reading.currentColumn = 0;
+        ctx->reading.columnsOpen = 1;
+    }
+}
+
+// Sets *percent after the body loop.  False when the stream cannot tell
+// where it stands: that fails the call, as any stream failure does, and
+// the progress stays what the host last had.
+bool reportProgress(ReaderContext *ctx, int32_t *percent) {
+    if (ctx->reading.parseState == kEndOfFlow) {
+        *percent = 100;
+        return true;
+    }
+    int32_t unread = ctx->reading.parseState == kEndOfInput ? 0 : ctx->dataEnd - ctx->readPos;
+    int32_t progress = progressPercent(ctx, unread < 0 ? 0 : unread);
+    if (progress < 0) {
+        return false;
+    }
+    *percent = progress;
+    return true;
+}
+
+// The main flow has ended with footnotes pending: their bodies are located
+// and the appendix begins with its separator.  AW_OK or AW_FAILED.
+int32_t beginFootnoteAppendix(ReaderContext *ctx) {
+    ctx->reading.parseState = kRunning;
+    int32_t result = locateFootnotes(ctx) == 0 ? AW_FAILED : AW_OK;
+    // A mark whose field never ended ends with the main flow.  Marks come
+    // with references, so there is an appendix, and its separator makes
+    // this call one that the stream without Note records has too.
+    closeNoteMark(ctx);
+    writeFootnoteSeparator(ctx);
+    ctx->reading.appendixInProgress = 1;
+    updateOutUsed(ctx);
+    return result;
+}
+
+// The main flow's part of a call.  True when the call goes on with the
+// footnote appendix; otherwise *result is the call's result.
+bool readMainFlow(ReaderContext *ctx, int32_t *size, int32_t *percent, int32_t *result) {
+    if (ctx->reading.openingRecordsPending != 0) {
+        writeOpeningRecords(ctx);
+    }
+    ctx->outUsed = *size;
+    if (ctx->reading.openingRecordsPending != 0) {
+        writeCharacterSet(ctx);
+        ctx->reading.openingRecordsPending = 0;
+    }
+
+    if (runBodyLoop(ctx) == 0) {
+        *result = AW_FAILED;
+    }
+    if (ctx->reading.parseState == kEndOfHdrFtr) {
+        *percent = 100;
+        return false;
+    }
+    if (!reportProgress(ctx, percent)) {
+        *result = AW_FAILED;
+    }
+    if ((ctx->reading.parseState != kEndOfInput && ctx->reading.parseState != kEndOfFlow) || *result == AW_FAILED) {
+        if (ctx->reading.parseState == kReadFailed) {
+            *result = AW_FAILED;
+        }
+        return false;
+    }
+    if (ctx->pendingFootnotes == 0) {
+        *percent = 100;
+        *result = AW_OK;
+        return false;
+    }
+    if (beginFootnoteAppendix(ctx) == AW_FAILED) {
+        *result = AW_FAILED;
+    }
+    return !thresholdReached(ctx) && *result != AW_FAILED;
+}
+
 } // namespace
 
 int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *percent) {
@@ -62,69 +146,8 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
 
     if (ctx->reading.appendixInProgress == 1) {
         ctx->outUsed = *size;
-    } else {
-        if (ctx->reading.openingRecordsPending != 0) {
-            announceHeaderFooter(ctx, 0);
-            if (ctx->currentSection.columnCount > 1) {
-                writeColumns(ctx, ctx->currentSection.columnCount, static_cast<uint8_t>(ctx->currentSection.columnFlag),
-                             ctx->currentSection.columnSpacing);
-                ctx->reading.currentColumn = 0;
-                ctx->reading.columnsOpen = 1;
-            }
-        }
-        ctx->outUsed = *size;
-        if (ctx->reading.openingRecordsPending != 0) {
-            writeCharacterSet(ctx);
-            ctx->reading.openingRecordsPending = 0;
-        }
-
-        if (runBodyLoop(ctx) == 0) {
-            result = AW_FAILED;
-        }
-        int32_t unread = ctx->reading.parseState == kEndOfInput ? 0 : ctx->dataEnd - ctx->readPos;
-        if (unread < 0) {
-            unread = 0;
-        }
-        if (ctx->reading.parseState == kEndOfHdrFtr) {
-            *percent = 100;
-            return finish(ctx, result, size);
-        }
-        if (ctx->reading.parseState == kEndOfFlow) {
-            *percent = 100;
-        } else if (int32_t progress = progressPercent(ctx, unread); progress >= 0) {
-            *percent = progress;
-        } else {
-            // A tell that fails fails the call, as any stream failure does;
-            // the progress stays what the host last had.
-            result = AW_FAILED;
-        }
-
-        if ((ctx->reading.parseState != kEndOfInput && ctx->reading.parseState != kEndOfFlow) || result == AW_FAILED) {
-            if (ctx->reading.parseState == kReadFailed) {
-                result = AW_FAILED;
-            }
-            return finish(ctx, result, size);
-        }
-
-        // The main flow has ended.
-        if (ctx->pendingFootnotes == 0) {
-            *percent = 100;
-            return finish(ctx, AW_OK, size);
-        }
-        ctx->reading.parseState = kRunning;
-        if (locateFootnotes(ctx) == 0) {
-            result = AW_FAILED;
-        }
-        // A mark whose field never ended ends with the main flow.  Marks
-        // come with references, so there is an appendix, and its separator
-        // makes this call one that the stream without Note records has too.
-        closeNoteMark(ctx);
-        writeFootnoteSeparator(ctx);
-        ctx->reading.appendixInProgress = 1;
-        updateOutUsed(ctx);
-        if (thresholdReached(ctx) || result == AW_FAILED) {
-            return finish(ctx, result, size);
-        }
+    } else if (!readMainFlow(ctx, size, percent, &result)) {
+        return finish(ctx, result, size);
     }
 
     if (writeFootnoteAppendix(ctx) == 0 || ctx->reading.parseState == kReadFailed) {

@@ -21,8 +21,8 @@ int32_t initialiseContext(ReaderContext *ctx) {
     ctx->hdrFtrBlocks = nullptr;
     ctx->hdrFtrCapacity = 0;
     ctx->nextHdrFtrNumber = 0;
-    ctx->reading.oddAnnouncementPending = 0;
-    ctx->reading.evenAnnouncementPending = 0;
+    ctx->reading.oddAnnouncementPending = false;
+    ctx->reading.evenAnnouncementPending = false;
 
     ctx->styles = nullptr;
     ctx->styleCount = 0;
@@ -37,14 +37,14 @@ int32_t initialiseContext(ReaderContext *ctx) {
     std::memset(&ctx->reading.fontInForce, 0, sizeof ctx->reading.fontInForce);
     std::memset(&ctx->reading.requestedFont, 0, sizeof ctx->reading.requestedFont);
     ctx->reading.paragraphStarted = 0;
-    ctx->reading.styleOverridden = 0;
+    ctx->reading.styleOverridden = false;
     ctx->reading.requestedAttributes = 0;
     ctx->reading.attributesInForce = 0;
-    ctx->reading.positionState = 0;
+    ctx->reading.positionState = RunPosition::Normal;
     ctx->reading.tabIndex = 0;
     std::memset(&ctx->reading.paragraphTabs, 0, sizeof ctx->reading.paragraphTabs);
     std::memset(&ctx->reading.tabsInForce, 0, sizeof ctx->reading.tabsInForce);
-    ctx->reading.textColourActive = 0;
+    ctx->reading.textColourActive = false;
     std::memset(ctx->reading.activeColourName, 0, sizeof ctx->reading.activeColourName);
 
     ctx->lookAheadPos = 0;
@@ -53,9 +53,9 @@ int32_t initialiseContext(ReaderContext *ctx) {
 
     std::memset(&ctx->reading.tableRow, 0, sizeof ctx->reading.tableRow);
     ctx->levelIndent = 0;
-    ctx->reading.pageNumberPending = 0;
+    ctx->reading.pageNumberPending = false;
 
-    ctx->textScratch = static_cast<uint8_t *>(allocateBlock(ctx, kTextScratchInitial));
+    ctx->textScratch = static_cast<uint8_t *>(allocateMemory(ctx, kTextScratchInitial));
     if (ctx->textScratch == nullptr) {
         return 0;
     }
@@ -64,13 +64,13 @@ int32_t initialiseContext(ReaderContext *ctx) {
     ctx->footnoteCount = 0;
     ctx->footnoteCapacity = 0;
     ctx->nextFootnote = 0;
-    ctx->reading.pictureEnabled = 0;
+    ctx->reading.pictureEnabled = false;
     ctx->reading.pictureWidth = 0;
     ctx->reading.pictureHeight = 0;
     return 1;
 }
 
-void releaseContextBlocks(ReaderContext *ctx) {
+void releaseContextMemory(ReaderContext *ctx) {
     releaseAndClear(ctx, ctx->styles);
     releaseAndClear(ctx, ctx->currentStyle);
     releaseAndClear(ctx, ctx->textScratch);

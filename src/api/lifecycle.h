@@ -12,8 +12,8 @@ namespace aw {
 // when the scratch cannot be allocated.
 int32_t initialiseContext(ReaderContext *ctx);
 
-// Releases every block the context holds, in the fixed order, each pointer
-// set to null.  The context block itself is the caller's.
-void releaseContextBlocks(ReaderContext *ctx);
+// Releases every allocation the context holds, in the fixed order, each
+// pointer set to null.  The context's own memory is the caller's.
+void releaseContextMemory(ReaderContext *ctx);
 
 } // namespace aw

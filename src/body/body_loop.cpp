@@ -47,13 +47,13 @@ void requestStyleFont(ReaderContext *ctx) {
 // even pair first, then the odd pair (whose announcement may leave the even
 // pair for the next text).
 void announceAfterText(ReaderContext *ctx) {
-    if (ctx->reading.evenAnnouncementPending != 0) {
-        announceHeaderFooter(ctx, 2);
-        ctx->reading.evenAnnouncementPending = 0;
+    if (ctx->reading.evenAnnouncementPending) {
+        announceHeaderFooter(ctx, Announcement::EvenPair);
+        ctx->reading.evenAnnouncementPending = false;
     }
-    if (ctx->reading.oddAnnouncementPending != 0) {
-        announceHeaderFooter(ctx, ctx->currentSection.evenPages != 0 ? 1 : 3);
-        ctx->reading.oddAnnouncementPending = 0;
+    if (ctx->reading.oddAnnouncementPending) {
+        announceHeaderFooter(ctx, oddPairOf(ctx->currentSection));
+        ctx->reading.oddAnnouncementPending = false;
     }
 }
 
@@ -80,19 +80,19 @@ int32_t textCase(ReaderContext *ctx) {
     ctx->requestedColourName[0] = 0;
     int32_t result = 1;
     if (ctx->reading.paragraphStarted == 0) {
-        result = startParagraph(ctx, kParagraphLookAhead);
+        result = startParagraph(ctx, ParagraphStart::LookAhead);
     } else {
         requestStyleFont(ctx);
     }
     ctx->reading.requestedAttributes = 0;
 
-    if (ctx->reading.pageNumberPending != 0) {
+    if (ctx->reading.pageNumberPending) {
         // The field's instruction said page number: this tag's text is the
         // shown value, and the host writes the number in its place.
         writeField(ctx, kFieldPageNumber, ctx->currentSection.pageNumberFormat);
         writeFiller(ctx, kPageNumberRoom);
         writeStoredFieldValue(ctx, true);
-        ctx->reading.pageNumberPending = 0;
+        ctx->reading.pageNumberPending = false;
         return result == 1 ? skipToNextTag(ctx) : result;
     }
 
@@ -107,7 +107,7 @@ int32_t textCase(ReaderContext *ctx) {
 
 int32_t paragraphCase(ReaderContext *ctx) {
     if (ctx->reading.paragraphStarted == 0) {
-        startParagraph(ctx, kParagraphDirect); // a paragraph without text
+        startParagraph(ctx, ParagraphStart::Direct); // a paragraph without text
     }
     ctx->reading.paragraphStarted = 0;
     closeAttributes(ctx);
@@ -144,9 +144,9 @@ int32_t fieldStartCase(ReaderContext *ctx) {
 int32_t fieldValueCase(ReaderContext *ctx) { return emitFieldValue(ctx); }
 
 int32_t fieldEndCase(ReaderContext *ctx) {
-    if (ctx->reading.linkOpen != 0) {
+    if (ctx->reading.linkOpen) {
         writeHyperlinkEnd(ctx);
-        ctx->reading.linkOpen = 0;
+        ctx->reading.linkOpen = false;
     }
     closeNoteMark(ctx);
     return skipToNextTag(ctx);
@@ -165,7 +165,7 @@ int32_t sectionCase(ReaderContext *ctx) {
     if (section.newPage != 0) {
         writePageBreak(ctx);
     }
-    announceHeaderFooter(ctx, section.evenPages != 0 ? 1 : 3);
+    announceHeaderFooter(ctx, oddPairOf(section));
     if (section.columnCount > 1) {
         writeColumns(ctx, section.columnCount, static_cast<uint8_t>(section.columnFlag), section.columnSpacing);
         ctx->reading.columnsOpen = 1;
@@ -216,10 +216,10 @@ int32_t endEvalValueCase(ReaderContext *ctx) {
 
 int32_t pictureCase(ReaderContext *ctx) {
     int32_t result = 1;
-    if (ctx->reading.pictureEnabled != 0) {
+    if (ctx->reading.pictureEnabled) {
         result = handlePicture(ctx);
-        ctx->reading.pictureEnabled = 0;
-        ctx->reading.pictureIsObject = 0;
+        ctx->reading.pictureEnabled = false;
+        ctx->reading.pictureIsObject = false;
     }
     return result == 1 ? skipToNextTag(ctx) : 0;
 }
@@ -303,7 +303,7 @@ int32_t nextTag(ReaderContext *ctx) {
     flow.paragraphEndPending = 0;
 
     if (flow.fieldSkip != 0 || flow.evalSkip != 0) {
-        return ctx->reading.fieldKind != 0 ? examineFieldInstruction(ctx) : skipToNextTag(ctx);
+        return ctx->reading.fieldKind != FieldKind::Ordinary ? examineFieldInstruction(ctx) : skipToNextTag(ctx);
     }
     return kBodyCases.at[tag](ctx);
 }

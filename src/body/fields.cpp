@@ -6,7 +6,7 @@
 #include "body/body_loop.h"
 #include "core/host_calls.h"
 #include "core/output.h"
-#include "scanner/keywords.h"
+#include "scanner/attributes.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -19,12 +19,8 @@ inline constexpr uint8_t kPageNumberFieldKind = 3;
 inline constexpr int32_t kDateFiller = 80;
 inline constexpr int32_t kPageNumberFiller = 20;
 inline constexpr int32_t kPageNumberFieldType = 19;
-inline constexpr int32_t kDateCandidate = 1;
-inline constexpr int32_t kTypedField = 2;
 inline constexpr std::string_view kHyperlinkMacro = "macro \"WP_HYPERLINK@\" ";
 inline constexpr std::string_view kPassArgument = "-pass";
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -38,7 +34,7 @@ int32_t holdLine(ReaderContext *ctx, int32_t p) {
         if (from < ctx->dataEnd && std::memchr(ctx->window + from, '\n', static_cast<size_t>(ctx->dataEnd - from))) {
             return p;
         }
-        if (ctx->dataEnd - ctx->readPos >= kWindowSize || refillMoving(ctx, p) == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == kNoPosition) {
             return p < ctx->dataEnd ? p : kNoPosition; // the line as far as it goes
         }
     }
@@ -49,18 +45,11 @@ int32_t holdLine(ReaderContext *ctx, int32_t p) {
 // input ends there.
 char characterAfter(ReaderContext *ctx, int32_t p) {
     while (p + 1 >= ctx->dataEnd) {
-        if (ctx->dataEnd - ctx->readPos >= kWindowSize || refillMoving(ctx, p) == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == kNoPosition) {
             return 0;
         }
     }
     return ctx->window[p + 1];
-}
-
-// Where the attribute loop goes on after the value reader stopped: past the
-// blank that ended the value, but never past the tag's ">".
-int32_t nextItem(const ReaderContext *ctx) {
-    int32_t p = ctx->readPos;
-    return p < ctx->dataEnd && ctx->window[p] == '>' ? p : p + 1;
 }
 
 // The start tag spans lines when its brackets do not balance on its first
@@ -80,7 +69,7 @@ int32_t bracketDepth(const ReaderContext *ctx, int32_t p, int32_t depth, int32_t
     return depth;
 }
 
-// Reads on from window position p, across lines and blocks, until the
+// Reads on from window position p, across lines and chunks, until the
 // brackets balance; the stream offset just after the closing ">" goes to
 // *tagEnd, or -1 when the input ends first; *inputEnd the stream offset
 // where the scan stopped.  The window, the stream and parseState are put
@@ -90,7 +79,7 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd, i
     if (!beginLookAhead(ctx)) {
         return false;
     }
-    int32_t blockStart = streamOffsetOf(ctx, p, ctx->lookAheadPos);
+    int32_t chunkStart = streamOffsetOf(ctx, p, ctx->lookAheadPos);
     bool ok = lookAheadFrom(ctx, p);
     char previous = p > 0 ? ctx->savedWindow.bytes[p - 1] : 0;
     while (ok && *tagEnd < 0 && ctx->reading.parseState == kRunning) {
@@ -101,35 +90,19 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd, i
             }
             previous = c;
             if (depth == 0) {
-                *tagEnd = blockStart + i + 1;
+                *tagEnd = chunkStart + i + 1;
                 break;
             }
         }
         if (*tagEnd < 0) {
-            blockStart += ctx->dataEnd;
-            readBlockAndPosition(ctx);
+            chunkStart += ctx->dataEnd;
+            readChunkAndPosition(ctx);
         }
     }
-    *inputEnd = blockStart; // where the scan stopped: the end of the input when the tag never closes
+    *inputEnd = chunkStart; // where the scan stopped: the end of the input when the tag never closes
     bool failed = !ok || ctx->reading.parseState == kReadFailed;
     ctx->reading.parseState = kRunning;
     return endLookAhead(ctx) && !failed;
-}
-
-// A decimal integer as the C library reads one: blanks, a sign, digits.
-int32_t parseDecimal(const char *p) {
-    while (*p == ' ' || *p == '\t') {
-        ++p;
-    }
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+') {
-        ++p;
-    }
-    uint32_t value = 0;
-    for (; isDigit(*p); ++p) {
-        value = value * 10u + static_cast<uint32_t>(*p - '0');
-    }
-    return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
 int32_t mapDateFormat(int32_t n) {
@@ -151,16 +124,14 @@ int32_t recordFootnoteReference(ReaderContext *ctx) {
     ctx->readPos += 2; // past the blank and the opening quote
     ctx->valuePos = ctx->readPos;
     char name[kValueCapacity] = {};
-    int32_t read = readValue(ctx, name, '"', 0);
+    int32_t read = readValue(ctx, name, '"', false) == ReadResult::Ok ? 1 : 0;
     if (!reserved) {
         // The list cannot grow: the reference is dropped, the list stays usable.
         return read;
     }
     FootnoteEntry &entry = ctx->footnotes[ctx->footnoteCount];
     std::memset(&entry, 0, sizeof entry);
-    size_t length = std::strlen(name);
-    length = length < sizeof entry.name - 1 ? length : sizeof entry.name - 1; // names keep 15 characters
-    std::memcpy(entry.name, name, length);
+    copyField(entry.name, name); // names keep 15 characters
     ctx->footnoteCount += 1;
     ctx->pendingFootnotes += 1;
     ctx->reading.noteMarks.fieldFootnote = ctx->footnoteCount; // the entry's number, from 1
@@ -170,16 +141,16 @@ int32_t recordFootnoteReference(ReaderContext *ctx) {
 void applyFieldAttribute(ReaderContext *ctx, const AttributeParts &parts, int32_t code) {
     switch (code) {
     case kFieldDocType:
-        ctx->reading.pictureEnabled = (parts.number == 200 || parts.number == 203) ? 0 : 1;
+        ctx->reading.pictureEnabled = parts.number != 200 && parts.number != 203;
         if (parts.number == 201) {
-            ctx->reading.pictureIsObject = 1;
+            ctx->reading.pictureIsObject = true;
         }
         break;
     case kFieldFieldType:
-        ctx->reading.fieldKind = kTypedField;
+        ctx->reading.fieldKind = FieldKind::Typed;
         ctx->reading.fieldType = parts.number;
         break;
-    case kFieldOutdated: ctx->reading.fieldKind = kDateCandidate; break;
+    case kFieldOutdated: ctx->reading.fieldKind = FieldKind::DateCandidate; break;
     default: break;
     }
 }
@@ -213,13 +184,13 @@ int32_t passArgument(const ReaderContext *ctx, int32_t from, int32_t limit, int3
 // Copies a raw argument with its escapes undone: a backslash after a copied
 // character is dropped and the character after it copied, whatever it is.
 // Null for an empty argument or a lone backslash; false when the host
-// refuses the block.
+// refuses the memory.
 bool copyTarget(ReaderContext *ctx, const char *raw, int32_t length, char **target) {
     *target = nullptr;
     if (length <= 0 || (length == 1 && raw[0] == '\\')) {
         return true;
     }
-    auto *text = static_cast<char *>(allocateBlock(ctx, static_cast<uint32_t>(length) + 1));
+    auto *text = static_cast<char *>(allocateMemory(ctx, static_cast<uint32_t>(length) + 1));
     if (text == nullptr) {
         return false;
     }
@@ -248,7 +219,7 @@ int32_t reserveFootnoteEntry(ReaderContext *ctx) {
 
 int32_t readFieldAttributes(ReaderContext *ctx) {
     ctx->reading.fieldType = -1;
-    ctx->reading.fieldKind = 0;
+    ctx->reading.fieldKind = FieldKind::Ordinary;
 
     int32_t start = holdLine(ctx, ctx->readPos);
     if (start == kNoPosition) {
@@ -267,41 +238,21 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
     }
 
     // The attributes that begin on the first line.
-    int32_t p = ctx->readPos;
     int32_t result = 1;
-    for (;;) {
-        // A line cut at the window's end goes on after a refill.
-        p = passBlanks(ctx, p);
-        if (p == kNoPosition || ctx->window[p] == '>' || ctx->window[p] == '\n') {
-            break;
-        }
-        char item[kValueCapacity] = {};
-        ctx->readPos = p;
-        ctx->valuePos = p;
-        int32_t read = readValue(ctx, item, ' ', 0);
-        bool crossedLine = false;
-        if (char *lf = std::strchr(item, '\n'); lf != nullptr) {
-            *lf = 0;
-            crossedLine = true;
-        }
-        AttributeParts parts{};
-        splitAttribute(item, &parts);
-        int32_t code = lookupCode(kFieldKeywords, parts.name);
-        if (code == kFieldFootnote) {
-            if (read == 1 && characterAfter(ctx, ctx->readPos) == '"') {
-                read = recordFootnoteReference(ctx);
+    AttributeReader reader(ctx, ctx->readPos, kFieldKeywords, {.lineEndsTag = true});
+    while (const Attribute *a = reader.next()) {
+        if (a->code == kFieldFootnote) {
+            // The reference's name follows as a quoted string.
+            if (!a->cutByInput && characterAfter(ctx, ctx->readPos) == '"' && recordFootnoteReference(ctx) == 0) {
+                result = 0;
+                break;
             }
-        } else if (code >= 0) {
-            applyFieldAttribute(ctx, parts, code);
+        } else if (a->code >= 0) {
+            applyFieldAttribute(ctx, a->parts, a->code); // also the one the input cut short
         }
-        if (read == 0) {
-            result = 0;
-            break;
-        }
-        if (crossedLine) {
-            break;
-        }
-        p = nextItem(ctx);
+    }
+    if (reader.end() == AttributeEnd::InputEndedInValue) {
+        result = 0;
     }
 
     if (spansLines && result == 1) {
@@ -347,7 +298,7 @@ int32_t checkPageNumberInstruction(ReaderContext *ctx) {
             ++q;
         }
         if (std::string_view(ctx->window + word, static_cast<size_t>(q - word)) == "page_number") {
-            ctx->reading.pageNumberPending = 1;
+            ctx->reading.pageNumberPending = true;
         }
         p = q;
     }
@@ -374,17 +325,17 @@ int32_t examineFieldInstruction(ReaderContext *ctx) {
 
     int32_t result = 1;
     char text[kValueCapacity] = {};
-    int32_t read = readValue(ctx, text, '-', 0);
-    if (ctx->reading.fieldKind == kDateCandidate) {
+    bool read = readValue(ctx, text, '-', false) == ReadResult::Ok;
+    if (ctx->reading.fieldKind == FieldKind::DateCandidate) {
         bool isDate = std::strlen(text) >= 5 && lowerAscii(text[0]) == 'd' && lowerAscii(text[1]) == 'a' &&
                       lowerAscii(text[2]) == 't' && lowerAscii(text[3]) == 'e' && text[4] == ' ';
         if (isDate) {
-            ctx->reading.dateFormat = mapDateFormat(parseDecimal(text + 5));
+            ctx->reading.dateFormat = mapDateFormat(parseInteger(text + 5, {.leadingBlanks = true}).value);
         } else {
-            ctx->reading.fieldKind = 0;
+            ctx->reading.fieldKind = FieldKind::Ordinary;
         }
-    } else if (ctx->reading.fieldKind == kTypedField) {
-        if (read == 1 && std::string_view(text) == kHyperlinkMacro) {
+    } else if (ctx->reading.fieldKind == FieldKind::Typed) {
+        if (read && std::string_view(text) == kHyperlinkMacro) {
             result = beginHyperlink(ctx);
         }
     }
@@ -404,8 +355,8 @@ bool growLinks(ReaderContext *ctx, int64_t entries) {
     if (bytes > INT32_MAX) {
         return false;
     }
-    void *grown = ctx->links == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(bytes))
-                                        : reallocateBlock(ctx, ctx->links, static_cast<uint32_t>(bytes));
+    void *grown = ctx->links == nullptr ? allocateMemory(ctx, static_cast<uint32_t>(bytes))
+                                        : reallocateMemory(ctx, ctx->links, static_cast<uint32_t>(bytes));
     if (grown == nullptr) {
         return false;
     }
@@ -463,7 +414,7 @@ int32_t beginHyperlink(ReaderContext *ctx) {
 
     writeHyperlinkStart(ctx, ctx->linkCount + 1, ctx->hyperlinkColour, ctx->hyperlinkStyle);
     ctx->linkCount += 1;
-    ctx->reading.linkOpen = 1;
+    ctx->reading.linkOpen = true;
     return 1;
 }
 
@@ -477,16 +428,16 @@ int32_t emitFieldValue(ReaderContext *ctx) {
     }
 
     bool replaced = true; // the shown value gives way to a Field record
-    if (ctx->reading.fieldKind == kDateCandidate) {
+    if (ctx->reading.fieldKind == FieldKind::DateCandidate) {
         writeField(ctx, kDateFieldKind, static_cast<uint8_t>(ctx->reading.dateFormat));
         writeFiller(ctx, kDateFiller);
-    } else if (ctx->reading.fieldKind == kTypedField && ctx->reading.fieldType == kPageNumberFieldType) {
+    } else if (ctx->reading.fieldKind == FieldKind::Typed && ctx->reading.fieldType == kPageNumberFieldType) {
         writeField(ctx, kPageNumberFieldKind, 0);
         writeFiller(ctx, kPageNumberFiller);
     } else {
         replaced = false;
     }
-    ctx->reading.fieldKind = 0;
+    ctx->reading.fieldKind = FieldKind::Ordinary;
     if (!replaced) {
         if (note != 0) {
             ctx->reading.noteMarks.openMark = note; // the mark ends with the field
@@ -609,7 +560,7 @@ void writeStoredFieldValue(ReaderContext *ctx, bool ownTag) {
     }
     // The value is read from the window as it stands after a top-up, so a
     // value that lies further than a window's length from here is cut.
-    if (ctx->dataEnd - ctx->readPos < kWindowSize && ctx->reading.parseState == kRunning) {
+    if (ctx->dataEnd - ctx->readPos < kInputWindowSize && ctx->reading.parseState == kRunning) {
         if (shiftAndTopUp(ctx, ctx->readPos) < 0) {
             ctx->reading.parseState = kReadFailed;
         }

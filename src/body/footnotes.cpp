@@ -8,6 +8,7 @@
 #include "core/host_calls.h"
 #include "core/name_index.h"
 #include "core/output.h"
+#include "scanner/attributes.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 inline constexpr std::string_view kFootnoteMarker = "start_footnote";
 
-// Finds text from readPos on, reading further blocks; its window position,
+// Finds text from readPos on, reading further chunks; its window position,
 // or kNoPosition at the end of the input.
 int32_t findText(ReaderContext *ctx, std::string_view text) {
     const std::string_view markers[] = {text};
@@ -74,9 +75,9 @@ int32_t locateFootnotes(ReaderContext *ctx) {
             ctx, index, ctx->footnoteCount, [ctx](int32_t i) { return footnoteName(ctx, i); }, false);
     }
 
-    // A block that no reference names does not count: the search goes on
-    // until every name that a reference gave has its block, or the input
-    // ends.  Only the first reference of a name is given its block (a later
+    // A body that no reference names does not count: the search goes on
+    // until every name that a reference gave has its body, or the input
+    // ends.  Only the first reference of a name is given its body (a later
     // one of the same name writes nothing).
     int32_t unlocated = 0;
     for (int32_t i = 0; i < ctx->footnoteCount; ++i) {
@@ -102,14 +103,13 @@ int32_t locateFootnotes(ReaderContext *ctx) {
         ctx->valuePos = quote + 1;
         if (nameRead) {
             std::memset(name, 0, sizeof name);
-            if (readValue(ctx, name, '"', 0) == 0) {
-                nameRead = false; // later blocks are matched with the name last read
+            if (readValue(ctx, name, '"', false) != ReadResult::Ok) {
+                nameRead = false; // later bodies are matched with the name last read
             }
         }
         // References keep at most 15 characters of a name; so does the match.
-        char key[sizeof(FootnoteEntry::name)] = {};
-        size_t length = std::strlen(name);
-        std::memcpy(key, name, length < sizeof key - 1 ? length : sizeof key - 1);
+        char key[sizeof(FootnoteEntry::name)];
+        copyField(key, name);
         if (!moveToNextTag(ctx)) {
             break;
         }
@@ -119,7 +119,7 @@ int32_t locateFootnotes(ReaderContext *ctx) {
             break;
         }
         int32_t reference = findReference(ctx, index, std::string_view(key));
-        // A later block of a name found while the search goes on replaces
+        // A later body of a name found while the search goes on replaces
         // the earlier one.
         if (reference >= 0) {
             FootnoteEntry &entry = ctx->footnotes[reference];
@@ -159,7 +159,7 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
             if (streamSeek(ctx, offset) == -1) {
                 return 0;
             }
-            int32_t got = readBlockAndPosition(ctx);
+            int32_t got = readChunkAndPosition(ctx);
             if (got <= 0) {
                 result = 0;
             }

@@ -13,25 +13,25 @@ constexpr uint8_t kAllPagesPair = 2; // the odd pair serving every page
 
 } // namespace
 
-void announceHeaderFooter(ReaderContext *ctx, int32_t mode) {
+void announceHeaderFooter(ReaderContext *ctx, Announcement mode) {
     const SectionRecord &s = ctx->currentSection;
     switch (mode) {
-    case 0:
+    case Announcement::Opening:
         if (s.firstPage != 0) {
             writeHeaderFooter(ctx, kFirstOrOddPair, s, s.firstHeaderBlock, s.firstFooterBlock);
-            ctx->reading.oddAnnouncementPending = 1;
+            ctx->reading.oddAnnouncementPending = true;
             return;
         }
         [[fallthrough]];
-    case 1:
+    case Announcement::NewSection:
         if (s.evenPages != 0) {
-            ctx->reading.evenAnnouncementPending = 1;
+            ctx->reading.evenAnnouncementPending = true;
             writeHeaderFooter(ctx, kFirstOrOddPair, s, s.oddHeaderBlock, s.oddFooterBlock);
             return;
         }
         [[fallthrough]];
-    case 3: writeHeaderFooter(ctx, kAllPagesPair, s, s.oddHeaderBlock, s.oddFooterBlock); return;
-    case 2: writeHeaderFooter(ctx, kEvenPair, s, s.evenHeaderBlock, s.evenFooterBlock); return;
+    case Announcement::AllPages: writeHeaderFooter(ctx, kAllPagesPair, s, s.oddHeaderBlock, s.oddFooterBlock); return;
+    case Announcement::EvenPair: writeHeaderFooter(ctx, kEvenPair, s, s.evenHeaderBlock, s.evenFooterBlock); return;
     default: return;
     }
 }

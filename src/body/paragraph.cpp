@@ -7,7 +7,7 @@
 #include "core/host_calls.h"
 #include "core/output.h"
 #include "header/styles.h"
-#include "scanner/keywords.h"
+#include "scanner/attributes.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -26,20 +26,6 @@ template <size_t N> std::string_view fieldText(const char (&field)[N]) { return 
 
 // Whether two fields of the same size hold the same text.
 template <size_t N> bool sameText(const char (&a)[N], const char (&b)[N]) { return std::strncmp(a, b, N) == 0; }
-
-// Whether the field holds `text` as copyField would store it, cut to the
-// field's room (compared where it stands, without making that copy).
-template <size_t N> bool holdsCut(const char (&field)[N], const char *text) {
-    size_t n = strnlen(text, N - 1);
-    return field[n] == 0 && std::memcmp(field, text, n) == 0;
-}
-
-// Copies text into the field, cut to the field's room, and pads with zeros.
-template <size_t N> void copyField(char (&field)[N], std::string_view text) {
-    size_t n = text.size() < N - 1 ? text.size() : N - 1;
-    std::memset(field, 0, N); // a fixed size: a few stores
-    std::memcpy(field, text.data(), n);
-}
 
 // Keeps the style in force as the previous one.  Only its settings are
 // compared with the next style's, never its tab stops.
@@ -155,7 +141,7 @@ int32_t applyParagraphTagAhead(ReaderContext *ctx, bool lineStart) {
     TagSearch search{lineStart, kNoPosition, kNoPosition};
     int32_t keep = 0;
     while (ctx->reading.parseState == kRunning) {
-        if (readNextBlockKeeping(ctx, keep) <= 0) {
+        if (readNextChunkKeeping(ctx, keep) <= 0) {
             break;
         }
         int32_t at = kNoPosition;
@@ -309,17 +295,6 @@ int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
 
 // ---- Reading the tag -------------------------------------------------------------
 
-// Where the next item may start after the value reader stopped at readPos:
-// one past the character that ended the value, but the ">" itself when the
-// value ended at the tag's end.
-int32_t afterValue(const ReaderContext *ctx) {
-    int32_t at = ctx->readPos;
-    if (at < ctx->dataEnd && ctx->window[at] == '>') {
-        return at;
-    }
-    return at + 1;
-}
-
 // Reads the style name, the tag's first quoted text, into name (256
 // bytes, empty from the caller).  1 when it was read; a tag that names no
 // style ends before any quote, and then name stays empty and readPos stands
@@ -343,103 +318,7 @@ int32_t readStyleName(ReaderContext *ctx, char *name) {
     }
     ctx->readPos += 1;
     ctx->valuePos = ctx->readPos;
-    return readValue(ctx, name, '"', 0);
-}
-
-// The item reader keeps a ">" inside an item (a leader text may be one), so
-// it does not stop at the ">" that ends the tag.  This finds that ">" when
-// the item starting at readPos runs into it: outside double quotes and
-// followed, after any blanks and tabs, by a line end or by the end of the
-// input.  It follows the value
-// reader's rules for quotes and escapes, and may refill (readPos and
-// valuePos move with the data).  kNoPosition when the item ends at a blank
-// first, or the window cannot hold it.
-int32_t tagEndInItem(ReaderContext *ctx) {
-    int32_t s = ctx->readPos;
-
-    // 1 when the byte at s + ahead is in the window, 0 when the input ended
-    // first, -1 when the item fills the window.
-    auto have = [ctx, &s](int32_t ahead) -> int32_t {
-        while (s + ahead >= ctx->dataEnd) {
-            if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
-                return -1;
-            }
-            if (refillMoving(ctx, s) == kNoPosition) {
-                return 0;
-            }
-        }
-        return 1;
-    };
-
-    bool quoted = false;
-    bool collected = false;
-    for (;;) {
-        if (have(0) != 1) {
-            return kNoPosition;
-        }
-        char c = ctx->window[s];
-        if (c == ' ' && !quoted) {
-            return kNoPosition;
-        }
-        if (c == '\\') {
-            if (have(1) != 1) {
-                return kNoPosition;
-            }
-            char d = ctx->window[s + 1];
-            if (d == '\n') {
-                s += 3;
-            } else if (d == '\r') {
-                if (have(2) != 1) {
-                    return kNoPosition;
-                }
-                s += ctx->window[s + 2] == '\n' ? 4 : 3;
-            } else if (d == '"') {
-                collected = true;
-                s += 2;
-            } else {
-                s += 1;
-            }
-            continue;
-        }
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == '>') {
-            if (!collected) {
-                return kNoPosition; // the reader ends an empty item here itself
-            }
-            if (!quoted) {
-                // Blanks and tabs may stand between the tag's end and the
-                // line end.
-                int32_t k = 1;
-                int32_t next = have(k);
-                while (next == 1 && (ctx->window[s + k] == ' ' || ctx->window[s + k] == '\t')) {
-                    next = have(++k);
-                }
-                if (next == 0 || (next == 1 && (ctx->window[s + k] == '\n' || ctx->window[s + k] == '\r'))) {
-                    return s;
-                }
-            }
-        }
-        collected = true;
-        ++s;
-    }
-}
-
-// Reads one attribute item at readPos with the blank as terminator.  An
-// item that runs into the tag's end stops at its ">": for the read, that
-// byte stands in as the terminator, and the reader leaves readPos on it.
-int32_t readItem(ReaderContext *ctx, char *item) {
-    int32_t tagEnd = tagEndInItem(ctx);
-    ctx->valuePos = ctx->readPos;
-    if (tagEnd == kNoPosition) {
-        return readValue(ctx, item, ' ', 1);
-    }
-    // Everything up to tagEnd is in the window, so the reader does not
-    // refill and tagEnd stays where it is.
-    ctx->window[tagEnd] = ' ';
-    int32_t result = readValue(ctx, item, ' ', 1);
-    ctx->window[tagEnd] = '>';
-    return result;
+    return readValue(ctx, name, '"', false) == ReadResult::Ok ? 1 : 0;
 }
 
 // Appends a stop to the paragraph's own tab stops.  A set holds 50 stops;
@@ -476,44 +355,44 @@ void applyAttribute(ReaderContext *ctx, int32_t code, const AttributeParts &a, T
     case kStyleLocalTabs: std::memset(&ctx->reading.paragraphTabs, 0, sizeof ctx->reading.paragraphTabs); break;
     case kStyleFirstIndent:
         style.firstIndent = twips(a.number);
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleLeftIndent:
         style.leftIndent = twips(a.number);
         style.firstIndent = wrappingDifference(style.firstIndent, style.leftIndent);
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleRightIndent:
         style.rightIndent = twips(a.number);
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleJustifyLeft:
         style.alignment = 1;
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleJustifyRight:
         style.alignment = 2;
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleJustifyCenter:
         style.alignment = 4;
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleJustifyFull:
         style.alignment = 8;
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStylePreParaSpacing:
         style.spaceBefore = twips(a.number);
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStylePostParaSpacing:
         style.spaceAfter = twips(a.number);
-        ctx->reading.styleOverridden = 1;
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleLineSpacing:
-        classifyLineSpacing(ctx, a.number, kLineSpacingToCurrentStyle);
-        ctx->reading.styleOverridden = 1;
+        classifyLineSpacing(ctx, a.number, StyleTarget::CurrentStyle);
+        ctx->reading.styleOverridden = true;
         break;
     case kStyleShading: style.shadingHandle = registerShading(ctx, a.number, a.text1, a.text2); break;
     case kStyleFace:
@@ -601,9 +480,9 @@ void endBorder(ReaderContext *ctx) {
 
 // ---- Paragraph start ---------------------------------------------------------------
 
-int32_t startParagraph(ReaderContext *ctx, int32_t mode) {
+int32_t startParagraph(ReaderContext *ctx, ParagraphStart mode) {
     ctx->reading.tabIndex = 0;
-    if (mode == kParagraphLookAhead) {
+    if (mode == ParagraphStart::LookAhead) {
         return lookAheadToParagraphTag(ctx);
     }
     return readParagraphAttributes(ctx);
@@ -629,37 +508,31 @@ int32_t readParagraphAttributes(ReaderContext *ctx) {
     StyleRecord &style = *ctx->currentStyle;
     style.shadingHandle = kNoShading; // shading only when the tag itself says so
 
-    int32_t p = ok == 1 ? passBlanks(ctx, afterValue(ctx)) : kNoPosition;
-    while (ok == 1 && p != kNoPosition && ctx->window[p] != '>') {
-        char item[kValueCapacity];
-        item[0] = 0; // the value reader leaves an empty value as it was
-        AttributeParts parts;
-        clearAttributeParts(parts);
-        ctx->readPos = p;
-        ctx->valuePos = p;
-        ok = readItem(ctx, item);
-        splitAttribute(item, &parts);
-        int32_t code = lookupCode(kStyleKeywords, parts.name);
-        p = ok == 1 ? passBlanks(ctx, afterValue(ctx)) : kNoPosition;
-        applyAttribute(ctx, code, parts, border); // also the item the input cut short
+    if (ok == 1) {
+        // A tab leader text may hold a ">": only the one at the line end ends the tag.
+        AttributeReader reader(ctx, afterValue(ctx), kStyleKeywords, {.greaterInValue = true});
+        while (const Attribute *a = reader.next()) {
+            applyAttribute(ctx, a->code, a->parts, border); // also the item the input cut short
+        }
+        if (reader.end() == AttributeEnd::InputEndedInValue) {
+            ok = 0;
+        } else if (reader.end() == AttributeEnd::TagEnd) {
+            ctx->readPos = reader.position();
+        }
     }
-
     style.borderHandle = border.present == 1 ? hostRequest(ctx, AW_REQUEST_BORDER, &border.sides) : kNoBorder;
-    if (p != kNoPosition) {
-        ctx->readPos = p;
-    }
     emitParagraphFormatting(ctx);
     return ok;
 }
 
 int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
     if (ctx->currentStyle == nullptr) {
-        void *block = allocateBlock(ctx, sizeof(StyleRecord));
-        if (block == nullptr) {
+        void *memory = allocateMemory(ctx, sizeof(StyleRecord));
+        if (memory == nullptr) {
             return 0;
         }
-        std::memset(block, 0, sizeof(StyleRecord));
-        ctx->currentStyle = static_cast<StyleRecord *>(block);
+        std::memset(memory, 0, sizeof(StyleRecord));
+        ctx->currentStyle = static_cast<StyleRecord *>(memory);
     } else {
         rememberStyle(ctx->previousStyle, *ctx->currentStyle);
     }
@@ -668,12 +541,12 @@ int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
     // The style sheet holds names cut to its field, so the tag's name is
     // compared in that form: a longer name still finds its style.
     const char *wanted = name == nullptr ? "" : name;
-    if (!holdsCut(style.name, wanted) || ctx->reading.styleOverridden == 1) {
+    if (!holdsCut(style.name, wanted) || ctx->reading.styleOverridden) {
         // An unknown name keeps the settings, local changes included; they
         // still differ from the style they were made to, so the override
         // stays until a style is really loaded.
-        if (copyNamedStyle(ctx, wanted, kCopyToCurrentStyle) == 1) {
-            ctx->reading.styleOverridden = 0;
+        if (copyNamedStyle(ctx, wanted, StyleTarget::CurrentStyle) == 1) {
+            ctx->reading.styleOverridden = false;
         }
     }
 

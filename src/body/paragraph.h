@@ -15,18 +15,20 @@
 
 namespace aw {
 
-inline constexpr int32_t kParagraphLookAhead = 0;
-inline constexpr int32_t kParagraphDirect = 1;
+enum class ParagraphStart : int32_t {
+    LookAhead, // at the paragraph's first text tag
+    Direct,    // at a paragraph tag that no text started
+};
 
-// Mode kParagraphLookAhead: called at a paragraph's first text tag (readPos
+// LookAhead: called at a paragraph's first text tag (readPos
 // just past its keyword); finds the paragraph tag that follows the text,
 // applies it, puts the window, its positions and the stream back exactly
 // and sets paragraphStarted.  It is a look-ahead of its own and must not be
 // called while another look-ahead holds the saved window.
-// Mode kParagraphDirect: called at a paragraph tag that no text started
+// Direct: called at a paragraph tag that no text started
 // (readPos just past its keyword); applies the tag on the spot.
 // 1, or 0 on failure (tell or seek failed, the tag could not be read).
-int32_t startParagraph(ReaderContext *ctx, int32_t mode);
+int32_t startParagraph(ReaderContext *ctx, ParagraphStart mode);
 
 // Reads the paragraph tag at readPos, updates currentStyle and emits the
 // formatting records.  Leaves readPos on the tag's ">" (or where the input

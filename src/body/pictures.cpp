@@ -13,8 +13,7 @@
 #include "core/output.h"
 #include "header/objects.h"
 #include "header/styles.h"
-#include "scanner/keywords.h"
-#include "scanner/value_reader.h"
+#include "scanner/attributes.h"
 #include "scanner/window.h"
 
 namespace aw {
@@ -209,47 +208,22 @@ struct PictureAttributes {
 // 1, or 0 when the input ended inside the tag: the attribute that was cut
 // off is not applied.
 int32_t readPictureAttributes(ReaderContext *ctx, PictureAttributes *attributes) {
-    for (;;) {
-        int32_t c = characterAtReadPos(ctx);
-        if (c < 0) {
-            return 0;
-        }
-        if (c == '>' || c == '\n') {
-            return 1;
-        }
-        if (c == ' ') {
-            ctx->readPos += 1;
-            continue;
-        }
-        char text[kValueCapacity] = {};
-        ctx->valuePos = ctx->readPos;
-        if (readValue(ctx, text, ' ', 0) == 0) {
-            return 0;
-        }
-        char *lf = std::strchr(text, '\n');
-        if (lf != nullptr) {
-            *lf = 0;
-        }
-        AttributeParts parts{};
-        splitAttribute(text, &parts);
-        switch (lookupCode(kPictureKeywords, parts.name)) {
-        case kPictureHeight: ctx->reading.pictureHeight = parts.number; break;
-        case kPictureWidth: ctx->reading.pictureWidth = parts.number; break;
-        case kPictureXScale: attributes->xFactor = scaleFactor(text, "xScale:"); break;
-        case kPictureYScale: attributes->yFactor = scaleFactor(text, "yScale:"); break;
-        case kPictureClipMode: attributes->clipNumber = parts.number; break;
+    AttributeReader reader(ctx, ctx->readPos, kPictureKeywords, {.lineEndsTag = true, .deliverCutValue = false});
+    while (const Attribute *a = reader.next()) {
+        switch (a->code) {
+        case kPictureHeight: ctx->reading.pictureHeight = a->parts.number; break;
+        case kPictureWidth: ctx->reading.pictureWidth = a->parts.number; break;
+        case kPictureXScale: attributes->xFactor = scaleFactor(a->text, "xScale:"); break;
+        case kPictureYScale: attributes->yFactor = scaleFactor(a->text, "yScale:"); break;
+        case kPictureClipMode: attributes->clipNumber = a->parts.number; break;
         default: break; // ignored
         }
-        if (lf != nullptr) {
-            return 1;
-        }
-        // The value reader stops on the blank after the attribute, on the
-        // ">" or, after a quoted value, on the character before the ">".
-        // The next attribute starts after the blank; the ">" ends the tag.
-        if (ctx->window[ctx->readPos] != '>') {
-            ctx->readPos += 1;
-        }
     }
+    if (reader.end() != AttributeEnd::TagEnd) {
+        return 0;
+    }
+    ctx->readPos = reader.position();
+    return 1;
 }
 
 // The decimal text of a non-negative index.
@@ -277,7 +251,7 @@ int32_t handlePicture(ReaderContext *ctx) {
     int32_t ok = readPictureName(ctx, name);
 
     int32_t object = -1;
-    if (ctx->reading.pictureIsObject != 0 && ctx->objectCount > 0) {
+    if (ctx->reading.pictureIsObject && ctx->objectCount > 0) {
         object = findEmbeddedObject(ctx, name);
     }
     if (object < 0 && namesMatch(name, "object", true)) {

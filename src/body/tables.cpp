@@ -15,9 +15,8 @@
 #include "core/host_calls.h"
 #include "core/output.h"
 #include "header/styles.h"
+#include "scanner/attributes.h"
 #include "scanner/byte_scan.h"
-#include "scanner/keywords.h"
-#include "scanner/value_reader.h"
 #include "scanner/window.h"
 
 namespace aw {
@@ -28,43 +27,6 @@ constexpr uint8_t kParagraphScope = 0;
 constexpr uint8_t kCellScope = 1;
 
 // ---- Reading one cell-end tag ----------------------------------------------
-
-// The character at readPos, refilling the window when readPos has reached
-// the end of its data; -1 when the input ended.
-int32_t characterAtReadPos(ReaderContext *ctx) {
-    if (ctx->readPos >= ctx->dataEnd && refillWindow(ctx) == kNoPosition) {
-        return -1;
-    }
-    return static_cast<unsigned char>(ctx->window[ctx->readPos]);
-}
-
-// Reads the attribute at readPos (up to a blank or ">") into text.  1, or 0
-// when the input ended first.  A quoted value directly before the ">" leaves
-// the reader on its closing quote; readPos then moves on to the ">".
-int32_t readAttributeText(ReaderContext *ctx, char (&text)[kValueCapacity]) {
-    text[0] = 0; // the value reader leaves an empty value as it was
-    ctx->valuePos = ctx->readPos;
-    if (readValue(ctx, text, ' ', 0) == 0) {
-        return 0;
-    }
-    int32_t at = ctx->readPos;
-    if (at + 1 < ctx->dataEnd && ctx->window[at] == '"' && ctx->window[at + 1] == '>') {
-        ctx->readPos = at + 1;
-        ctx->valuePos = at + 1;
-    }
-    return 1;
-}
-
-// A tag whose ">" is missing lets the value reader run on past the line
-// end; the attribute ends there, and so does the tag.
-bool cutAtLineEnd(char *text) {
-    char *lf = std::strchr(text, '\n');
-    if (lf == nullptr) {
-        return false;
-    }
-    *lf = 0;
-    return true;
-}
 
 BorderSide *borderSideOf(BorderDescription &border, int32_t code) {
     switch (code) {
@@ -87,32 +49,12 @@ int32_t readCellTag(ReaderContext *ctx, int32_t index, bool *last) {
     BorderDescription border{};
     int32_t borderFlag = 0;
     int32_t shading = -1;
-    int32_t ok = 1;
     *last = false;
 
-    for (;;) {
-        int32_t c = characterAtReadPos(ctx);
-        if (c < 0) {
-            ok = 0;
-            break;
-        }
-        if (c == '>' || c == '\n') {
-            break;
-        }
-        if (c == ' ') {
-            ctx->readPos += 1;
-            continue;
-        }
-        char text[kValueCapacity];
-        if (readAttributeText(ctx, text) == 0) {
-            ok = 0;
-            break;
-        }
-        bool lineEnded = cutAtLineEnd(text);
-        AttributeParts parts;
-        clearAttributeParts(parts);
-        splitAttribute(text, &parts);
-        int32_t code = lookupCode(kCellKeywords, parts.name);
+    AttributeReader reader(ctx, ctx->readPos, kCellKeywords, {.lineEndsTag = true, .deliverCutValue = false});
+    while (const Attribute *a = reader.next()) {
+        const AttributeParts &parts = a->parts;
+        const int32_t code = a->code;
         switch (code) {
         case kCellLb:
         case kCellTb:
@@ -146,9 +88,11 @@ int32_t readCellTag(ReaderContext *ctx, int32_t index, bool *last) {
         case kCellBottomCellMargin: row.rowBottomMargin = twips(parts.number); break;
         default: break; // ignored, or not a cell attribute
         }
-        if (lineEnded) {
-            break;
-        }
+    }
+    // The attribute that the input cut short is not applied.
+    const int32_t ok = reader.end() == AttributeEnd::TagEnd ? 1 : 0;
+    if (ok == 1) {
+        ctx->readPos = reader.position();
     }
 
     if (kept) {
@@ -185,10 +129,10 @@ bool isTagKeyword(const ReaderContext *ctx, int32_t p, std::string_view keyword)
 }
 
 // Makes sure that `count` bytes from p are in the window, keeping the bytes
-// from p when a block boundary cuts them.  false when the input ends first.
+// from p when a chunk boundary cuts them.  false when the input ends first.
 bool haveBytes(ReaderContext *ctx, int32_t &p, int32_t count) {
     while (p + count >= ctx->dataEnd) {
-        if (readNextBlockKeeping(ctx, ctx->dataEnd - p) <= 0) {
+        if (readNextChunkKeeping(ctx, ctx->dataEnd - p) <= 0) {
             return false;
         }
         p = 0;
@@ -215,7 +159,7 @@ enum class RowScanAt {
 // to the cell marked "last" or to the end of the input, and reads every
 // cell-end tag on the way.  The scan reads the stream on from the end of the
 // window's data, so it sees the document as one run of text: rows of any
-// length are collected, and a tag split between two blocks is found whole.
+// length are collected, and a tag split between two chunks is found whole.
 //
 // Tags count as the body loop sees them: a "<" that is the first byte of a
 // line, or on the line after a text tag the first byte after blanks (the
@@ -236,7 +180,7 @@ RowScan scanRowCells(ReaderContext *ctx) {
             return scan;
         }
         if (p >= ctx->dataEnd) {
-            readNextBlockKeeping(ctx, 0);
+            readNextChunkKeeping(ctx, 0);
             p = 0;
             continue;
         }
@@ -292,7 +236,7 @@ RowScan scanRowCells(ReaderContext *ctx) {
         }
 
         // A tag line: make sure its keyword and the character after it are
-        // in the window, keeping the "<" when a block boundary cuts them.
+        // in the window, keeping the "<" when a chunk boundary cuts them.
         if (!haveBytes(ctx, p, 3)) {
             scan.end = endOfReading(ctx);
             return scan;

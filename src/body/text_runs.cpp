@@ -7,9 +7,8 @@
 #include "core/output.h"
 #include "header/colours.h"
 #include "header/styles.h"
+#include "scanner/attributes.h"
 #include "scanner/byte_scan.h"
-#include "scanner/keywords.h"
-#include "scanner/value_reader.h"
 #include "scanner/window.h"
 
 namespace aw {
@@ -87,12 +86,12 @@ bool growScratch(Translator &t, int32_t extra) {
     if (size > INT32_MAX) {
         return false;
     }
-    void *block = ctx->textScratch == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(size))
-                                              : reallocateBlock(ctx, ctx->textScratch, static_cast<uint32_t>(size));
-    if (block == nullptr) {
+    void *memory = ctx->textScratch == nullptr ? allocateMemory(ctx, static_cast<uint32_t>(size))
+                                               : reallocateMemory(ctx, ctx->textScratch, static_cast<uint32_t>(size));
+    if (memory == nullptr) {
         return false;
     }
-    ctx->textScratch = static_cast<uint8_t *>(block);
+    ctx->textScratch = static_cast<uint8_t *>(memory);
     ctx->textScratchSize = static_cast<int32_t>(size);
     t.scratch = ctx->textScratch;
     t.capacity = ctx->textScratchSize;
@@ -238,7 +237,7 @@ TranslateResult translate(Translator &t, int32_t &pos) {
         return scanWindow(t, pos);
     }
     const ReaderContext *ctx = t.ctx;
-    TranslateResult r = translateWindow(t, pos, ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize);
+    TranslateResult r = translateWindow(t, pos, ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize);
     keepPending(t);
     return r;
 }
@@ -286,7 +285,7 @@ TranslateResult scanUpTo(Translator &t, int32_t &pos, int32_t at) {
 TranslateResult scanWindow(Translator &t, int32_t &pos) {
     const ReaderContext *ctx = t.ctx;
     const char *w = ctx->window;
-    const int32_t end = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    const int32_t end = ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize;
     while (pos < end) {
         const void *hit = std::memchr(w + pos, '"', static_cast<size_t>(end - pos));
         if (hit == nullptr) {
@@ -439,13 +438,6 @@ struct TagReading {
     uint8_t *recordsStart; // where the tag's attribute records begin
 };
 
-// Copies a NUL-terminated name into a RunFont name, cut to 31 characters.
-void copyFontName(char (&to)[32], std::string_view name) {
-    size_t n = name.size() < sizeof to - 1 ? name.size() : sizeof to - 1;
-    std::memcpy(to, name.data(), n);
-    std::memset(to + n, 0, sizeof to - n);
-}
-
 std::string_view fontName(const RunFont &font) {
     return std::string_view(font.name, strnlen(font.name, sizeof font.name));
 }
@@ -456,12 +448,12 @@ void applyFace(ReaderContext *ctx, TagReading &tag, const char *item) {
     if (fontName(ctx->reading.requestedFont) != std::string_view(name)) {
         tag.fontChanged = true;
     }
-    copyFontName(ctx->reading.requestedFont.name, std::string_view(name));
+    copyField(ctx->reading.requestedFont.name, std::string_view(name));
 }
 
 void switchToDefaultColour(ReaderContext *ctx) {
     writeDefaultTextColour(ctx);
-    ctx->reading.textColourActive = 0;
+    ctx->reading.textColourActive = false;
     // The colour in force is the default now: a later tag that names the
     // earlier colour must switch it on again.
     std::memset(ctx->reading.activeColourName, 0, sizeof ctx->reading.activeColourName);
@@ -474,7 +466,7 @@ void applyColour(ReaderContext *ctx, const char *item) {
         std::memcpy(ctx->requestedColourName, name, sizeof name);
         return; // the colour in force goes on
     }
-    if (ctx->reading.textColourActive == 1) {
+    if (ctx->reading.textColourActive) {
         switchToDefaultColour(ctx);
     }
     emitTextColour(ctx, name);
@@ -492,25 +484,25 @@ void requestAttribute(ReaderContext *ctx, uint32_t bit, int32_t code) {
 
 void applyPosition(ReaderContext *ctx, int32_t n) {
     if (n > 0) {
-        if (ctx->reading.positionState == 2) {
+        if (ctx->reading.positionState == RunPosition::Lowered) {
             writeCharAttribute(ctx, AW_ATTR_LOWERED_OFF);
         }
         writeCharAttribute(ctx, AW_ATTR_RAISED_ON);
-        ctx->reading.positionState = 1;
+        ctx->reading.positionState = RunPosition::Raised;
     } else if (n == 0) {
-        if (ctx->reading.positionState == 2) {
+        if (ctx->reading.positionState == RunPosition::Lowered) {
             writeCharAttribute(ctx, AW_ATTR_LOWERED_OFF);
         }
-        if (ctx->reading.positionState == 1) {
+        if (ctx->reading.positionState == RunPosition::Raised) {
             writeCharAttribute(ctx, AW_ATTR_RAISED_OFF);
         }
-        ctx->reading.positionState = 0;
+        ctx->reading.positionState = RunPosition::Normal;
     } else {
-        if (ctx->reading.positionState == 1) {
+        if (ctx->reading.positionState == RunPosition::Raised) {
             writeCharAttribute(ctx, AW_ATTR_RAISED_OFF);
         }
         writeCharAttribute(ctx, AW_ATTR_LOWERED_ON);
-        ctx->reading.positionState = 2;
+        ctx->reading.positionState = RunPosition::Lowered;
     }
 }
 
@@ -570,29 +562,20 @@ void applyAttribute(ReaderContext *ctx, TagReading &tag, int32_t code, const cha
 // records are written at outPos, ahead of the text.
 void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
     tag.recordsStart = ctx->outPos;
-    for (;;) {
+    if (tag.ok != 1) {
         tag.p = passBlanks(ctx, tag.p);
-        if (tag.p == kNoPosition || tag.ok != 1 || ctx->window[tag.p] == '>') {
-            return;
-        }
-        char item[kValueCapacity];
-        item[0] = 0; // the value reader leaves an empty value as it was
-        AttributeParts parts;
-        clearAttributeParts(parts);
-        ctx->readPos = tag.p;
-        ctx->valuePos = tag.p;
-        tag.ok = readValue(ctx, item, ' ', 0);
-        int32_t stop = ctx->readPos;
-        splitAttribute(item, &parts);
-        // The next attribute starts after the blank that ended this one; a
-        // value that ended on the tag's ">" leaves the position there.
-        bool onEnd = stop >= 0 && stop < ctx->dataEnd && ctx->window[stop] == '>';
-        tag.p = onEnd ? stop : stop + 1;
-        const KeywordEntry *row = lookupKeyword(kStyleKeywords, parts.name);
-        if (row != nullptr) {
-            applyAttribute(ctx, tag, row->code, item, parts);
-        }
+        return;
     }
+    AttributeReader reader(ctx, tag.p, kStyleKeywords);
+    while (const Attribute *a = reader.next()) {
+        applyAttribute(ctx, tag, a->code, a->text, a->parts); // also the one the input cut short
+    }
+    if (reader.end() == AttributeEnd::InputEndedInValue) {
+        tag.ok = 0;
+        tag.p = passBlanks(ctx, afterValue(ctx));
+        return;
+    }
+    tag.p = reader.position(); // on the ">", or none when the input ended
 }
 
 // The font the tag asks for; a name that differs from the font in force is
@@ -601,7 +584,7 @@ int32_t settleFont(ReaderContext *ctx, bool changed) {
     RunFont &wanted = ctx->reading.requestedFont;
     if (std::strncmp(ctx->reading.fontInForce.name, wanted.name, sizeof wanted.name) != 0) {
         FontDescription description{};
-        copyFontName(description.name, fontName(wanted));
+        copyField(description.name, fontName(wanted));
         int32_t answer = hostRequest(ctx, AW_REQUEST_FONT, &description);
         if (answer == 0) {
             wanted.handle = 0;
@@ -622,7 +605,7 @@ int32_t settleFont(ReaderContext *ctx, bool changed) {
 
 // A tag that names no colour is in the default colour.
 void settleColour(ReaderContext *ctx) {
-    if (ctx->requestedColourName[0] == 0 && ctx->reading.textColourActive == 1) {
+    if (ctx->requestedColourName[0] == 0 && ctx->reading.textColourActive) {
         switchToDefaultColour(ctx);
     }
 }
@@ -653,7 +636,7 @@ void bringTagIntoWindow(ReaderContext *ctx) {
         findInWindow(ctx, ctx->readPos, ">\r") != kNoPosition) {
         return;
     }
-    if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+    if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
         return; // the window is full already: a long string
     }
     // The line is most often a long string's first line: completed in
@@ -735,7 +718,7 @@ int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
         if (translate(scan, pos) == kStringEnded) {
             return pos;
         }
-        if (!follow || readNextBlockKeeping(ctx, 0) <= 0) {
+        if (!follow || readNextChunkKeeping(ctx, 0) <= 0) {
             return kNoPosition;
         }
         pos = 0;
@@ -747,7 +730,7 @@ int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
 // position of that ">", otherwise kNoPosition.
 int32_t attributesEndInWindow(const ReaderContext *ctx, int32_t from) {
     // Most text tags have no attributes: the ">" follows the string.
-    bool atOnce = from >= 0 && from < ctx->dataEnd && from < kWindowSize && ctx->window[from] == '>';
+    bool atOnce = from >= 0 && from < ctx->dataEnd && from < kInputWindowSize && ctx->window[from] == '>';
     int32_t end = atOnce ? from : findInWindow(ctx, from, ">");
     if (end == kNoPosition || std::memchr(ctx->window + from, '\\', static_cast<size_t>(end - from)) != nullptr) {
         return kNoPosition;
@@ -762,7 +745,7 @@ bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
 // Whether the ">" at p ends its line: a line feed or carriage return
 // follows it in the window.
 bool endsLineInWindow(const ReaderContext *ctx, int32_t p) {
-    return p + 1 < ctx->dataEnd && p + 1 < kWindowSize && (ctx->window[p + 1] == '\n' || ctx->window[p + 1] == '\r');
+    return p + 1 < ctx->dataEnd && p + 1 < kInputWindowSize && (ctx->window[p + 1] == '\n' || ctx->window[p + 1] == '\r');
 }
 
 // Translates the string from readPos, handing the records to the output
@@ -828,7 +811,7 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     *searched = false;
     // A string longer than the window has no double quote at all after its
     // start: nothing to attempt.
-    const int32_t dataEnd = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    const int32_t dataEnd = ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize;
     if (stringStart >= dataEnd ||
         std::memchr(ctx->window + stringStart, '"', static_cast<size_t>(dataEnd - stringStart)) == nullptr) {
         *searched = true;
@@ -886,7 +869,7 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
 // The opening quote when it is in the window before any ">", without a
 // refill; kNoPosition otherwise.
 int32_t openingQuoteInWindow(const ReaderContext *ctx) {
-    const int32_t end = ctx->dataEnd < kWindowSize ? ctx->dataEnd : kWindowSize;
+    const int32_t end = ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize;
     for (int32_t p = ctx->readPos < 0 ? 0 : ctx->readPos; p < end; ++p) {
         char c = ctx->window[p];
         if (c == '"' || c == '>') {
@@ -1009,7 +992,7 @@ int32_t continueTextRun(ReaderContext *ctx) {
 
 void closeAttributes(ReaderContext *ctx) {
     if ((ctx->reading.attributesInForce & (kBold | kItalic | kUnderline | kStrike)) == 0 &&
-        ctx->reading.positionState == 0) {
+        ctx->reading.positionState == RunPosition::Normal) {
         return; // nothing is on
     }
     static constexpr struct {
@@ -1027,12 +1010,12 @@ void closeAttributes(ReaderContext *ctx) {
             ctx->reading.attributesInForce &= ~row.bit;
         }
     }
-    if (ctx->reading.positionState == 2) {
+    if (ctx->reading.positionState == RunPosition::Lowered) {
         writeCharAttribute(ctx, AW_ATTR_LOWERED_OFF);
-    } else if (ctx->reading.positionState == 1) {
+    } else if (ctx->reading.positionState == RunPosition::Raised) {
         writeCharAttribute(ctx, AW_ATTR_RAISED_OFF);
     }
-    ctx->reading.positionState = 0;
+    ctx->reading.positionState = RunPosition::Normal;
 }
 
 } // namespace aw

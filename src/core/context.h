@@ -1,5 +1,5 @@
 // The reader context: every piece of state of one document, and the plain
-// records it is made of.  One block per document, allocated through the
+// records it is made of.  One allocation per document, made through the
 // host and zero-filled, so a field that nothing has set yet is 0 or null.
 //
 // The groups stand in the order in which a document flows through the
@@ -16,8 +16,8 @@
 namespace aw {
 
 // ---- Sizes that the markup and the record stream fix ---------------------
-inline constexpr int32_t kWindowSize = 4096;    // the input window
-inline constexpr int32_t kBulkReadLimit = 3072; // a refill's bulk read stops here
+inline constexpr int32_t kInputWindowSize = 4096; // the input window
+inline constexpr int32_t kBulkReadLimit = 3072;   // a refill's bulk read stops here
 inline constexpr int32_t kOutputThreshold = AW_FILL_THRESHOLD;
 // The most bytes of opt-in records a call takes before it ends (one tag's
 // records may come on top).  Below it, opt-in records do not count towards
@@ -62,6 +62,18 @@ enum CharFlag : uint32_t {
     kItalicOff = 0x20,
     kUnderlineOff = 0x40,
     kStrikeOff = 0x80,
+};
+
+// Where a text run stands against the line: the state of the raised and
+// lowered switches.  0 is Normal, as a zero-filled context starts.
+enum class RunPosition : int32_t { Normal = 0, Raised = 1, Lowered = 2 };
+
+// What the field being read turns out to be; Ordinary (0) until one of
+// its attributes says otherwise.
+enum class FieldKind : int32_t {
+    Ordinary = 0,
+    DateCandidate = 1, // "outdated": a date when its instruction says so
+    Typed = 2,         // "fieldtype" given
 };
 
 // ---- The style sheet ---------------------------------------------------------
@@ -138,6 +150,10 @@ struct SectionRecord {
     uint8_t pageNumberFormat;
 };
 
+// Whether an object's data begins with the graphics start line; Unknown
+// (0) until its first read has looked.
+enum class GraphicsStartLine : int32_t { Unknown = 0, Present = 1, Absent = 2 };
+
 struct EmbeddedObject {
     int32_t dataOffset;   // stream offset of the line after the object tag
     int32_t nameAt;       // the name: nameLength bytes from objectNames[nameAt] ...
@@ -149,7 +165,7 @@ struct EmbeddedObject {
     int32_t sourceHeight; // thousandths of an inch
     int32_t sourceWidth;
     int32_t pageSizeFix; // rewrite the graphics' page-size line
-    int32_t startLine;   // the data begins with the graphics start line: 0 not known yet, 1 yes, 2 no
+    GraphicsStartLine startLine;
 };
 
 // An index from names to the entries of a list (core/name_index.h).
@@ -206,7 +222,7 @@ struct TableRowState {
 // takes it up again.  Everything it needs lives here (the open text segment
 // included), so a header or footer block read in between can set it aside
 // whole.
-inline constexpr int32_t kMaxTextSegment = kWindowSize; // longest TextRun of one string piece
+inline constexpr int32_t kMaxTextSegment = kInputWindowSize; // longest TextRun of one string piece
 
 struct TextContinuation {
     int32_t active;         // 1 while the string is still being delivered
@@ -219,8 +235,8 @@ struct TextContinuation {
 };
 
 // One copy of the input window and its three positions.
-struct SavedWindow {
-    char bytes[kWindowSize];
+struct SavedInputWindow {
+    char bytes[kInputWindowSize];
     int32_t readPos;
     int32_t dataEnd;
     int32_t valuePos;
@@ -239,10 +255,10 @@ struct ReadingState {
     RunFont fontInForce;
     RunFont requestedFont;
     int32_t paragraphStarted;
-    int32_t styleOverridden;
+    bool styleOverridden;
     uint32_t requestedAttributes;
     uint32_t attributesInForce;
-    int32_t positionState; // 0 normal, 1 raised, 2 lowered
+    RunPosition positionState;
     int32_t tabIndex;
     TabSet paragraphTabs;
     TabSet tabsInForce;
@@ -254,7 +270,7 @@ struct ReadingState {
     FlowState flow;
 
     // colour output state
-    int32_t textColourActive;
+    bool textColourActive;
     char activeColourName[kValueCapacity];
 
     // table row state
@@ -262,18 +278,18 @@ struct ReadingState {
     int32_t currentCell;
 
     // header/footer announcements
-    int32_t oddAnnouncementPending;
-    int32_t evenAnnouncementPending;
+    bool oddAnnouncementPending;
+    bool evenAnnouncementPending;
 
     // fields, hyperlinks and pictures
     int32_t fieldType;
-    int32_t fieldKind; // 0 ordinary, 1 date candidate, 2 typed
+    FieldKind fieldKind;
     int32_t dateFormat;
-    int32_t linkOpen;
+    bool linkOpen;
     NoteMarkState noteMarks;
-    int32_t pageNumberPending;
-    int32_t pictureEnabled;
-    int32_t pictureIsObject;
+    bool pageNumberPending;
+    bool pictureEnabled;
+    bool pictureIsObject;
     int32_t pictureWidth;
     int32_t pictureHeight;
 };
@@ -283,7 +299,7 @@ static_assert(std::is_trivially_copyable_v<ReadingState>);
 // What a header or footer block read as a secondary stream sets aside of
 // the main flow, so that the main flow goes on exactly where it stopped.
 struct SavedFlowState {
-    SavedWindow window;
+    SavedInputWindow window;
     int32_t streamPos; // the input stream's position at open
     ReadingState reading;
     int32_t hadCurrentStyle; // currentStyle existed at open
@@ -299,10 +315,10 @@ struct SavedFlowState {
 } // namespace aw
 
 // Positions in the window are byte offsets from its start.  Normally
-// 0 <= readPos <= dataEnd <= kWindowSize.
+// 0 <= readPos <= dataEnd <= kInputWindowSize.
 struct ReaderContext {
     // input window: the first bytes of the context
-    char window[aw::kWindowSize];
+    char window[aw::kInputWindowSize];
 
     // host connection
     void *hostHandle;
@@ -397,7 +413,7 @@ struct ReaderContext {
     int32_t hyperlinkStyle;
 
     // saved input window
-    aw::SavedWindow savedWindow;
+    aw::SavedInputWindow savedWindow;
 
     // secondary stream
     aw::SavedFlowState *savedFlow;

@@ -2,32 +2,32 @@
 
 namespace aw {
 
-void *allocateBlock(HostServices *services, uint32_t size) {
+void *allocateMemory(HostServices *services, uint32_t size) {
     if (services == nullptr || services->allocate == nullptr) {
         return nullptr;
     }
     return services->allocate(services->allocatorContext, size);
 }
 
-void releaseBlock(HostServices *services, void *block) {
-    if (services != nullptr && services->release != nullptr && block != nullptr) {
-        services->release(services->allocatorContext, block);
+void releaseMemory(HostServices *services, void *memory) {
+    if (services != nullptr && services->release != nullptr && memory != nullptr) {
+        services->release(services->allocatorContext, memory);
     }
 }
 
-void *reallocateBlock(HostServices *services, void *block, uint32_t newSize) {
+void *reallocateMemory(HostServices *services, void *memory, uint32_t newSize) {
     if (services == nullptr || services->reallocate == nullptr) {
         return nullptr;
     }
-    return services->reallocate(services->allocatorContext, block, newSize);
+    return services->reallocate(services->allocatorContext, memory, newSize);
 }
 
-void *allocateBlock(ReaderContext *ctx, uint32_t size) { return allocateBlock(ctx->hostServices, size); }
+void *allocateMemory(ReaderContext *ctx, uint32_t size) { return allocateMemory(ctx->hostServices, size); }
 
-void releaseBlock(ReaderContext *ctx, void *block) { releaseBlock(ctx->hostServices, block); }
+void releaseMemory(ReaderContext *ctx, void *memory) { releaseMemory(ctx->hostServices, memory); }
 
-void *reallocateBlock(ReaderContext *ctx, void *block, uint32_t newSize) {
-    return reallocateBlock(ctx->hostServices, block, newSize);
+void *reallocateMemory(ReaderContext *ctx, void *memory, uint32_t newSize) {
+    return reallocateMemory(ctx->hostServices, memory, newSize);
 }
 
 int32_t hostRequest(ReaderContext *ctx, int32_t code, void *payload) {

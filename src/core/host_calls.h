@@ -11,19 +11,19 @@
 namespace aw {
 
 // Allocator entries of HostServices.  A missing entry counts as a refusal.
-void *allocateBlock(HostServices *services, uint32_t size);
-void releaseBlock(HostServices *services, void *block);
-void *reallocateBlock(HostServices *services, void *block, uint32_t newSize);
+void *allocateMemory(HostServices *services, uint32_t size);
+void releaseMemory(HostServices *services, void *memory);
+void *reallocateMemory(HostServices *services, void *memory, uint32_t newSize);
 
-void *allocateBlock(ReaderContext *ctx, uint32_t size);
-void releaseBlock(ReaderContext *ctx, void *block);
-void *reallocateBlock(ReaderContext *ctx, void *block, uint32_t newSize);
+void *allocateMemory(ReaderContext *ctx, uint32_t size);
+void releaseMemory(ReaderContext *ctx, void *memory);
+void *reallocateMemory(ReaderContext *ctx, void *memory, uint32_t newSize);
 
-// Releases *block if it is held and sets it to null.
-template <typename T> void releaseAndClear(ReaderContext *ctx, T *&block) {
-    if (block != nullptr) {
-        releaseBlock(ctx, static_cast<void *>(block));
-        block = nullptr;
+// Releases *memory if it is held and sets it to null.
+template <typename T> void releaseAndClear(ReaderContext *ctx, T *&memory) {
+    if (memory != nullptr) {
+        releaseMemory(ctx, static_cast<void *>(memory));
+        memory = nullptr;
     }
 }
 
@@ -37,13 +37,13 @@ template <typename T> bool growArray(ReaderContext *ctx, T *&array, int32_t &cap
     if (step <= 0 || bytes > INT32_MAX) {
         return false;
     }
-    void *block = array == nullptr ? allocateBlock(ctx, static_cast<uint32_t>(bytes))
-                                   : reallocateBlock(ctx, array, static_cast<uint32_t>(bytes));
-    if (block == nullptr) {
+    void *memory = array == nullptr ? allocateMemory(ctx, static_cast<uint32_t>(bytes))
+                                    : reallocateMemory(ctx, array, static_cast<uint32_t>(bytes));
+    if (memory == nullptr) {
         return false;
     }
     int64_t before = array == nullptr ? 0 : capacity;
-    array = static_cast<T *>(block);
+    array = static_cast<T *>(memory);
     std::memset(static_cast<void *>(array + before), 0, static_cast<size_t>(wanted - before) * sizeof(T));
     capacity = static_cast<int32_t>(wanted);
     return true;

@@ -7,7 +7,7 @@
 
 namespace aw {
 
-// Both do nothing when services or its window is null.
+// Both do nothing when services or its host window is null.
 void sendOpenFileMessage(HostServices *services, const char *path);
 void showMessageBox(HostServices *services, const char *text, const char *caption, uint32_t type);
 

@@ -3,7 +3,7 @@
 // embedded objects are looked up by name once per entry; comparing each
 // name with every entry in order would cost the square of the list.
 //
-// The index is a table of entry numbers with open addressing, in a block
+// The index is a table of entry numbers with open addressing, in memory
 // from the host (twice as many slots as entries, rounded up to a power of
 // two): NameIndex in core/context.h.  The caller says how to get an
 // entry's name and whether letter case counts.
@@ -64,7 +64,7 @@ template <typename NameOf> void placeInNameIndex(NameIndex &index, int32_t i, Na
 
 // Builds the index of entries 0 to count - 1; nameOf(i) gives entry i's
 // name.  A name that several entries carry leads to the first of them.
-// False (and no index) when the host refused the block.
+// False (and no index) when the host refused the memory.
 template <typename NameOf>
 bool buildNameIndex(ReaderContext *ctx, NameIndex &index, int32_t count, NameOf nameOf, bool foldCase) {
     index = NameIndex{nullptr, 0, 0};
@@ -75,7 +75,7 @@ bool buildNameIndex(ReaderContext *ctx, NameIndex &index, int32_t count, NameOf 
     while (slots < 2 * count) {
         slots *= 2;
     }
-    auto *table = static_cast<int32_t *>(allocateBlock(ctx, static_cast<uint32_t>(slots) * sizeof(int32_t)));
+    auto *table = static_cast<int32_t *>(allocateMemory(ctx, static_cast<uint32_t>(slots) * sizeof(int32_t)));
     if (table == nullptr) {
         return false;
     }
@@ -112,12 +112,12 @@ inline void releaseNameIndex(ReaderContext *ctx, NameIndex &index) {
     index.entries = 0;
 }
 
-// Lists this short are searched in order: an index would cost the host a
-// block and save next to nothing, and the allocations of a short document
+// Lists this short are searched in order: an index would cost the host an
+// allocation and save next to nothing, and the allocations of a short document
 // stay those of the lists themselves.
 inline constexpr int32_t kIndexedListLength = 64;
 
-// Marks an index that the host refused a block for: its list is searched
+// Marks an index that the host refused memory for: its list is searched
 // in order from then on, rather than the index being tried again with every
 // entry, which would cost the square of the list.
 inline constexpr int32_t kIndexRefused = -1;

@@ -7,7 +7,7 @@
 // into a failure.  The design keeps every call far below that limit, so the
 // check is a last line of defence, never a way of cutting output.
 //
-// Text runs are assembled in the text scratch block before they reach the
+// Text runs are assembled in the text scratch memory before they reach the
 // host's buffer, so the encoders also work on a plain byte pointer.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "core/host_calls.h"
 #include "core/name_index.h"
 #include "core/output.h"
+#include "scanner/attributes.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -82,7 +83,7 @@ int32_t holdWholeLine(ReaderContext *ctx) {
         if (lf != kNoPosition) {
             return lf;
         }
-        if (ctx->dataEnd - ctx->readPos >= kWindowSize || refillWindow(ctx) == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillWindow(ctx) == kNoPosition) {
             return ctx->dataEnd;
         }
     }
@@ -123,22 +124,13 @@ void readFourNumbers(const ReaderContext *ctx, int32_t p, int32_t numbers[4]) {
             return;
         }
         ++p;
-        while (p < end && (ctx->window[p] == ' ' || ctx->window[p] == '\t')) {
-            ++p;
-        }
-        bool negative = false;
-        if (p < end && (ctx->window[p] == '-' || ctx->window[p] == '+')) {
-            negative = ctx->window[p] == '-';
-            ++p;
-        }
-        if (p >= end || ctx->window[p] < '0' || ctx->window[p] > '9') {
+        ParsedInteger number =
+            parseInteger(std::string_view(ctx->window + p, static_cast<size_t>(end - p)), {.leadingBlanks = true});
+        if (!number.hasDigits()) {
             return;
         }
-        uint32_t value = 0;
-        for (; p < end && ctx->window[p] >= '0' && ctx->window[p] <= '9'; ++p) {
-            value = value * 10u + static_cast<uint32_t>(ctx->window[p] - '0');
-        }
-        numbers[k] = static_cast<int32_t>(negative ? 0u - value : value);
+        numbers[k] = number.value;
+        p += static_cast<int32_t>(number.end);
     }
 }
 
@@ -146,15 +138,6 @@ void readFourNumbers(const ReaderContext *ctx, int32_t p, int32_t numbers[4]) {
 int32_t component(int32_t black, int32_t ink) {
     int32_t value = static_cast<int32_t>(255u - static_cast<uint32_t>(black) - static_cast<uint32_t>(ink));
     return value < 0 ? 0 : value;
-}
-
-// Copies at most `length` characters of text and the terminating zero.
-void copyCut(char *field, const char *text, int32_t length) {
-    int32_t i = 0;
-    for (; i < length && text[i] != 0; ++i) {
-        field[i] = text[i];
-    }
-    field[i] = 0;
 }
 
 // On to the start of the next line; at the end of the input, past everything.
@@ -196,13 +179,13 @@ int32_t readColourDefinition(ReaderContext *ctx) {
     ctx->readPos = ctx->valuePos = quote + 1;
     char name[kValueCapacity] = {};
     int32_t cmyk[4] = {0, 0, 0, 0};
-    if (readValue(ctx, name, '"', 0) == 1) {
+    if (readValue(ctx, name, '"', false) == ReadResult::Ok) {
         readFourNumbers(ctx, ctx->readPos + 1, cmyk); // past the closing quote
         moveToNextLine(ctx);
     } else {
         ctx->readPos = ctx->dataEnd; // the input ended inside the name: keep what was read
     }
-    copyCut(entry->name, name, kColourNameLength);
+    copyField(entry->name, name);
     entry->red = component(cmyk[3], cmyk[0]);
     entry->green = component(cmyk[3], cmyk[1]);
     entry->blue = component(cmyk[3], cmyk[2]);
@@ -234,12 +217,12 @@ void emitTextColour(ReaderContext *ctx, const char *name) {
     if (entry == nullptr) {
         return;
     }
-    ctx->reading.textColourActive = 1;
+    ctx->reading.textColourActive = true;
     writeTextColour(ctx, packColour(*entry));
 
     // The name may be one of the two fields it is copied into.
-    char copy[kValueCapacity] = {};
-    copyCut(copy, name, kValueCapacity - 1);
+    char copy[kValueCapacity];
+    copyField(copy, name);
     std::memcpy(ctx->reading.activeColourName, copy, sizeof copy);
     std::memcpy(ctx->requestedColourName, copy, sizeof copy);
 }

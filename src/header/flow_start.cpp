@@ -8,6 +8,7 @@
 #include "header/headers_footers.h"
 #include "header/objects.h"
 #include "header/sections.h"
+#include "scanner/attributes.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -40,20 +41,6 @@ bool streamOffsetAt(ReaderContext *ctx, int32_t p, int32_t *offset) {
     }
     *offset = streamOffsetOf(ctx, p, at);
     return true;
-}
-
-// The decimal number at p (optionally signed), as far as it has digits.
-int32_t leadingNumber(const char *p) {
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    uint32_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10u + static_cast<uint32_t>(*p - '0');
-    }
-    return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
 // Phase 1: every "<section" tag up to the first "<end_flow" becomes a
@@ -127,7 +114,7 @@ bool collectBlocks(ReaderContext *ctx, int32_t resume, bool readOk) {
         // The name, and for an object the rest of its tag, up to the ">".
         shiftAndTopUp(ctx, quote.pos + 1);
         char text[kValueCapacity] = {};
-        if (readValue(ctx, text, '>', 0) == 0) {
+        if (readValue(ctx, text, '>', false) != ReadResult::Ok) {
             break; // the input ended inside the tag
         }
 
@@ -192,7 +179,8 @@ int32_t registerObject(ReaderContext *ctx, const char *tagText, int32_t index) {
     size_t nameLength = quote != nullptr ? static_cast<size_t>(quote - tagText) : std::strlen(tagText);
     if (quote != nullptr) {
         const char *colon = std::strchr(quote, ':');
-        if (colon != nullptr && std::strchr(colon, ' ') != nullptr && leadingNumber(colon + 1) != kGraphicsObject) {
+        if (colon != nullptr && std::strchr(colon, ' ') != nullptr &&
+            parseInteger(colon + 1).value != kGraphicsObject) {
             return kObjectNotListed;
         }
     }

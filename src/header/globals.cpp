@@ -1,18 +1,9 @@
 #include "header/globals.h"
 
-#include "scanner/keywords.h"
-#include "scanner/value_reader.h"
+#include "scanner/attributes.h"
 #include "scanner/window.h"
 
 namespace aw {
-
-namespace {
-
-bool onTagEnd(const ReaderContext *ctx) {
-    return ctx->readPos >= 0 && ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '>';
-}
-
-} // namespace
 
 // <Globals name:value name:value ...>.  Of the settings only the indent per
 // outline level matters to the reader; the other names are known and
@@ -20,41 +11,16 @@ bool onTagEnd(const ReaderContext *ctx) {
 int32_t readGlobals(ReaderContext *ctx) {
     // readPos is just past the keyword: on the blank before the first
     // attribute, or on the ">" of a tag without attributes.
-    int32_t p = onTagEnd(ctx) ? ctx->readPos : ctx->readPos + 1;
-    bool readerFailed = false;
-
-    for (;;) {
-        if (p >= ctx->dataEnd) {
-            if (refillMoving(ctx, p) == kNoPosition) {
-                break;
-            }
-            continue;
+    AttributeReader reader(ctx, afterValue(ctx), kGlobalsKeywords);
+    while (const Attribute *a = reader.next()) {
+        if (a->code == kGlobalsLevelIndent) {
+            ctx->levelIndent = a->parts.number; // also from an attribute the input cut short
         }
-        if (ctx->window[p] == '>') {
-            ctx->readPos = p;
-            break;
-        }
-
-        ctx->readPos = ctx->valuePos = p;
-        char text[kValueCapacity] = {};
-        const bool read = readValue(ctx, text, ' ', 0) == 1;
-
-        AttributeParts parts{};
-        splitAttribute(text, &parts);
-        if (lookupCode(kGlobalsKeywords, parts.name) == kGlobalsLevelIndent) {
-            ctx->levelIndent = parts.number;
-        }
-        if (!read) {
-            readerFailed = true; // the attribute read so far still counts
-            break;
-        }
-        // On to the next attribute, but never past the tag's ">": an attribute
-        // ending in a digit leaves the reader on it.
-        p = onTagEnd(ctx) ? ctx->readPos : ctx->readPos + 1;
     }
-
-    if (readerFailed) {
-        return 0;
+    switch (reader.end()) {
+    case AttributeEnd::InputEndedInValue: return 0;
+    case AttributeEnd::TagEnd: ctx->readPos = reader.position(); break;
+    default: break;
     }
     return skipToTagLine(ctx) == 1 ? 1 : 0;
 }

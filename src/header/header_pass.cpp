@@ -9,6 +9,7 @@
 #include "header/globals.h"
 #include "header/sections.h"
 #include "header/styles.h"
+#include "scanner/attributes.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
 
@@ -46,20 +47,11 @@ bool parseVersionWord(const char *word, int32_t *version) {
     if (std::strncmp(word, prefix.data(), prefix.size()) != 0) {
         return false;
     }
-    const char *p = word + prefix.size();
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    if (*p < '0' || *p > '9') {
+    ParsedInteger number = parseInteger(word + prefix.size());
+    if (!number.hasDigits()) {
         return false;
     }
-    uint32_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10u + static_cast<uint32_t>(*p - '0');
-    }
-    *version = static_cast<int32_t>(negative ? 0u - value : value);
+    *version = number.value;
     return true;
 }
 

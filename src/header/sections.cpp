@@ -5,7 +5,7 @@
 
 #include "core/host_calls.h"
 #include "header/styles.h"
-#include "scanner/keywords.h"
+#include "scanner/attributes.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -69,11 +69,12 @@ void inheritEvenPair(SectionRecord &s, const SectionRecord &previous, int32_t co
 bool readReferenceName(ReaderContext *ctx, Reference ref, int32_t &cur) {
     ctx->readPos = cur + 1;
     ctx->valuePos = cur + 1;
-    char name[kValueCapacity] = {};
-    if (readValue(ctx, name, '"', 0) == 0) {
+    char name[kValueCapacity];
+    name[0] = 0; // the value reader leaves an empty name as it was
+    if (readValue(ctx, name, '"', false) != ReadResult::Ok) {
         return false;
     }
-    std::memcpy(ref.name, name, kValueCapacity);
+    copyField(std::span<char>(ref.name, kValueCapacity), name);
     *ref.block = ctx->nextHdrFtrNumber;
     ctx->nextHdrFtrNumber += 1;
 
@@ -87,6 +88,86 @@ bool readReferenceName(ReaderContext *ctx, Reference ref, int32_t &cur) {
         }
     }
     return true;
+}
+
+// Applies one attribute to the record.  True for a "Normal" header or
+// footer reference: the block's name follows it as a quoted string.
+bool applySectionAttribute(SectionRecord &s, const SectionRecord *previous, const Attribute &a) {
+    const AttributeParts &parts = a.parts;
+    const int32_t code = a.code;
+    switch (code) {
+    case kSectionBottomMargin: s.bottomMargin = twips(parts.number); break;
+    case kSectionTopMargin: s.topMargin = twips(parts.number); break;
+    case kSectionLeftMargin: s.leftMargin = twips(parts.number); break;
+    case kSectionRightMargin: s.rightMargin = twips(parts.number); break;
+    case kSectionPageWidth: s.pageWidth = twips(parts.number); break;
+    case kSectionPageHeight: s.pageHeight = twips(parts.number); break;
+    case kSectionGutterWidth: s.columnSpacing = twips(parts.number); break;
+    case kSectionColumns:
+        s.columnCount = parts.number;
+        s.columnFlag = 0;
+        break;
+    case kSectionLandscape:
+        s.landscape = 1;
+        s.newPage = 1;
+        break;
+    case kSectionNextColumn:
+    case kSectionNextPage: s.newPage = 1; break;
+    case kSectionPageNumFmt:
+        if (parts.number >= 0 && parts.number < static_cast<int32_t>(sizeof kPageNumberFormats)) {
+            s.pageNumberFormat = kPageNumberFormats[parts.number];
+        }
+        break;
+    case kSectionEvenFooter:
+    case kSectionEvenHeader:
+    case kSectionFirstFooter:
+    case kSectionFirstHeader:
+    case kSectionOddFooter:
+    case kSectionOddHeader: {
+        if (code == kSectionEvenFooter || code == kSectionEvenHeader) {
+            s.evenPages = 1;
+        } else if (code == kSectionFirstFooter || code == kSectionFirstHeader) {
+            s.firstPage = 1;
+        }
+        std::string_view word = parts.word;
+        if (word == "Normal") {
+            return true;
+        }
+        if (word == "Inherit" && previous != nullptr && (code == kSectionEvenFooter || code == kSectionEvenHeader)) {
+            inheritEvenPair(s, *previous, code);
+        }
+        return false;
+    }
+    default: break; // not in the table, or no effect on the record
+    }
+    return false;
+}
+
+// Where the attributes begin: two characters after the keyword's blank (the
+// character right after the blank is passed over).  A tag that ends before
+// any blank, or right after it, has no attributes.  kNoPosition when the
+// input ended.
+int32_t firstSectionAttribute(ReaderContext *ctx) {
+    int32_t cur = ctx->readPos;
+    for (;;) {
+        if (!reach(ctx, cur)) {
+            return kNoPosition;
+        }
+        if (ctx->window[cur] == ' ' || ctx->window[cur] == '>') {
+            break;
+        }
+        cur += 1;
+    }
+    if (ctx->window[cur] == ' ') {
+        cur += 1;
+        if (!reach(ctx, cur)) {
+            return kNoPosition;
+        }
+        if (ctx->window[cur] != '>') {
+            cur += 1;
+        }
+    }
+    return cur;
 }
 
 } // namespace
@@ -105,106 +186,25 @@ int32_t readSectionAttributes(ReaderContext *ctx) {
     s.evenFooterBlock = s.evenHeaderBlock = -1;
     s.oddFooterBlock = s.oddHeaderBlock = -1;
 
-    // The attributes begin two characters after the keyword's blank: the
-    // character right after the blank is passed over.  A tag that ends
-    // before any blank, or right after it, has no attributes.
-    int32_t cur = ctx->readPos;
-    bool ended = false;
-    while (!ended) {
-        if (!reach(ctx, cur)) {
-            ended = true;
-        } else if (ctx->window[cur] == ' ' || ctx->window[cur] == '>') {
-            break;
-        } else {
-            cur += 1;
-        }
-    }
-    if (!ended && ctx->window[cur] == ' ') {
-        cur += 1;
-        if (!reach(ctx, cur)) {
-            ended = true;
-        } else if (ctx->window[cur] != '>') {
-            cur += 1;
-        }
-    }
-
-    while (!ended) {
-        if (!reach(ctx, cur)) {
-            ended = true;
-            break;
-        }
-        if (ctx->window[cur] == '>') {
-            break;
-        }
-
-        char text[kValueCapacity] = {};
-        AttributeParts parts{};
-        ctx->valuePos = cur;
-        ctx->readPos = cur;
-        // A value cut off by the end of the input is still applied.
-        bool readFailed = readValue(ctx, text, ' ', 0) == 0;
-        splitAttribute(text, &parts);
-        int32_t code = lookupCode(kSectionKeywords, parts.name);
-
-        if (!readFailed) {
-            cur = ctx->readPos;
-            if (ctx->window[cur] != '>') {
-                cur += 1;
+    int32_t cur = firstSectionAttribute(ctx);
+    bool ended = cur == kNoPosition;
+    if (!ended) {
+        AttributeReader reader(ctx, cur, kSectionKeywords);
+        while (!ended) {
+            const Attribute *a = reader.next();
+            if (a == nullptr) {
+                break;
+            }
+            // Also a value the input cut short is applied; a block name does not follow it.
+            if (applySectionAttribute(s, previous, *a) && !a->cutByInput) {
+                int32_t at = afterValue(ctx);
+                ended = !reach(ctx, at) ||
+                        (ctx->window[at] == '"' && !readReferenceName(ctx, referenceFor(s, a->code), at));
+                reader.resumeAt(at);
             }
         }
-
-        switch (code) {
-        case kSectionBottomMargin: s.bottomMargin = twips(parts.number); break;
-        case kSectionTopMargin: s.topMargin = twips(parts.number); break;
-        case kSectionLeftMargin: s.leftMargin = twips(parts.number); break;
-        case kSectionRightMargin: s.rightMargin = twips(parts.number); break;
-        case kSectionPageWidth: s.pageWidth = twips(parts.number); break;
-        case kSectionPageHeight: s.pageHeight = twips(parts.number); break;
-        case kSectionGutterWidth: s.columnSpacing = twips(parts.number); break;
-        case kSectionColumns:
-            s.columnCount = parts.number;
-            s.columnFlag = 0;
-            break;
-        case kSectionLandscape:
-            s.landscape = 1;
-            s.newPage = 1;
-            break;
-        case kSectionNextColumn:
-        case kSectionNextPage: s.newPage = 1; break;
-        case kSectionPageNumFmt:
-            if (parts.number >= 0 && parts.number < static_cast<int32_t>(sizeof kPageNumberFormats)) {
-                s.pageNumberFormat = kPageNumberFormats[parts.number];
-            }
-            break;
-        case kSectionEvenFooter:
-        case kSectionEvenHeader:
-        case kSectionFirstFooter:
-        case kSectionFirstHeader:
-        case kSectionOddFooter:
-        case kSectionOddHeader: {
-            if (code == kSectionEvenFooter || code == kSectionEvenHeader) {
-                s.evenPages = 1;
-            } else if (code == kSectionFirstFooter || code == kSectionFirstHeader) {
-                s.firstPage = 1;
-            }
-            std::string_view word = parts.word;
-            if (word == "Normal") {
-                // The block's name follows as a quoted string.
-                if (!readFailed && reach(ctx, cur) && ctx->window[cur] == '"') {
-                    readFailed = !readReferenceName(ctx, referenceFor(s, code), cur);
-                }
-            } else if (word == "Inherit" && previous != nullptr &&
-                       (code == kSectionEvenFooter || code == kSectionEvenHeader)) {
-                inheritEvenPair(s, *previous, code);
-            }
-            break;
-        }
-        default: break; // not in the table, or no effect on the record
-        }
-
-        if (readFailed) {
-            ended = true;
-        }
+        ended = ended || reader.end() != AttributeEnd::TagEnd;
+        cur = reader.position();
     }
 
     if (s.landscape == 1) {

@@ -7,7 +7,7 @@
 #include "core/host_calls.h"
 #include "core/name_index.h"
 #include "header/colours.h"
-#include "scanner/keywords.h"
+#include "scanner/attributes.h"
 #include "scanner/value_reader.h"
 #include "scanner/window.h"
 
@@ -29,15 +29,6 @@ int32_t sub32(int32_t a, int32_t b) {
 }
 int32_t mul32(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-// Copies at most `length` characters of text and the terminating zero.
-void copyCut(char *field, const char *text, int32_t length) {
-    int32_t i = 0;
-    for (; i < length && text[i] != 0; ++i) {
-        field[i] = text[i];
-    }
-    field[i] = 0;
 }
 
 // Appends a blank and text to a 256-byte name, as far as it has room.
@@ -89,16 +80,6 @@ int32_t findStyle(const ReaderContext *ctx, std::string_view name) {
     }
     return -1;
 }
-
-bool onTagEnd(const ReaderContext *ctx) {
-    return ctx->readPos >= 0 && ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '>';
-}
-
-// Where the next item starts after the value reader stopped: one past the
-// blank (or quote) it stopped on, or on the ">" when it stopped there, so
-// that an attribute ending in a digit directly before ">" does not take the
-// next line with it.
-int32_t afterValue(const ReaderContext *ctx) { return onTagEnd(ctx) ? ctx->readPos : ctx->readPos + 1; }
 
 // Moves readPos onto the opening quote of the style's name.  The name
 // stands on the tag's own line: a line without one names nothing (readPos
@@ -163,13 +144,12 @@ struct Definition {
 
 void setFlag(StyleRecord *s, uint32_t on, uint32_t clearedOff) { s->charFlags = (s->charFlags & ~clearedOff) | on; }
 
-void applyStyleAttribute(ReaderContext *ctx, Definition &def, const char *item) {
-    AttributeParts parts{};
-    splitAttribute(item, &parts);
+void applyStyleAttribute(ReaderContext *ctx, Definition &def, const Attribute &a) {
+    const AttributeParts &parts = a.parts;
     StyleRecord *s = def.style;
     const int32_t n = parts.number;
 
-    switch (lookupCode(kStyleKeywords, parts.name)) {
+    switch (a.code) {
     case kStyleBb: def.borderFlag = setBorderSide(ctx, &def.border.bottom, n, parts.text2, parts.text1[0]); break;
     case kStyleLb: def.borderFlag = setBorderSide(ctx, &def.border.left, n, parts.text2, parts.text1[0]); break;
     case kStyleRb: def.borderFlag = setBorderSide(ctx, &def.border.right, n, parts.text2, parts.text1[0]); break;
@@ -196,8 +176,8 @@ void applyStyleAttribute(ReaderContext *ctx, Definition &def, const char *item) 
 
     case kStyleFace: {
         char face[sizeof(FontDescription::name)];
-        readFaceName(item, face);
-        copyCut(s->face, face, kFaceLength);
+        readFaceName(a.text, face);
+        copyField(s->face, face);
         break;
     }
     case kStyleSize: s->fontSize = n; break;
@@ -224,7 +204,7 @@ void applyStyleAttribute(ReaderContext *ctx, Definition &def, const char *item) 
 
     case kStylePreParaSpacing: s->spaceBefore = twips(n); break;
     case kStylePostParaSpacing: s->spaceAfter = twips(n); break;
-    case kStyleLineSpacing: classifyLineSpacing(ctx, n, kLineSpacingToDefinition); break;
+    case kStyleLineSpacing: classifyLineSpacing(ctx, n, StyleTarget::Definition); break;
     case kStyleShading: s->shadingHandle = registerShading(ctx, n, parts.text1, parts.text2); break;
 
     case kStyleParent: def.parentPending = true; break;
@@ -234,38 +214,30 @@ void applyStyleAttribute(ReaderContext *ctx, Definition &def, const char *item) 
 
 // The items after the name, up to the tag's ">".
 void readStyleAttributes(ReaderContext *ctx, Definition &def) {
-    int32_t p = afterValue(ctx); // past the name's closing quote
-    while (def.ok == 1) {
-        p = passBlanks(ctx, p);
-        if (p == kNoPosition) {
-            return;
-        }
-        if (ctx->window[p] == '>') {
-            ctx->readPos = p;
-            return;
-        }
-
-        ctx->readPos = ctx->valuePos = p;
-        char item[kValueCapacity] = {};
-        const int32_t itemOk = readValue(ctx, item, ' ', 0);
-        def.ok = itemOk;
+    if (def.ok != 1) {
+        return;
+    }
+    AttributeReader reader(ctx, afterValue(ctx), kStyleKeywords); // past the name's closing quote
+    while (const Attribute *a = reader.next()) {
         if (def.parentPending) {
             // The parent's settings replace everything read so far; the
-            // items after it apply on top.
+            // items after it apply on top.  A parent name the input cut
+            // short names nothing, and does not count as a failure.
             def.parentPending = false;
-            if (itemOk == 1) {
-                char name[kValueCapacity] = {};
-                parentName(item, name);
-                copyNamedStyle(ctx, name, kCopyToDefinition);
+            if (!a->cutByInput) {
+                char name[kValueCapacity];
+                parentName(a->text, name);
+                copyNamedStyle(ctx, name, StyleTarget::Definition);
             }
-            def.ok = 1;
         } else {
-            applyStyleAttribute(ctx, def, item); // also what was read when the input ended
+            applyStyleAttribute(ctx, def, *a); // also what was read when the input ended
+            if (a->cutByInput) {
+                def.ok = 0;
+            }
         }
-        if (itemOk == 0) {
-            return; // the input ended inside the item
-        }
-        p = afterValue(ctx);
+    }
+    if (reader.end() == AttributeEnd::TagEnd) {
+        ctx->readPos = reader.position();
     }
 }
 
@@ -299,15 +271,15 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     }
     ctx->readPos = ctx->valuePos = ctx->readPos + 1;
     char name[kValueCapacity] = {};
-    def.ok = readValue(ctx, name, '"', 0);
-    copyCut(def.style->name, name, kStyleNameLength);
+    def.ok = readValue(ctx, name, '"', false) == ReadResult::Ok ? 1 : 0;
+    copyField(def.style->name, name);
     def.style->indentToLevel = 1;
 
     readStyleAttributes(ctx, def);
 
     // Commit: the host registers the font, also an empty name.
     FontDescription font{};
-    copyCut(font.name, def.style->face, kFaceLength);
+    copyField(font.name, def.style->face);
     const int32_t answer = hostRequest(ctx, AW_REQUEST_FONT, &font);
     if (answer == 0) {
         return 0; // refused: the record stays uncounted and the next definition reuses it
@@ -321,7 +293,7 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     return def.ok == 1 && skipToTagLine(ctx) == 1 ? 1 : 0;
 }
 
-int32_t copyNamedStyle(ReaderContext *ctx, const char *name, int32_t target) {
+int32_t copyNamedStyle(ReaderContext *ctx, const char *name, StyleTarget target) {
     if (name == nullptr || ctx->styles == nullptr) {
         return 0;
     }
@@ -330,7 +302,7 @@ int32_t copyNamedStyle(ReaderContext *ctx, const char *name, int32_t target) {
         return 0;
     }
     const StyleRecord &found = ctx->styles[i];
-    if (target == kCopyToDefinition) {
+    if (target == StyleTarget::Definition) {
         if (ctx->styleCount >= ctx->styleCapacity) {
             return 0;
         }
@@ -421,9 +393,9 @@ int32_t lineSpacingClass(int32_t n) {
     return n <= 300 ? 1 : 2;
 }
 
-void classifyLineSpacing(ReaderContext *ctx, int32_t n, int32_t target) {
+void classifyLineSpacing(ReaderContext *ctx, int32_t n, StyleTarget target) {
     StyleRecord *s = nullptr;
-    if (target == kLineSpacingToDefinition) {
+    if (target == StyleTarget::Definition) {
         if (ctx->styles != nullptr && ctx->styleCount < ctx->styleCapacity) {
             s = &ctx->styles[ctx->styleCount];
         }
@@ -473,9 +445,7 @@ void readFaceName(const char *item, char (&face)[sizeof(FontDescription::name)])
             break;
         }
     }
-    size_t n = name.size() < sizeof face - 1 ? name.size() : sizeof face - 1;
-    std::memcpy(face, name.data(), n);
-    std::memset(face + n, 0, sizeof face - n);
+    copyField(face, name);
 }
 
 int32_t completeQuotedName(ReaderContext *ctx, const char *item, char *scratch, char *name) {
@@ -483,7 +453,7 @@ int32_t completeQuotedName(ReaderContext *ctx, const char *item, char *scratch, 
         return 1; // closed, or not quoted at all: nothing to complete
     }
     scratch[0] = scratch[1] = scratch[2] = scratch[3] = 0;
-    const int32_t result = readValue(ctx, scratch, '"', 0);
+    const int32_t result = readValue(ctx, scratch, '"', false) == ReadResult::Ok ? 1 : 0;
     if (result == 1) {
         if (scratch[0] != 0) {
             appendWithBlank(name, scratch);

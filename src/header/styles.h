@@ -19,8 +19,11 @@ int32_t readStyleDefinition(ReaderContext *ctx);
 // 1 when styles has a free record at styleCount, 0 when the host refused.
 int32_t reserveStyleRecord(ReaderContext *ctx);
 
-inline constexpr int32_t kCopyToDefinition = 0;   // over styles[styleCount], keeping its name
-inline constexpr int32_t kCopyToCurrentStyle = 1; // its settings, into *currentStyle (copyStyleSettings)
+// The style record a shared routine works on.
+enum class StyleTarget : int32_t {
+    Definition,   // styles[styleCount], the definition being read (a copy keeps its name)
+    CurrentStyle, // *currentStyle, the paragraph's (its settings, copyStyleSettings)
+};
 
 // Copies a style's settings: everything but its tab stops, of which only
 // the count is taken.  A style in force (currentStyle, previousStyle) never
@@ -31,7 +34,7 @@ void copyStyleSettings(StyleRecord &to, const StyleRecord &from);
 // Copies the first committed style of that name; 1 when found.  Names are
 // compared exactly; a name longer than the record's 29 characters is kept
 // cut and compared as cut.
-int32_t copyNamedStyle(ReaderContext *ctx, const char *name, int32_t target);
+int32_t copyNamedStyle(ReaderContext *ctx, const char *name, StyleTarget target);
 
 // A shading handle from host request 10, or -1 when there is nothing to register.
 int32_t registerShading(ReaderContext *ctx, int32_t pattern, const char *foreground, const char *background);
@@ -39,10 +42,8 @@ int32_t registerShading(ReaderContext *ctx, int32_t pattern, const char *foregro
 // Fills one side of a border description; 1 when the width is not 0.
 int32_t setBorderSide(ReaderContext *ctx, BorderSide *side, int32_t width, const char *colour, char lineKind);
 
-inline constexpr int32_t kLineSpacingToCurrentStyle = 0;
-inline constexpr int32_t kLineSpacingToDefinition = 1;
 int32_t lineSpacingClass(int32_t n);
-void classifyLineSpacing(ReaderContext *ctx, int32_t n, int32_t target);
+void classifyLineSpacing(ReaderContext *ctx, int32_t n, StyleTarget target);
 
 // Sets paragraphTabs.leaders[index] when the leader text is not empty.
 void markTabLeader(ReaderContext *ctx, const char *leaderText, int32_t index);

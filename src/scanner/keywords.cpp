@@ -3,6 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "scanner/attributes.h"
+
 namespace aw {
 
 namespace {
@@ -424,8 +426,6 @@ struct Appender {
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 } // namespace
 
 void splitAttribute(const char *text, AttributeParts *parts) {
@@ -441,22 +441,22 @@ void splitAttribute(const char *text, AttributeParts *parts) {
         return;
     }
     ++p;
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        ++p;
-    }
+    ParsedInteger number = parseInteger(p, {.plusSign = false});
+    p += number.digitsAt; // a "-" before a word is dropped with it
 
-    if (isDigit(*p)) {
-        // name:number[:text1[:text2]]
-        uint32_t number = static_cast<uint32_t>(parts->number);
-        for (; isDigit(*p); ++p) {
-            number = number * 10u + static_cast<uint32_t>(*p - '0');
+    if (number.hasDigits()) {
+        // name:number[:text1[:text2]].  The digits go on from the number
+        // the parts hold already (0 once cleared).
+        const bool negative = number.digitsAt > 0;
+        uint32_t magnitude = static_cast<uint32_t>(number.value);
+        magnitude = negative ? 0u - magnitude : magnitude;
+        uint32_t carried = static_cast<uint32_t>(parts->number);
+        for (size_t i = number.digitsAt; i < number.end; ++i) {
+            carried *= 10u;
         }
-        if (negative) {
-            number = 0u - number;
-        }
-        parts->number = static_cast<int32_t>(number);
+        magnitude += carried;
+        parts->number = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+        p += number.end - number.digitsAt;
         if (*p != ':') {
             return;
         }

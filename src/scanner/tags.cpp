@@ -143,7 +143,7 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
         if (p >= ctx->dataEnd) {
             // Blanks that fill the whole window: they are not needed, so
             // give them up to make room.
-            if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+            if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
                 ctx->readPos = p;
             }
             if (refillMoving(ctx, p) == kNoPosition) {
@@ -182,7 +182,7 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
     int32_t q = ctx->valuePos;
     for (;;) {
         if (q >= ctx->dataEnd) {
-            if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+            if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
                 int32_t tagStart = first == '<' ? ctx->valuePos - 1 : ctx->valuePos;
                 if (ctx->readPos < tagStart) {
                     // The blanks before the tag are not needed: make room there.

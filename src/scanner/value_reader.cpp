@@ -38,7 +38,7 @@ bool refillKeeping(ReaderContext *ctx, ValueScan &v) {
 // refilling when it is not.  False when the input ended first.
 bool refillAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
     while (v.scan + ahead >= ctx->dataEnd) {
-        if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
             if (ctx->readPos < v.start) {
                 // What lies before the value is not needed: make room there.
                 ctx->readPos = v.start;
@@ -64,21 +64,17 @@ inline bool haveAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
 }
 
 // Whether the window's data from `from` on holds the terminator, a ">" or
-// a NUL: the terminator usually follows soon.
+// a NUL.  One pass for the three: the first of them usually follows soon,
+// and a value without its end in the window is passed over once, not three
+// times.
 bool holdsEnd(const ReaderContext *ctx, int32_t from, char terminator) {
     from = from < 0 ? 0 : from;
-    if (from >= ctx->dataEnd) {
-        return false;
-    }
-    size_t n = static_cast<size_t>(ctx->dataEnd - from);
-    const char *at = ctx->window + from;
-    return std::memchr(at, terminator, n) != nullptr || std::memchr(at, '>', n) != nullptr ||
-           std::memchr(at, 0, n) != nullptr;
+    return findFirstOfThree(ctx->window, from, ctx->dataEnd, terminator, '>', 0) < ctx->dataEnd;
 }
 
 } // namespace
 
-int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_t keepGreater) {
+ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, bool keepGreater) {
     if (ctx->valuePos < 0) {
         ctx->valuePos = 0;
     }
@@ -87,14 +83,14 @@ int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_
         ctx->readPos = ctx->valuePos;
     }
     ValueScan v{ctx->valuePos, ctx->valuePos, ctx->valuePos, false, false};
-    int32_t result = 1;
+    ReadResult result = ReadResult::Ok;
 
     // The value's end is not in the window: refill before reading, so that
     // the value moves towards the window start.  (A window already full from
     // readPos has no room; the scan below makes room as it goes.)
-    if (!holdsEnd(ctx, ctx->valuePos, terminator) && ctx->dataEnd - ctx->readPos < kWindowSize) {
+    if (!holdsEnd(ctx, ctx->valuePos, terminator) && ctx->dataEnd - ctx->readPos < kInputWindowSize) {
         if (refillWindow(ctx) == kNoPosition) {
-            return 0;
+            return ReadResult::EndOfInput;
         }
         v = ValueScan{ctx->valuePos, ctx->valuePos, ctx->valuePos, false, false};
     }
@@ -103,7 +99,7 @@ int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_
     bool endedAtGreater = false;
     for (;;) {
         if (!haveAhead(ctx, v, 0)) {
-            result = 0;
+            result = ReadResult::EndOfInput;
             break;
         }
         // A stretch of ordinary bytes is collected in one go: every byte but
@@ -130,13 +126,13 @@ int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_
         if (c == terminator && !quoted) {
             break;
         }
-        if (c == '>' && keepGreater == 0) {
+        if (c == '>' && !keepGreater) {
             endedAtGreater = true;
             break;
         }
         if (c == '\\') {
             if (!haveAhead(ctx, v, 1)) {
-                result = 0;
+                result = ReadResult::EndOfInput;
                 break;
             }
             char d = ctx->window[v.scan + 1];
@@ -146,7 +142,7 @@ int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_
             }
             if (d == '\r') {
                 if (!haveAhead(ctx, v, 2)) {
-                    result = 0;
+                    result = ReadResult::EndOfInput;
                     break;
                 }
                 v.scan += ctx->window[v.scan + 2] == '\n' ? 4 : 3;
@@ -172,7 +168,7 @@ int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_
         v.scan += 1;
     }
 
-    if (result == 1) {
+    if (result == ReadResult::Ok) {
         // A quoted value directly before the tag's end loses its closing
         // quote, and the positions stand on that quote.  A bare word there
         // keeps its last letter: `<T "x" bold>` is bold.

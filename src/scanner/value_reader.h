@@ -9,11 +9,15 @@
 
 namespace aw {
 
+enum class ReadResult : uint8_t {
+    Ok,         // the value ended at its terminator or ">"
+    EndOfInput, // the input ended (or the stream failed) first
+};
+
 // Reads one value.  destination: 256 bytes or null; written only when the
-// value is not empty and has at most 255 characters.  keepGreater 1 makes
-// ">" end the value only when nothing has been collected yet.  Returns 1
-// when the value ended at its terminator or ">", 0 when the input ended
-// first.  On 1, readPos and valuePos stand on the character that ended it.
-int32_t readValue(ReaderContext *ctx, char *destination, char terminator, int32_t keepGreater);
+// value is not empty and has at most 255 characters.  keepGreater makes
+// ">" end the value only when nothing has been collected yet.  On Ok,
+// readPos and valuePos stand on the character that ended the value.
+ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, bool keepGreater);
 
 } // namespace aw

@@ -30,7 +30,7 @@ int32_t compact(ReaderContext *ctx) {
     }
     ctx->readPos = 0;
     ctx->dataEnd = kept;
-    ctx->valuePos = value > kWindowSize ? kWindowSize : value;
+    ctx->valuePos = value > kInputWindowSize ? kInputWindowSize : value;
     return shift;
 }
 
@@ -38,14 +38,14 @@ int32_t readOneByte(ReaderContext *ctx) { return streamRead(ctx, ctx->window + c
 
 // Reads into the window at `at` until the window is full or the stream has
 // nothing more to give: a stream may hand out fewer bytes per read than were
-// asked for, and a block must hold what a single read of a whole block would
+// asked for, and a chunk must hold what a single read of a whole chunk would
 // have given.  Returns the bytes read, or the stream's 0 or -1 when the first
 // read gave nothing; sets parseState then.  An end or failure after some
-// bytes shows with the next block.
-int32_t readWholeBlock(ReaderContext *ctx, int32_t at) {
+// bytes shows with the next chunk.
+int32_t readWholeChunk(ReaderContext *ctx, int32_t at) {
     int32_t total = 0;
-    while (at + total < kWindowSize) {
-        int32_t got = streamRead(ctx, ctx->window + at + total, kWindowSize - at - total);
+    while (at + total < kInputWindowSize) {
+        int32_t got = streamRead(ctx, ctx->window + at + total, kInputWindowSize - at - total);
         if (got <= 0) {
             if (total > 0) {
                 break;
@@ -63,7 +63,7 @@ int32_t readWholeBlock(ReaderContext *ctx, int32_t at) {
 // (The stream was there for the read before, so it is called directly.)
 void completeLineByBytes(ReaderContext *ctx) {
     InputStream *stream = ctx->inputStream;
-    while (ctx->dataEnd < kWindowSize) {
+    while (ctx->dataEnd < kInputWindowSize) {
         char *at = ctx->window + ctx->dataEnd;
         if (stream->read(stream, at, 1) != 1) {
             break; // the next refill's bulk read reports the end or the failure
@@ -94,12 +94,12 @@ int32_t refillWindow(ReaderContext *ctx) {
     // for ever; the scans that can do without the kept bytes (skipping a
     // line, reading past an over-long value, an unknown keyword) make room
     // themselves before they get here.
-    if (ctx->dataEnd >= kWindowSize) {
+    if (ctx->dataEnd >= kInputWindowSize) {
         ctx->reading.parseState = kReadFailed;
         return kNoPosition;
     }
 
-    int32_t limit = ctx->windowLimit < kWindowSize ? ctx->windowLimit : kWindowSize;
+    int32_t limit = ctx->windowLimit < kInputWindowSize ? ctx->windowLimit : kInputWindowSize;
     int32_t room = limit - ctx->dataEnd;
     if (room > 0) {
         int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
@@ -137,7 +137,7 @@ int32_t refillWindow(ReaderContext *ctx) {
 int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
     // Only where the bulk read has room after the data kept from readPos,
     // and with a stream that can go back.
-    int32_t limit = ctx->windowLimit < kWindowSize ? ctx->windowLimit : kWindowSize;
+    int32_t limit = ctx->windowLimit < kInputWindowSize ? ctx->windowLimit : kInputWindowSize;
     bool canSeek =
         ctx->inputStream != nullptr && ctx->inputStream->seek != nullptr && ctx->inputStream->tell != nullptr;
     if (ctx->readPos < 0 || ctx->readPos > ctx->dataEnd || ctx->dataEnd - ctx->readPos >= limit || !canSeek) {
@@ -166,8 +166,8 @@ int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
     // end, then go back to just after the line feed.
     int32_t lineEnd = kNoPosition;
     int32_t filled = ctx->dataEnd;
-    while (lineEnd == kNoPosition && filled < kWindowSize) {
-        int32_t more = streamRead(ctx, ctx->window + filled, kWindowSize - filled);
+    while (lineEnd == kNoPosition && filled < kInputWindowSize) {
+        int32_t more = streamRead(ctx, ctx->window + filled, kInputWindowSize - filled);
         if (more < 0) {
             // Byte by byte from where the data ends, as refillWindow reads:
             // the byte that failed may lie beyond the line.
@@ -207,7 +207,7 @@ int32_t skipLine(ReaderContext *ctx, int32_t p) {
         if (p >= ctx->dataEnd) {
             // A line that fills the whole window: what was scanned of it is
             // not needed, so give it up to make room.
-            if (ctx->dataEnd - ctx->readPos >= kWindowSize) {
+            if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
                 ctx->readPos = ctx->dataEnd;
             }
             if (refillMoving(ctx, p) == kNoPosition) {
@@ -269,18 +269,18 @@ int32_t passBlanks(ReaderContext *ctx, int32_t p) {
     }
 }
 
-int32_t readBlock(ReaderContext *ctx) {
+int32_t readChunk(ReaderContext *ctx) {
     ctx->windowMoves += 1;
-    int32_t got = readWholeBlock(ctx, 0);
-    // Only the bytes that the read left alone are cleared: a block is read
+    int32_t got = readWholeChunk(ctx, 0);
+    // Only the bytes that the read left alone are cleared: a chunk is read
     // for every table row and most fill the window.
     int32_t filled = got > 0 ? got : 0;
     std::memset(ctx->window + filled, 0, sizeof ctx->window - static_cast<size_t>(filled));
     return got;
 }
 
-int32_t readBlockAndPosition(ReaderContext *ctx) {
-    int32_t got = readBlock(ctx);
+int32_t readChunkAndPosition(ReaderContext *ctx) {
+    int32_t got = readChunk(ctx);
     if (got > 0) {
         ctx->readPos = 0;
         ctx->valuePos = 0;
@@ -289,11 +289,11 @@ int32_t readBlockAndPosition(ReaderContext *ctx) {
     return got;
 }
 
-int32_t readNextBlockKeeping(ReaderContext *ctx, int32_t keep) {
-    int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd);
+int32_t readNextChunkKeeping(ReaderContext *ctx, int32_t keep) {
+    int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kInputWindowSize ? kInputWindowSize : ctx->dataEnd);
     keep = keep < 0 ? 0 : (keep > end ? end : keep);
-    if (keep >= kWindowSize) {
-        keep = kWindowSize - 1; // always room to read on
+    if (keep >= kInputWindowSize) {
+        keep = kInputWindowSize - 1; // always room to read on
     }
     int32_t got = shiftAndTopUp(ctx, end - keep);
     if (got <= 0) {
@@ -304,7 +304,7 @@ int32_t readNextBlockKeeping(ReaderContext *ctx, int32_t keep) {
 
 int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from) {
     ctx->windowMoves += 1;
-    int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd);
+    int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kInputWindowSize ? kInputWindowSize : ctx->dataEnd);
     from = from < 0 ? 0 : (from > end ? end : from);
     int32_t kept = end - from;
     if (kept > 0 && from > 0) {
@@ -316,8 +316,8 @@ int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from) {
 
     int32_t total = 0;
     int32_t last = 0;
-    while (ctx->dataEnd < kWindowSize) {
-        last = streamRead(ctx, ctx->window + ctx->dataEnd, kWindowSize - ctx->dataEnd);
+    while (ctx->dataEnd < kInputWindowSize) {
+        last = streamRead(ctx, ctx->window + ctx->dataEnd, kInputWindowSize - ctx->dataEnd);
         if (last <= 0) {
             break;
         }
@@ -348,7 +348,7 @@ struct MarkerSearch {
 
     // The first occurrence in the window's data from `from` on, or kNoPosition.
     int32_t find(const ReaderContext *ctx, int32_t from) const {
-        int32_t end = ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd;
+        int32_t end = ctx->dataEnd > kInputWindowSize ? kInputWindowSize : ctx->dataEnd;
         int32_t n = static_cast<int32_t>(text.size());
         if (from < 0) {
             from = 0;
@@ -376,7 +376,7 @@ constexpr size_t kLongestMarker = 255;
 // writes angle brackets as caret pairs): each "<" found is tried against
 // every marker, the first of them winning where two match.
 MarkerMatch findTagMarker(const ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers) {
-    int32_t end = ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd;
+    int32_t end = ctx->dataEnd > kInputWindowSize ? kInputWindowSize : ctx->dataEnd;
     const char *w = ctx->window;
     // Most lines begin with a tag, so a "<" alone is no news: the search
     // looks for "<" together with a byte that follows it in some marker.
@@ -490,7 +490,7 @@ bool lookAheadFrom(ReaderContext *ctx, int32_t p) {
     if (streamSeek(ctx, offset) == -1) {
         return false;
     }
-    readBlockAndPosition(ctx);
+    readChunkAndPosition(ctx);
     return true;
 }
 
@@ -500,7 +500,7 @@ bool endLookAhead(ReaderContext *ctx) {
 }
 
 int32_t findInWindow(const ReaderContext *ctx, int32_t from, std::string_view text) {
-    int32_t end = ctx->dataEnd > kWindowSize ? kWindowSize : ctx->dataEnd;
+    int32_t end = ctx->dataEnd > kInputWindowSize ? kInputWindowSize : ctx->dataEnd;
     if (from < 0) {
         from = 0;
     }

@@ -8,7 +8,7 @@
 //
 // Look-ahead: a part that must read beyond the window and come back saves
 // the window (saveWindow), notes the stream's offset in lookAheadPos, reads
-// blocks on its own, then restores the window and seeks back.  The helpers
+// chunks on its own, then restores the window and seeks back.  The helpers
 // at the end of this header do the bookkeeping.
 #pragma once
 
@@ -71,17 +71,17 @@ int32_t passBlanks(ReaderContext *ctx, int32_t p);
 // offset, reading on while the stream hands out less than asked.  Returns
 // the bytes read, or the stream's 0 or -1 (and sets parseState) when it gave
 // nothing.  Does not touch the positions.
-int32_t readBlock(ReaderContext *ctx);
+int32_t readChunk(ReaderContext *ctx);
 
-// readBlock, then on success sets readPos and valuePos to 0 and dataEnd to
+// readChunk, then on success sets readPos and valuePos to 0 and dataEnd to
 // the bytes read.  Returns the stream's result.
-int32_t readBlockAndPosition(ReaderContext *ctx);
+int32_t readChunkAndPosition(ReaderContext *ctx);
 
 // Reads the next bytes of the stream after keeping the last `keep` bytes of
 // the window's data at its start, so that a marker that straddles two
-// blocks is found whole.  Positions: readPos and valuePos 0, dataEnd behind
-// the data.  Returns the stream's result (parseState as readBlock).
-int32_t readNextBlockKeeping(ReaderContext *ctx, int32_t keep);
+// chunks is found whole.  Positions: readPos and valuePos 0, dataEnd behind
+// the data.  Returns the stream's result (parseState as readChunk).
+int32_t readNextChunkKeeping(ReaderContext *ctx, int32_t keep);
 
 // Gives up the window's data before `from`, moves the rest to the window
 // start and reads on until the window is full or the input ends.  readPos
@@ -113,7 +113,7 @@ inline int32_t streamOffsetOf(const ReaderContext *ctx, int32_t p, int32_t strea
 // Look-ahead bookkeeping.  begin: saveWindow and tell into lookAheadPos
 // (false when tell fails).  lookAheadFrom: seek to the stream offset of
 // position p of the saved window (computed from lookAheadPos, so it may be
-// called again after other blocks were read) and read a block there (false
+// called again after other chunks were read) and read a chunk there (false
 // when the seek fails; a read of nothing is not a failure: check
 // parseState).  end: restoreWindow and seek back to lookAheadPos (false when
 // that fails).

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/host_calls.h"
+#include "scanner/attributes.h"
 
 namespace aw {
 
@@ -15,9 +16,6 @@ inline constexpr std::string_view kBeginKeyword = "*BEGIN";
 inline constexpr std::string_view kPageSizeLine = "AG_PAGESIZE";
 inline constexpr int32_t kPageSizeLineKind = 2;
 
-// Whether the object's data begins with the graphics start line.
-enum StartLine : int32_t { kStartLineUnknown = 0, kStartLineYes = 1, kStartLineNo = 2 };
-
 GraphicsSubStream *asObject(void *object) { return static_cast<GraphicsSubStream *>(object); }
 
 // The object's index from its name: decimal digits only, as the Picture
@@ -26,14 +24,12 @@ int32_t objectIndex(const char *name) {
     if (name == nullptr || name[0] == 0) {
         return -1;
     }
-    int64_t value = 0;
-    for (const char *p = name; *p != 0; ++p) {
-        if (*p < '0' || *p > '9' || value > INT32_MAX / 10) {
-            return -1;
-        }
-        value = value * 10 + (*p - '0');
+    std::string_view text(name);
+    ParsedInteger index = parseInteger(text, {.plusSign = false});
+    if (index.digitsAt != 0 || index.end != text.size() || index.exceedsInt32) {
+        return -1;
     }
-    return value > INT32_MAX ? -1 : static_cast<int32_t>(value);
+    return index.value;
 }
 
 // The object the sub-stream stands for, or null.
@@ -74,10 +70,10 @@ int32_t readObjectData(ReaderContext *ctx, const EmbeddedObject &entry, int32_t 
     return got;
 }
 
-// Whether the data begins with the graphics start line: kStartLineYes or
-// kStartLineNo, or kStartLineUnknown when the stream failed.
-int32_t checkStartLine(ReaderContext *ctx, EmbeddedObject &entry) {
-    if (entry.startLine == kStartLineUnknown) {
+// Whether the data begins with the graphics start line: Present or
+// Absent, or Unknown when the stream failed.
+GraphicsStartLine checkStartLine(ReaderContext *ctx, EmbeddedObject &entry) {
+    if (entry.startLine == GraphicsStartLine::Unknown) {
         char head[kStartLine.size()] = {};
         int32_t want = static_cast<int32_t>(kStartLine.size());
         // A stream may deliver fewer bytes than asked for: read on until
@@ -86,15 +82,16 @@ int32_t checkStartLine(ReaderContext *ctx, EmbeddedObject &entry) {
         while (entry.dataLength >= want && got < want) {
             int32_t piece = readObjectData(ctx, entry, got, head + got, want - got);
             if (piece < 0) {
-                return kStartLineUnknown; // try again at the next read
+                return GraphicsStartLine::Unknown; // try again at the next read
             }
             if (piece == 0) {
                 break;
             }
             got += piece;
         }
-        entry.startLine =
-            got == want && std::string_view(head, kStartLine.size()) == kStartLine ? kStartLineYes : kStartLineNo;
+        entry.startLine = got == want && std::string_view(head, kStartLine.size()) == kStartLine
+                              ? GraphicsStartLine::Present
+                              : GraphicsStartLine::Absent;
     }
     return entry.startLine;
 }
@@ -158,13 +155,13 @@ int32_t subStreamRead(void *object, void *buffer, int32_t count) {
     int32_t want = count < available ? count : available;
     bool rewrite = false;
     if (entry->position < static_cast<int32_t>(kBeginKeyword.size())) {
-        int32_t startLine = checkStartLine(ctx, *entry);
-        if (startLine == kStartLineUnknown) {
+        GraphicsStartLine startLine = checkStartLine(ctx, *entry);
+        if (startLine == GraphicsStartLine::Unknown) {
             // Without knowing the start line the bytes might go out
             // unrewritten: the read fails as the stream did.
             return -1;
         }
-        rewrite = startLine == kStartLineYes;
+        rewrite = startLine == GraphicsStartLine::Present;
     }
     int32_t got = readObjectData(ctx, *entry, entry->position, buffer, want);
     if (got > 0) {

@@ -19,7 +19,7 @@ inline constexpr uint32_t kOkButtonNoIcon = 0;
 
 void reportMissingFile(ReaderContext *ctx, const char *path) {
     // The user is shown the whole path: a long one gets a text of its own
-    // size.  Only when that block is refused is the path cut to fit the
+    // size.  Only when that memory is refused is the path cut to fit the
     // usual text, which always ends within it.
     char usual[kMessageTextSize] = {};
     size_t length = std::strlen(path);
@@ -27,8 +27,8 @@ void reportMissingFile(ReaderContext *ctx, const char *path) {
     char *text = usual;
     size_t capacity = sizeof usual;
     if (needed > capacity && needed <= UINT32_MAX) {
-        if (auto *block = static_cast<char *>(allocateBlock(ctx, static_cast<uint32_t>(needed)))) {
-            text = block;
+        if (auto *memory = static_cast<char *>(allocateMemory(ctx, static_cast<uint32_t>(needed)))) {
+            text = memory;
             capacity = needed;
         }
     }
@@ -39,7 +39,7 @@ void reportMissingFile(ReaderContext *ctx, const char *path) {
     text[kMissingFileText.size() + kept] = 0;
     showMessageBox(ctx->hostServices, text, kMissingFileCaption, kOkButtonNoIcon);
     if (text != usual) {
-        releaseBlock(ctx, text);
+        releaseMemory(ctx, text);
     }
 }
 
@@ -62,7 +62,7 @@ int32_t activateHotspot(ReaderContext *ctx, int32_t linkNumber) {
     if (link.jumpTarget != nullptr && services != nullptr && services->jump != nullptr) {
         services->jump(services, link.jumpTarget);
     }
-    // The window is handed the path the document gives, whole, however
+    // The host window is handed the path the document gives, whole, however
     // long: a copy cut to a fixed size would name another file.
     if (link.fileTarget != nullptr && linkFileToOpen(ctx, link.fileTarget)) {
         sendOpenFileMessage(services, link.fileTarget);

@@ -24,13 +24,13 @@ int32_t blockOffset(const ReaderContext *ctx, int32_t number) {
 } // namespace
 
 int32_t saveFlowState(ReaderContext *ctx) {
-    auto *saved = static_cast<SavedFlowState *>(allocateBlock(ctx, sizeof(SavedFlowState)));
+    auto *saved = static_cast<SavedFlowState *>(allocateMemory(ctx, sizeof(SavedFlowState)));
     if (saved == nullptr) {
         return 0;
     }
     int32_t at = streamTell(ctx);
     if (at == -1) {
-        releaseBlock(ctx, saved);
+        releaseMemory(ctx, saved);
         return 0;
     }
     std::memset(static_cast<void *>(saved), 0, sizeof *saved);
@@ -82,7 +82,7 @@ int32_t restoreFlowState(ReaderContext *ctx) {
     ctx->pendingFootnotes = saved->pendingFootnotes;
     ctx->nextFootnote = saved->nextFootnote;
     if (streamSeek(ctx, saved->streamPos) == -1) {
-        return 0; // the state stays restored; the save block stays for another close
+        return 0; // the state stays restored; the saved state stays for another close
     }
     releaseAndClear(ctx, ctx->savedFlow);
     return 1;
@@ -100,7 +100,7 @@ int32_t openSecondaryStream(ReaderContext *ctx, int32_t kind, int32_t number) {
     if (saveFlowState(ctx) == 0) {
         return AW_FAILED;
     }
-    if (streamSeek(ctx, offset) == -1 || readBlockAndPosition(ctx) <= 0) {
+    if (streamSeek(ctx, offset) == -1 || readChunkAndPosition(ctx) <= 0) {
         // The main flow's state comes straight back.
         restoreFlowState(ctx);
         return AW_FAILED;

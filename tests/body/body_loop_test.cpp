@@ -93,7 +93,7 @@ TEST(BodyLoop, SectionChangeClosesAndOpensColumns) {
     Flow f("<section next_page>\n<section>\n<end_flow>\n", INT32_MAX, 2);
     aw::SectionRecord next = flow_harness::section(3);
     next.newPage = 1;
-    auto *list = static_cast<aw::SectionRecord *>(aw::allocateBlock(f.ctx, 2 * sizeof(aw::SectionRecord)));
+    auto *list = static_cast<aw::SectionRecord *>(aw::allocateMemory(f.ctx, 2 * sizeof(aw::SectionRecord)));
     list[0] = f.ctx->currentSection;
     list[1] = next;
     f.ctx->sections = list;
@@ -102,8 +102,9 @@ TEST(BodyLoop, SectionChangeClosesAndOpensColumns) {
     f.ctx->reading.columnsOpen = 1;
     f.ctx->reading.currentColumn = 1;
 
-    Records expected =
-        concat({{"ColumnChange(0)", "PageBreak"}, flow_harness::announced(next, 3), {"Columns(3,0,720)"}});
+    Records expected = concat({{"ColumnChange(0)", "PageBreak"},
+                               flow_harness::announced(next, aw::Announcement::AllPages),
+                               {"Columns(3,0,720)"}});
     // The second section tag finds no section left: nothing.
     EXPECT_EQ(f.fill().records, expected);
     EXPECT_EQ(f.ctx->currentSection.columnCount, 3);
@@ -114,18 +115,18 @@ TEST(BodyLoop, SectionChangeClosesAndOpensColumns) {
 TEST(BodyLoop, TagsWithoutRecordsOfTheirOwn) {
     Flow f("a line without a tag\n   <not_a_tag here>\n<picture \"p.gif\" width:10>\n<Globals>\n"
            "<T \"a\">\n<E_F>\n<page_break>\n<end_flow>\n");
-    f.ctx->reading.linkOpen = 1;
+    f.ctx->reading.linkOpen = true;
     // The picture is outside an object field; the field end closes the link.
     EXPECT_EQ(f.fill().records, (Records{"T\"a\"", "LinkEnd", "PageBreak"}));
-    EXPECT_EQ(f.ctx->reading.linkOpen, 0);
+    EXPECT_FALSE(f.ctx->reading.linkOpen);
 }
 
 TEST(BodyLoop, TextAfterAPageNumberInstructionBecomesAPageNumberField) {
     Flow f("<T \"12\">\n<T \"x\">\n<end_flow>\n");
-    f.ctx->reading.pageNumberPending = 1;
+    f.ctx->reading.pageNumberPending = true;
     f.ctx->currentSection.pageNumberFormat = 2;
     EXPECT_EQ(f.fill().records, (Records{"Field(3,2)", "Filler*20", "T\"x\""}));
-    EXPECT_EQ(f.ctx->reading.pageNumberPending, 0);
+    EXPECT_FALSE(f.ctx->reading.pageNumberPending);
 }
 
 TEST(BodyLoop, EachTextTagStartsFromTheParagraphStylesFont) {
@@ -138,10 +139,11 @@ TEST(BodyLoop, EachTextTagStartsFromTheParagraphStylesFont) {
 
 TEST(BodyLoop, AnnouncementsWaitForTheText) {
     Flow f("<page_break>\n<T \"a\">\n<end_flow>\n");
-    f.ctx->reading.oddAnnouncementPending = 1;
+    f.ctx->reading.oddAnnouncementPending = true;
     Call c = f.fill();
-    EXPECT_EQ(c.records, concat({{"PageBreak", "T\"a\""}, flow_harness::announced(f.ctx->currentSection, 3)}));
-    EXPECT_EQ(f.ctx->reading.oddAnnouncementPending, 0);
+    EXPECT_EQ(c.records, concat({{"PageBreak", "T\"a\""},
+                                 flow_harness::announced(f.ctx->currentSection, aw::Announcement::AllPages)}));
+    EXPECT_FALSE(f.ctx->reading.oddAnnouncementPending);
 }
 
 TEST(BodyLoop, TagsAfterATextTagAtTheEndOfTheInputAreRead) {

@@ -29,8 +29,9 @@ TEST(FillBuffer, FirstCallBeginsWithTheOpeningRecords) {
         Flow f("<T \"a\">\n<end_flow>\n", INT32_MAX, columns);
         f.ctx->reading.openingRecordsPending = 1;
         Records columnsRecord = columns > 1 ? Records{"Columns(2,0,720)"} : Records{};
-        Records expected =
-            concat({flow_harness::announced(f.ctx->currentSection, 0), columnsRecord, {"CharSet(7)", "T\"a\""}});
+        Records expected = concat({flow_harness::announced(f.ctx->currentSection, aw::Announcement::Opening),
+                                   columnsRecord,
+                                   {"CharSet(7)", "T\"a\""}});
         Call c = f.fill();
         EXPECT_EQ(c.result, AW_OK);
         EXPECT_EQ(c.records, expected);
@@ -47,7 +48,8 @@ TEST(FillBuffer, CallThatStartsFullWritesOnlyTheOpeningRecords) {
     f.ctx->reading.openingRecordsPending = 1;
     Call first = f.fill(aw::kOutputThreshold);
     EXPECT_EQ(first.result, AW_OK);
-    EXPECT_EQ(first.records, concat({flow_harness::announced(f.ctx->currentSection, 0), {"CharSet(7)"}}));
+    EXPECT_EQ(first.records,
+              concat({flow_harness::announced(f.ctx->currentSection, aw::Announcement::Opening), {"CharSet(7)"}}));
     Call second = f.fill();
     EXPECT_EQ(second.records, Records{"T\"a\""});
     EXPECT_EQ(second.percent, 100);
@@ -198,7 +200,7 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Flow f(document, chunk);
         f.ctx->reading.openingRecordsPending = 1;
-        f.ctx->reading.oddAnnouncementPending = 1;
+        f.ctx->reading.oddAnnouncementPending = true;
         std::vector<Call> calls = f.fillToEnd();
         ASSERT_GE(calls.size(), 3u);
         for (const Call &c : calls) {
@@ -206,7 +208,7 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
         }
         Records all = joined(calls);
         // The tag's formatting comes before its text.
-        Records head = concat({flow_harness::announced(f.ctx->currentSection, 0),
+        Records head = concat({flow_harness::announced(f.ctx->currentSection, aw::Announcement::Opening),
                                {"CharSet(7)", "Attr(8001)"},
                                {"Colour(ff)", "Font(0,11)"}});
         ASSERT_GT(all.size(), head.size());
@@ -220,9 +222,10 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
             }
         }
         EXPECT_EQ(harness::joinedText(all), expectedText);
-        Records tail = concat({{"Attr(1)"}, flow_harness::announced(f.ctx->currentSection, 3), {"ParEnd"}});
+        Records tail = concat(
+            {{"Attr(1)"}, flow_harness::announced(f.ctx->currentSection, aw::Announcement::AllPages), {"ParEnd"}});
         EXPECT_EQ(Records(all.end() - static_cast<long>(tail.size()), all.end()), tail);
-        EXPECT_EQ(f.ctx->reading.oddAnnouncementPending, 0);
+        EXPECT_FALSE(f.ctx->reading.oddAnnouncementPending);
         if (reference.empty()) {
             reference = all;
         } else {
@@ -233,12 +236,12 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
 
 TEST(FillBuffer, AnnouncementAfterALongTextWaitsForItsEnd) {
     Flow f("<T \"" + std::string(100000, 'z') + "\">\n<end_flow>\n");
-    f.ctx->reading.oddAnnouncementPending = 1;
+    f.ctx->reading.oddAnnouncementPending = true;
     Call first = f.fill();
     EXPECT_EQ(f.ctx->reading.textContinuation.active, 1);
-    EXPECT_EQ(f.ctx->reading.oddAnnouncementPending, 1);
+    EXPECT_TRUE(f.ctx->reading.oddAnnouncementPending);
     f.fillToEnd();
-    EXPECT_EQ(f.ctx->reading.oddAnnouncementPending, 0);
+    EXPECT_FALSE(f.ctx->reading.oddAnnouncementPending);
     EXPECT_EQ(f.ctx->reading.parseState, aw::kEndOfFlow);
 }
 

@@ -27,7 +27,7 @@ inline aw::SectionRecord section(int32_t columns) {
 }
 
 // The records one header/footer announcement writes for a section.
-inline Records announced(const aw::SectionRecord &s, int32_t mode) {
+inline Records announced(const aw::SectionRecord &s, aw::Announcement mode) {
     harness::Reader twin("");
     twin.ctx->currentSection = s;
     aw::announceHeaderFooter(twin.ctx, mode);

@@ -34,7 +34,7 @@ void runField(InternalContext &t) {
             ASSERT_EQ(aw::emitFieldValue(ctx), 1);
             return;
         }
-        if (ctx->reading.fieldKind != 0) {
+        if (ctx->reading.fieldKind != aw::FieldKind::Ordinary) {
             ASSERT_EQ(aw::examineFieldInstruction(ctx), 1);
         } else {
             ASSERT_EQ(aw::skipToTagLine(ctx), 1);
@@ -118,21 +118,21 @@ TEST(Fields, OtherTypedFieldsShowTheirValue) {
 TEST(Fields, AttributelessStartWithPageNumberInstruction) {
     InternalContext t("<S_F>\n<T \"page_number\">\n<FV>\n<T \"1\">\n<E_F>\n");
     runField(t);
-    EXPECT_EQ(t.ctx->reading.pageNumberPending, 1);
+    EXPECT_TRUE(t.ctx->reading.pageNumberPending);
     EXPECT_TRUE(t.output().empty()); // the page number comes with the next text tag
 }
 
 TEST(Fields, AttributelessStartWithOtherInstruction) {
     InternalContext t("<S_F>\n<T \"page_numbers\">\n<FV>\n<T \"1\">\n<E_F>\n");
     runField(t);
-    EXPECT_EQ(t.ctx->reading.pageNumberPending, 0);
+    EXPECT_FALSE(t.ctx->reading.pageNumberPending);
 }
 
 TEST(Fields, LaterAttributesOverrideEarlierOnes) {
     InternalContext t("<S_F fieldtype:19 outdated >\n<FV>\n");
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
     ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
-    EXPECT_EQ(t.ctx->reading.fieldKind, 1);
+    EXPECT_EQ(t.ctx->reading.fieldKind, aw::FieldKind::DateCandidate);
     EXPECT_EQ(t.ctx->reading.fieldType, 19);
 }
 
@@ -140,8 +140,8 @@ TEST(Fields, DigitBeforeTheTagEndDoesNotSwallowTheNextLine) {
     InternalContext t("<S_F doctype:201>\n<S_F fieldtype:19 >\n");
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
     ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
-    EXPECT_EQ(t.ctx->reading.pictureEnabled, 1);
-    EXPECT_EQ(t.ctx->reading.pictureIsObject, 1);
+    EXPECT_TRUE(t.ctx->reading.pictureEnabled);
+    EXPECT_TRUE(t.ctx->reading.pictureIsObject);
     EXPECT_EQ(t.ctx->reading.fieldType, -1);
     ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
     EXPECT_EQ(t.nextTag(), aw::kTagSF);
@@ -150,10 +150,10 @@ TEST(Fields, DigitBeforeTheTagEndDoesNotSwallowTheNextLine) {
 TEST(Fields, DoctypeDecidesWhetherPicturesAreTranslated) {
     struct Case {
         int doctype;
-        int enabled;
-        int isObject;
+        bool enabled;
+        bool isObject;
     };
-    for (Case c : {Case{200, 0, 0}, Case{203, 0, 0}, Case{201, 1, 1}, Case{5, 1, 0}}) {
+    for (Case c : {Case{200, false, false}, Case{203, false, false}, Case{201, true, true}, Case{5, true, false}}) {
         InternalContext t("<S_F doctype:" + std::to_string(c.doctype) + " >\n");
         ASSERT_EQ(t.nextTag(), aw::kTagSF);
         ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
@@ -167,7 +167,7 @@ TEST(Fields, StartTagOverTwoLinesAppliesOnlyTheFirstLine) {
         InternalContext t("<S_F outdated\n fieldtype:19 <x> >\n<T \"next\">\n", chunk);
         ASSERT_EQ(t.nextTag(), aw::kTagSF);
         ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
-        EXPECT_EQ(t.ctx->reading.fieldKind, 1) << chunk;
+        EXPECT_EQ(t.ctx->reading.fieldKind, aw::FieldKind::DateCandidate) << chunk;
         EXPECT_EQ(t.ctx->reading.fieldType, -1) << chunk;
         // Reading goes on right after the tag's closing ">".
         ASSERT_EQ(aw::skipToTagLine(t.ctx), 1) << chunk;
@@ -204,7 +204,7 @@ TEST(Hyperlinks, TargetsLoseTheirEscapes) {
     EXPECT_STREQ(t.ctx->links[0].jumpTarget, "#intro");
     ASSERT_NE(t.ctx->links[0].fileTarget, nullptr);
     EXPECT_STREQ(t.ctx->links[0].fileTarget, "c:\\docs\\a.aw");
-    EXPECT_EQ(t.ctx->reading.linkOpen, 1);
+    EXPECT_TRUE(t.ctx->reading.linkOpen);
     auto lines = t.outputLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Hyperlink start #1 colour=0x000000 style=0");
@@ -244,7 +244,7 @@ TEST(Hyperlinks, NumberedInDocumentOrderWithTheOpenFlagsColour) {
     InternalContext t(doc);
     t.ctx->hyperlinkColour = 0x990000;
     runField(t);
-    t.ctx->reading.linkOpen = 0;
+    t.ctx->reading.linkOpen = false;
     ASSERT_TRUE(t.advanceTo(aw::kTagEF));
     ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
     runField(t);
@@ -316,7 +316,7 @@ TEST(FootnoteReferences, ARefusedListDropsTheReferenceAndGoesOn) {
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
     EXPECT_EQ(aw::readFieldAttributes(t.ctx), 1);
     EXPECT_EQ(t.ctx->footnoteCount, 0);
-    EXPECT_EQ(t.ctx->reading.fieldKind, 1); // the attributes after it still count
+    EXPECT_EQ(t.ctx->reading.fieldKind, aw::FieldKind::DateCandidate); // the attributes after it still count
 }
 
 } // namespace

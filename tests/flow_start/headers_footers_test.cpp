@@ -160,13 +160,13 @@ struct Announcer {
 
     // What the body loop does after a text tag.
     void afterText() {
-        if (ctx->reading.evenAnnouncementPending != 0) {
-            aw::announceHeaderFooter(ctx.get(), 2);
-            ctx->reading.evenAnnouncementPending = 0;
+        if (ctx->reading.evenAnnouncementPending) {
+            aw::announceHeaderFooter(ctx.get(), aw::Announcement::EvenPair);
+            ctx->reading.evenAnnouncementPending = false;
         }
-        if (ctx->reading.oddAnnouncementPending != 0) {
-            aw::announceHeaderFooter(ctx.get(), ctx->currentSection.evenPages != 0 ? 1 : 3);
-            ctx->reading.oddAnnouncementPending = 0;
+        if (ctx->reading.oddAnnouncementPending) {
+            aw::announceHeaderFooter(ctx.get(), aw::oddPairOf(ctx->currentSection));
+            ctx->reading.oddAnnouncementPending = false;
         }
     }
 
@@ -203,7 +203,7 @@ class Opening : public testing::TestWithParam<OpeningCase> {};
 TEST_P(Opening, TheFirstSectionIsAnnouncedInSteps) {
     const OpeningCase &c = GetParam();
     Announcer a(c.firstPage, c.evenPages);
-    aw::announceHeaderFooter(a.ctx.get(), 0);
+    aw::announceHeaderFooter(a.ctx.get(), aw::Announcement::Opening);
     EXPECT_EQ(a.records(), c.atStart);
     auto expected = c.atStart;
     a.afterText();
@@ -224,18 +224,18 @@ INSTANTIATE_TEST_SUITE_P(HeadersFooters, Opening,
 
 TEST(HeadersFooters, ModesOneToThreeAndOthers) {
     Announcer even(1, 1);
-    aw::announceHeaderFooter(even.ctx.get(), 1); // the first-page pair only at the start
-    EXPECT_EQ(even.ctx->reading.evenAnnouncementPending, 1);
-    EXPECT_EQ(even.ctx->reading.oddAnnouncementPending, 0);
-    aw::announceHeaderFooter(even.ctx.get(), 3);
-    aw::announceHeaderFooter(even.ctx.get(), 2);
-    aw::announceHeaderFooter(even.ctx.get(), 4);
-    aw::announceHeaderFooter(even.ctx.get(), -1);
+    aw::announceHeaderFooter(even.ctx.get(), aw::Announcement::NewSection); // the first-page pair only at the start
+    EXPECT_TRUE(even.ctx->reading.evenAnnouncementPending);
+    EXPECT_FALSE(even.ctx->reading.oddAnnouncementPending);
+    aw::announceHeaderFooter(even.ctx.get(), aw::Announcement::AllPages);
+    aw::announceHeaderFooter(even.ctx.get(), aw::Announcement::EvenPair);
+    aw::announceHeaderFooter(even.ctx.get(), static_cast<aw::Announcement>(4)); // none of the pairs
+    aw::announceHeaderFooter(even.ctx.get(), static_cast<aw::Announcement>(-1));
     EXPECT_EQ(even.records(), (std::vector<std::vector<int32_t>>{{1, 30, 31}, {2, 30, 31}, {0, 20, 21}}));
 
     Announcer plain(0, 0);
-    aw::announceHeaderFooter(plain.ctx.get(), 1);
-    EXPECT_EQ(plain.ctx->reading.evenAnnouncementPending, 0);
+    aw::announceHeaderFooter(plain.ctx.get(), aw::Announcement::NewSection);
+    EXPECT_FALSE(plain.ctx->reading.evenAnnouncementPending);
     EXPECT_EQ(plain.records(), (std::vector<std::vector<int32_t>>{{2, 30, 31}}));
 }
 

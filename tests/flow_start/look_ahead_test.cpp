@@ -208,7 +208,7 @@ TEST_P(FlowStartState, TheLookAheadPutsEverythingBack) {
     const std::string doc = mixedDocument();
     UpToFlowStart withLookAhead(doc, GetParam());
     UpToFlowStart plain(doc, GetParam());
-    std::vector<char> before(withLookAhead.ctx->window, withLookAhead.ctx->window + aw::kWindowSize);
+    std::vector<char> before(withLookAhead.ctx->window, withLookAhead.ctx->window + aw::kInputWindowSize);
     int32_t readPosBefore = withLookAhead.ctx->readPos;
     int32_t dataEndBefore = withLookAhead.ctx->dataEnd;
 
@@ -218,7 +218,7 @@ TEST_P(FlowStartState, TheLookAheadPutsEverythingBack) {
     ReaderContext *b = plain.ctx;
     EXPECT_EQ(a->sectionCount, 14);
     EXPECT_EQ(a->objectCount, 4);
-    EXPECT_EQ(std::memcmp(a->window, b->window, aw::kWindowSize), 0);
+    EXPECT_EQ(std::memcmp(a->window, b->window, aw::kInputWindowSize), 0);
     EXPECT_EQ(a->readPos, b->readPos);
     EXPECT_EQ(a->dataEnd, b->dataEnd);
     EXPECT_EQ(a->valuePos, b->valuePos);

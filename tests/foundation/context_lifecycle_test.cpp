@@ -43,7 +43,7 @@ TEST(ContextLifecycle, FreeReleasesEveryBlockInOrder) {
     TestSession s;
     ASSERT_TRUE(s.allocate());
     ReaderContext *ctx = s.context();
-    auto block = [&](uint32_t size) { return aw::allocateBlock(ctx, size); };
+    auto block = [&](uint32_t size) { return aw::allocateMemory(ctx, size); };
     ctx->styles = static_cast<aw::StyleRecord *>(block(sizeof(aw::StyleRecord)));
     ctx->currentStyle = static_cast<aw::StyleRecord *>(block(sizeof(aw::StyleRecord)));
     ctx->textScratch = static_cast<uint8_t *>(block(2500));

@@ -143,7 +143,7 @@ Harness::Harness() : ctx_(std::make_unique<ReaderContext>()), output_(AW_MAX_FIL
 }
 
 Harness::~Harness() {
-    aw::releaseContextBlocks(ctx_.get());
+    aw::releaseContextMemory(ctx_.get());
     EXPECT_EQ(allocator_.live, 0) << "blocks not released";
 }
 
@@ -322,7 +322,7 @@ std::vector<std::string> runParagraphs(Harness &h, bool newCallPerParagraph, int
         }
         ctx->readPos = end;
         if (tag == aw::kTagT || tag == aw::kTagText) {
-            if (ctx->reading.paragraphStarted == 0 && aw::startParagraph(ctx, aw::kParagraphLookAhead) == 0) {
+            if (ctx->reading.paragraphStarted == 0 && aw::startParagraph(ctx, aw::ParagraphStart::LookAhead) == 0) {
                 if (result != nullptr) {
                     *result = 0;
                 }
@@ -334,7 +334,7 @@ std::vector<std::string> runParagraphs(Harness &h, bool newCallPerParagraph, int
             if (ctx->reading.paragraphStarted != 0) {
                 ctx->reading.paragraphStarted = 0;
             } else {
-                aw::startParagraph(ctx, aw::kParagraphDirect);
+                aw::startParagraph(ctx, aw::ParagraphStart::Direct);
             }
             if (ctx->currentStyle != nullptr && ctx->currentStyle->borderHandle != -1) {
                 ctx->outMark = ctx->outPos;

@@ -27,7 +27,7 @@ struct WindowState {
 
 WindowState snapshot(Harness &h) {
     ReaderContext *c = h.ctx();
-    return {std::vector<char>(c->window, c->window + aw::kWindowSize),
+    return {std::vector<char>(c->window, c->window + aw::kInputWindowSize),
             c->readPos,
             c->dataEnd,
             c->valuePos,
@@ -77,7 +77,7 @@ TEST(ParagraphLookAhead, PutsWindowPositionsAndStreamBackExactly) {
             h.readFirstLineAndPassKeyword();
             WindowState before = snapshot(h);
 
-            EXPECT_EQ(aw::startParagraph(h.ctx(), aw::kParagraphLookAhead), c.result);
+            EXPECT_EQ(aw::startParagraph(h.ctx(), aw::ParagraphStart::LookAhead), c.result);
 
             EXPECT_TRUE(snapshot(h) == before);
             EXPECT_EQ(h.ctx()->reading.parseState, aw::kRunning);
@@ -109,7 +109,7 @@ TEST(ParagraphLookAhead, TellOrSeekFailureReturnsZero) {
         h.stream().failTell = c.failTell;
         h.stream().failSeekNumber = c.failSeek;
 
-        EXPECT_EQ(aw::startParagraph(h.ctx(), aw::kParagraphLookAhead), 0);
+        EXPECT_EQ(aw::startParagraph(h.ctx(), aw::ParagraphStart::LookAhead), 0);
 
         WindowState after = snapshot(h);
         EXPECT_EQ(after.bytes, before.bytes);
@@ -129,7 +129,7 @@ TEST(ParagraphLookAhead, FollowingRefillReadsOnAfterTheOldDataEnd) {
     addStandardSheet(h);
     h.load("<T \"a\">\n<T \"second\">\n<P \"Indented\">\n", 5);
     h.readFirstLineAndPassKeyword();
-    ASSERT_EQ(aw::startParagraph(h.ctx(), aw::kParagraphLookAhead), 1);
+    ASSERT_EQ(aw::startParagraph(h.ctx(), aw::ParagraphStart::LookAhead), 1);
     ASSERT_EQ(aw::skipToTagLine(h.ctx()), 1);
     ReaderContext *c = h.ctx();
     std::string line(c->window + c->readPos, static_cast<size_t>(c->dataEnd - c->readPos));

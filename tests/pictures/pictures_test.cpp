@@ -20,12 +20,12 @@ namespace {
 
 using awtest::ReaderFixture;
 
-constexpr int32_t kDocType201 = 1; // pictureIsObject: the field's doctype was 201
-constexpr int32_t kDocTypeFile = 0;
+constexpr bool kDocType201 = true; // pictureIsObject: the field's doctype was 201
+constexpr bool kDocTypeFile = false;
 
 // The document's embedded objects, as the flow start lists them.
 void listObjects(ReaderContext *ctx, std::initializer_list<const char *> names) {
-    ctx->objects = static_cast<aw::EmbeddedObject *>(aw::allocateBlock(ctx, 10 * sizeof(aw::EmbeddedObject)));
+    ctx->objects = static_cast<aw::EmbeddedObject *>(aw::allocateMemory(ctx, 10 * sizeof(aw::EmbeddedObject)));
     ASSERT_NE(ctx->objects, nullptr);
     ctx->objectCapacity = 10;
     for (const char *name : names) {
@@ -41,11 +41,11 @@ protected:
 
     // Loads the tag line and the line after it, lists three objects and
     // positions readPos just past the keyword "picture".
-    void atPicture(const std::string &tag, int32_t formatVersion, int32_t isObject) {
+    void atPicture(const std::string &tag, int32_t formatVersion, bool isObject) {
         f.load(tag + "\n<T \"next\">\n", GetParam());
         listObjects(f.ctx, {"first", "second", "Chart3"});
         f.ctx->formatVersion = formatVersion;
-        f.ctx->reading.pictureEnabled = 1;
+        f.ctx->reading.pictureEnabled = true;
         f.ctx->reading.pictureIsObject = isObject;
         ASSERT_EQ(f.matchNextTag(), aw::kTagPicture);
     }
@@ -98,7 +98,7 @@ TEST_P(Pictures, EmbeddedObjects) {
         g.load(std::string(c.tag) + "\n<T \"next\">\n", GetParam());
         listObjects(g.ctx, {"first", "second", "Chart3"});
         g.ctx->formatVersion = c.formatVersion;
-        g.ctx->reading.pictureEnabled = 1;
+        g.ctx->reading.pictureEnabled = true;
         g.ctx->reading.pictureIsObject = kDocType201;
         ASSERT_EQ(g.matchNextTag(), aw::kTagPicture) << c.tag;
         EXPECT_EQ(aw::handlePicture(g.ctx), 1) << c.tag;
@@ -130,7 +130,7 @@ TEST_P(Pictures, PictureKnownByItsName) {
     ReaderFixture g;
     g.load("<picture \"Chart3\" width:500 height:250>\n", GetParam());
     listObjects(g.ctx, {"first", "second", "Chart3"});
-    g.ctx->reading.pictureEnabled = 1;
+    g.ctx->reading.pictureEnabled = true;
     ASSERT_EQ(g.matchNextTag(), aw::kTagPicture);
     EXPECT_EQ(aw::handlePicture(g.ctx), 1);
     EXPECT_EQ(g.described(), "Pic(Chart3,500,250,0)");
@@ -152,7 +152,7 @@ TEST_P(Pictures, ObjectPictureWhoseObjectIsMissing) {
         if (c.objects) {
             listObjects(g.ctx, {"first"});
         }
-        g.ctx->reading.pictureEnabled = 1;
+        g.ctx->reading.pictureEnabled = true;
         g.ctx->reading.pictureIsObject = kDocType201;
         ASSERT_EQ(g.matchNextTag(), aw::kTagPicture);
         EXPECT_EQ(aw::handlePicture(g.ctx), 0) << c.tag;

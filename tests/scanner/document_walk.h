@@ -63,7 +63,7 @@ private:
 
     int32_t value(char terminator, int32_t keepGreater) {
         char text[aw::kValueCapacity] = {};
-        int32_t result = aw::readValue(ctx_, text, terminator, keepGreater);
+        int32_t result = aw::readValue(ctx_, text, terminator, keepGreater != 0) == aw::ReadResult::Ok ? 1 : 0;
         log_ += " [" + std::to_string(result) + ":" + text;
         if (result == 1) {
             log_ += "@" + std::to_string(offset(ctx_->readPos));

@@ -116,7 +116,7 @@ TEST(Hardening, EachOperationOnAnOverLongLine) {
         StringStream s(text + " tail>\n");
         ScanContext ctx(s);
         char value[kValueCapacity] = "kept";
-        EXPECT_EQ(readValue(ctx, value, ' ', 0), 1);
+        EXPECT_EQ(readValue(ctx, value, ' ', false), ReadResult::Ok);
         EXPECT_STREQ(value, "kept");
         EXPECT_EQ(awtest::offsetOf(ctx, s, ctx->readPos), 20000);
     }
@@ -124,27 +124,27 @@ TEST(Hardening, EachOperationOnAnOverLongLine) {
         StringStream s(text);
         ScanContext ctx(s);
         char value[kValueCapacity] = "kept";
-        EXPECT_EQ(readValue(ctx, value, ' ', 0), 0);
+        EXPECT_EQ(readValue(ctx, value, ' ', false), ReadResult::EndOfInput);
         EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     }
 }
 
 TEST(Hardening, AFullBlockWithoutAnEndIsReadCleanly) {
-    StringStream s(std::string(kWindowSize, 'b'));
+    StringStream s(std::string(kInputWindowSize, 'b'));
     ScanContext ctx(s);
-    ASSERT_EQ(readBlockAndPosition(ctx), kWindowSize);
+    ASSERT_EQ(readChunkAndPosition(ctx), kInputWindowSize);
     EXPECT_EQ(findInWindow(ctx, 0, "bc"), kNoPosition);
     EXPECT_EQ(skipLine(ctx, 100), kNoPosition);
 
-    StringStream t(std::string(kWindowSize, 'b') + " c>\n");
+    StringStream t(std::string(kInputWindowSize, 'b') + " c>\n");
     ScanContext block(t);
-    ASSERT_EQ(readBlockAndPosition(block), kWindowSize);
+    ASSERT_EQ(readChunkAndPosition(block), kInputWindowSize);
     char value[kValueCapacity] = "kept";
     // The block's data holds no end of the value and fills the window: the
     // reader goes past it to the blank after it.
-    EXPECT_EQ(readValue(block, value, ' ', 0), 1);
+    EXPECT_EQ(readValue(block, value, ' ', false), ReadResult::Ok);
     EXPECT_STREQ(value, "kept");
-    EXPECT_EQ(awtest::offsetOf(block, t, block->readPos), kWindowSize);
+    EXPECT_EQ(awtest::offsetOf(block, t, block->readPos), kInputWindowSize);
 }
 
 TEST(Hardening, KeptDataAtTheWindowLimitNeverLoopsWithoutReading) {
@@ -157,7 +157,7 @@ TEST(Hardening, KeptDataAtTheWindowLimitNeverLoopsWithoutReading) {
     int refills = 0;
     while (refillWindow(ctx) != kNoPosition) {
         ASSERT_LT(++refills, 10000);
-        ASSERT_LE(ctx->dataEnd, kWindowSize);
+        ASSERT_LE(ctx->dataEnd, kInputWindowSize);
     }
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     EXPECT_EQ(ctx->dataEnd, static_cast<int32_t>(text.size()));
@@ -168,7 +168,7 @@ TEST(Hardening, ABulkLimitBeyondTheWindowReadsNoFurtherThanItsEnd) {
     ScanContext ctx(s);
     ctx->windowLimit = 100000;
     ASSERT_EQ(refillWindow(ctx), 0);
-    EXPECT_EQ(ctx->dataEnd, kWindowSize);
+    EXPECT_EQ(ctx->dataEnd, kInputWindowSize);
     EXPECT_TRUE(ctx.intact());
 }
 
@@ -185,7 +185,7 @@ TEST(Hardening, AStreamThatClaimsTooMuchIsAFailure) {
     EXPECT_EQ(refillWindow(ctx), kNoPosition);
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
     EXPECT_EQ(ctx->dataEnd, 0);
-    EXPECT_EQ(readBlock(ctx), -1);
+    EXPECT_EQ(readChunk(ctx), -1);
     std::free(ctx);
 }
 

@@ -101,8 +101,8 @@ struct ScanContext {
     // Nothing was written behind the window and the positions lie in it.
     bool intact() const {
         return ctx->hostHandle == kSentinel && ctx->inputStream != nullptr && 0 <= ctx->readPos &&
-               ctx->readPos <= ctx->dataEnd && ctx->dataEnd <= aw::kWindowSize && 0 <= ctx->valuePos &&
-               ctx->valuePos <= aw::kWindowSize;
+               ctx->readPos <= ctx->dataEnd && ctx->dataEnd <= aw::kInputWindowSize && 0 <= ctx->valuePos &&
+               ctx->valuePos <= aw::kInputWindowSize;
     }
 
     static inline void *const kSentinel = reinterpret_cast<void *>(static_cast<uintptr_t>(0x5eed5eed));

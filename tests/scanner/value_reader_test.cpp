@@ -25,8 +25,8 @@ struct ValueCase {
     std::string text;
     int32_t startAt; // document offset of the value's first character
     char terminator;
-    int32_t keepGreater;
-    int32_t result;
+    bool keepGreater;
+    ReadResult result;
     const char *value; // what the destination holds afterwards
     int32_t stopAt;    // document offset of readPos and valuePos; -1: not checked
 };
@@ -56,16 +56,16 @@ TEST_P(ReadValue, DeliversTheValueAndStopsOnItsEnd) {
 }
 
 const ValueCase kQuotingCases[] = {
-    ValueCase{"BlankEndsAnAttribute", "size:12 bold>\n", 0, ' ', 0, 1, "size:12", 7},
-    ValueCase{"QuotedBlanksStayInside", "face:\"Times New Roman\" size:12>\n", 0, ' ', 0, 1, "face:\"Times New Roman\"",
-              22},
-    ValueCase{"QuoteTerminatorEndsAString", "a b c\" rest>\n", 0, '"', 0, 1, "a b c", 5},
-    ValueCase{"GreaterEndsEvenInsideQuotes", "\"a>b\" c\n", 0, ' ', 0, 1, "\"a", 2},
-    ValueCase{"KeepGreaterCollectsIt", "a>b c\n", 0, ' ', 1, 1, "a>b", 3},
-    ValueCase{"KeepGreaterEndsAnEmptyValue", ">abc d\n", 0, ' ', 1, 1, kUntouched, 0},
-    ValueCase{"EmptyValueDeliversNothing", " x>\n", 0, ' ', 0, 1, kUntouched, 0},
-    ValueCase{"GreaterRightAway", ">\n", 0, ' ', 0, 1, kUntouched, 0},
-    ValueCase{"InputEndsInsideQuotes", "\"ab c", 0, ' ', 0, 0, "\"ab c", -1},
+    ValueCase{"BlankEndsAnAttribute", "size:12 bold>\n", 0, ' ', false, ReadResult::Ok, "size:12", 7},
+    ValueCase{"QuotedBlanksStayInside", "face:\"Times New Roman\" size:12>\n", 0, ' ', false, ReadResult::Ok,
+              "face:\"Times New Roman\"", 22},
+    ValueCase{"QuoteTerminatorEndsAString", "a b c\" rest>\n", 0, '"', false, ReadResult::Ok, "a b c", 5},
+    ValueCase{"GreaterEndsEvenInsideQuotes", "\"a>b\" c\n", 0, ' ', false, ReadResult::Ok, "\"a", 2},
+    ValueCase{"KeepGreaterCollectsIt", "a>b c\n", 0, ' ', true, ReadResult::Ok, "a>b", 3},
+    ValueCase{"KeepGreaterEndsAnEmptyValue", ">abc d\n", 0, ' ', true, ReadResult::Ok, kUntouched, 0},
+    ValueCase{"EmptyValueDeliversNothing", " x>\n", 0, ' ', false, ReadResult::Ok, kUntouched, 0},
+    ValueCase{"GreaterRightAway", ">\n", 0, ' ', false, ReadResult::Ok, kUntouched, 0},
+    ValueCase{"InputEndsInsideQuotes", "\"ab c", 0, ' ', false, ReadResult::EndOfInput, "\"ab c", -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Quoting, ReadValue,
@@ -73,15 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Quoting, ReadValue,
                          caseName);
 
 const ValueCase kEscapeCases[] = {
-    ValueCase{"BackslashQuoteGivesAQuote", "say \\\"hi\\\" now\" x>\n", 0, '"', 0, 1, "say \"hi\" now", 14},
-    ValueCase{"BackslashQuoteInABlankValue", "a:\\\"q b>\n", 0, ' ', 0, 1, "a:\"q", 5},
-    ValueCase{"LineFeedJoinsDroppingOneCharacter", "abc\\\n def\" x\n", 0, '"', 0, 1, "abcdef", 9},
-    ValueCase{"CarriageReturnLineFeedJoins", "abc\\\r\n def\"\n", 0, '"', 0, 1, "abcdef", 10},
-    ValueCase{"LoneCarriageReturnJoins", "abc\\\rXdef\"\n", 0, '"', 0, 1, "abcdef", 9},
-    ValueCase{"OtherBackslashIsDropped", "a\\b\"\n", 0, '"', 0, 1, "ab", 3},
-    ValueCase{"SecondBackslashStartsAnEscape", "a\\\\\"b\"\n", 0, '"', 0, 1, "a\"b", 5},
-    ValueCase{"BackslashDoesNotProtectTheTerminator", "a\\ b>\n", 0, ' ', 0, 1, "a", 2},
-    ValueCase{"BackslashAtTheEndOfInput", "\"ab c\\", 0, ' ', 0, 0, "\"ab c", -1},
+    ValueCase{"BackslashQuoteGivesAQuote", "say \\\"hi\\\" now\" x>\n", 0, '"', false, ReadResult::Ok, "say \"hi\" now",
+              14},
+    ValueCase{"BackslashQuoteInABlankValue", "a:\\\"q b>\n", 0, ' ', false, ReadResult::Ok, "a:\"q", 5},
+    ValueCase{"LineFeedJoinsDroppingOneCharacter", "abc\\\n def\" x\n", 0, '"', false, ReadResult::Ok, "abcdef", 9},
+    ValueCase{"CarriageReturnLineFeedJoins", "abc\\\r\n def\"\n", 0, '"', false, ReadResult::Ok, "abcdef", 10},
+    ValueCase{"LoneCarriageReturnJoins", "abc\\\rXdef\"\n", 0, '"', false, ReadResult::Ok, "abcdef", 9},
+    ValueCase{"OtherBackslashIsDropped", "a\\b\"\n", 0, '"', false, ReadResult::Ok, "ab", 3},
+    ValueCase{"SecondBackslashStartsAnEscape", "a\\\\\"b\"\n", 0, '"', false, ReadResult::Ok, "a\"b", 5},
+    ValueCase{"BackslashDoesNotProtectTheTerminator", "a\\ b>\n", 0, ' ', false, ReadResult::Ok, "a", 2},
+    ValueCase{"BackslashAtTheEndOfInput", "\"ab c\\", 0, ' ', false, ReadResult::EndOfInput, "\"ab c", -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Escapes, ReadValue,
@@ -90,11 +91,12 @@ INSTANTIATE_TEST_SUITE_P(Escapes, ReadValue,
 
 const ValueCase kBeforeTheEndCases[] = {
     // <start_hdrftr "Header 1">: read from after the opening quote.
-    ValueCase{"QuotedNameLosesItsClosingQuote", "<start_hdrftr \"Header 1\">\n", 15, '>', 0, 1, "Header 1", 23},
-    ValueCase{"DigitBeforeTheEndIsKept", "<P size:12>\n", 3, ' ', 0, 1, "size:12", 10},
-    ValueCase{"WordBeforeTheEndKeepsItsLastLetter", "<P bold>\n", 3, ' ', 0, 1, "bold", 7},
-    ValueCase{"BlankBeforeTheEndKeepsAll", "<x a >\n", 3, '>', 0, 1, "a ", 5},
-    ValueCase{"QuotedBlankValueBeforeTheEnd", "<T \"a b\">\n", 3, ' ', 0, 1, "\"a b", 7},
+    ValueCase{"QuotedNameLosesItsClosingQuote", "<start_hdrftr \"Header 1\">\n", 15, '>', false, ReadResult::Ok,
+              "Header 1", 23},
+    ValueCase{"DigitBeforeTheEndIsKept", "<P size:12>\n", 3, ' ', false, ReadResult::Ok, "size:12", 10},
+    ValueCase{"WordBeforeTheEndKeepsItsLastLetter", "<P bold>\n", 3, ' ', false, ReadResult::Ok, "bold", 7},
+    ValueCase{"BlankBeforeTheEndKeepsAll", "<x a >\n", 3, '>', false, ReadResult::Ok, "a ", 5},
+    ValueCase{"QuotedBlankValueBeforeTheEnd", "<T \"a b\">\n", 3, ' ', false, ReadResult::Ok, "\"a b", 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(BeforeTheTagsEnd, ReadValue,
@@ -105,7 +107,7 @@ TEST(ReadValue, WithoutDestinationReadsPastTheValue) {
     StringStream s("skip:this next>\n");
     ScanContext ctx(s);
     ASSERT_EQ(refillWindow(ctx), 0);
-    EXPECT_EQ(readValue(ctx, nullptr, ' ', 0), 1);
+    EXPECT_EQ(readValue(ctx, nullptr, ' ', false), ReadResult::Ok);
     EXPECT_EQ(ctx->readPos, 9);
 }
 
@@ -118,7 +120,7 @@ TEST(ReadValue, DeliversAtMost255Characters) {
         ASSERT_EQ(refillWindow(ctx), 0);
         char value[kValueCapacity];
         std::strcpy(value, kUntouched);
-        EXPECT_EQ(readValue(ctx, value, ' ', 0), 1);
+        EXPECT_EQ(readValue(ctx, value, ' ', false), ReadResult::Ok);
         EXPECT_EQ(ctx->readPos, length); // on the blank after the value
         EXPECT_EQ(ctx->valuePos, length);
         if (length <= 255) {
@@ -139,7 +141,7 @@ TEST(ReadValue, RefillsFirstWhenTheValuesEndIsNotInTheWindow) {
     ASSERT_EQ(awtest::pending(ctx), "<T \"hello\n");
     ctx->readPos = ctx->valuePos = 4;
     char value[kValueCapacity] = {};
-    EXPECT_EQ(readValue(ctx, value, '"', 0), 1);
+    EXPECT_EQ(readValue(ctx, value, '"', false), ReadResult::Ok);
     EXPECT_STREQ(value, "hello\nworld");
     EXPECT_EQ(std::string(ctx->window, 5), "hello"); // the value now starts the window
     EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), 15);
@@ -152,7 +154,7 @@ TEST(ReadValue, EarlyRefillAtTheEndOfInputDeliversNothing) {
     ctx->readPos = ctx->valuePos = 4;
     char value[kValueCapacity];
     std::strcpy(value, kUntouched);
-    EXPECT_EQ(readValue(ctx, value, '"', 0), 0);
+    EXPECT_EQ(readValue(ctx, value, '"', false), ReadResult::EndOfInput);
     EXPECT_STREQ(value, kUntouched);
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
@@ -166,7 +168,7 @@ TEST(ReadValue, WhatWasCollectedBeforeTheInputEndedIsDelivered) {
     ASSERT_EQ(refillWindow(ctx), 0);
     ctx->readPos = ctx->valuePos = 3; // the blank inside the quotes spares the early refill
     char value[kValueCapacity] = {};
-    EXPECT_EQ(readValue(ctx, value, ' ', 0), 0);
+    EXPECT_EQ(readValue(ctx, value, ' ', false), ReadResult::EndOfInput);
     EXPECT_STREQ(value, "\"abcdefghij klmnop");
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
@@ -185,7 +187,7 @@ TEST(ReadValue, ReadsTheWordsOfAStartLineOneByOne) {
                 ctx->valuePos += 1;
             }
             char word[kValueCapacity] = {};
-            ASSERT_EQ(readValue(ctx, word, ' ', 0), 1);
+            ASSERT_EQ(readValue(ctx, word, ' ', false), ReadResult::Ok);
             EXPECT_STREQ(word, expected[i]);
         }
     }
@@ -199,7 +201,7 @@ TEST(ReadValue, AValueLongerThanTheWindowIsReadPastAndNotDelivered) {
     ctx->readPos = ctx->valuePos = 4;
     char value[kValueCapacity];
     std::strcpy(value, kUntouched);
-    EXPECT_EQ(readValue(ctx, value, '"', 0), 1);
+    EXPECT_EQ(readValue(ctx, value, '"', false), ReadResult::Ok);
     EXPECT_STREQ(value, kUntouched);
     EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), 5004);
     EXPECT_EQ(ctx->reading.parseState, kRunning);
@@ -208,14 +210,14 @@ TEST(ReadValue, AValueLongerThanTheWindowIsReadPastAndNotDelivered) {
 TEST(ReadValue, KeepingGreaterSignsHoldsAlsoPastTheWindowsEnd) {
     // With the keep-">" flag a ">" ends only an empty value; a value that
     // outgrew the window has collected plenty before the one at its 4097th byte.
-    std::string text = std::string(kWindowSize, 'g') + ">b c>\n";
+    std::string text = std::string(kInputWindowSize, 'g') + ">b c>\n";
     StringStream s(text);
     ScanContext ctx(s);
     char value[kValueCapacity];
     std::strcpy(value, kUntouched);
-    EXPECT_EQ(readValue(ctx, value, ' ', 1), 1);
+    EXPECT_EQ(readValue(ctx, value, ' ', true), ReadResult::Ok);
     EXPECT_STREQ(value, kUntouched);
-    EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), kWindowSize + 2);
+    EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), kInputWindowSize + 2);
 }
 
 TEST(ReadValue, AValueBehindALongHeldReadPosKeepsItsStart) {
@@ -228,7 +230,7 @@ TEST(ReadValue, AValueBehindALongHeldReadPosKeepsItsStart) {
     ctx->readPos = 0;
     ctx->valuePos = 4081;
     char value[kValueCapacity] = {};
-    EXPECT_EQ(readValue(ctx, value, ' ', 0), 1);
+    EXPECT_EQ(readValue(ctx, value, ' ', false), ReadResult::Ok);
     EXPECT_STREQ(value, "value:part\ntwelve_letters");
     EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), 4080 + 12 + 14); // on the ">"
 }

@@ -169,11 +169,11 @@ TEST(Refill, AWindowFullOfKeptDataFailsCleanly) {
     StringStream s(repeat('x', 5000), 4096);
     ScanContext ctx(s);
     ASSERT_EQ(refillWindow(ctx), 0); // bulk 3072 then the line completion to the window's end
-    ASSERT_EQ(ctx->dataEnd, kWindowSize);
+    ASSERT_EQ(ctx->dataEnd, kInputWindowSize);
     EXPECT_EQ(refillWindow(ctx), kNoPosition);
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
-    EXPECT_EQ(ctx->dataEnd, kWindowSize);
-    EXPECT_EQ(s.pos, kWindowSize);
+    EXPECT_EQ(ctx->dataEnd, kInputWindowSize);
+    EXPECT_EQ(s.pos, kInputWindowSize);
 }
 
 TEST(Refill, ALineLongerThanTheRoomIsCutAtTheWindowsEndAndGoesOnNextTime) {
@@ -181,7 +181,7 @@ TEST(Refill, ALineLongerThanTheRoomIsCutAtTheWindowsEndAndGoesOnNextTime) {
     StringStream s(text);
     ScanContext ctx(s);
     ASSERT_EQ(refillWindow(ctx), 0);
-    EXPECT_EQ(ctx->dataEnd, kWindowSize);
+    EXPECT_EQ(ctx->dataEnd, kInputWindowSize);
     ctx->readPos = 4000;
     ASSERT_EQ(refillWindow(ctx), 0);
     EXPECT_EQ(pending(ctx), repeat('y', 96 + 1904) + "\n" + "z\n");
@@ -304,20 +304,20 @@ TEST(LineSkip, ReadFailureGivesZero) {
 TEST(ReadBlock, ZeroesTheWindowAndLeavesThePositions) {
     StringStream s("short");
     ScanContext ctx(s);
-    std::memset(ctx->window, 'Z', kWindowSize);
+    std::memset(ctx->window, 'Z', kInputWindowSize);
     ctx->readPos = 7;
     ctx->dataEnd = 9;
     ctx->valuePos = 8;
-    EXPECT_EQ(readBlock(ctx), 5);
+    EXPECT_EQ(readChunk(ctx), 5);
     EXPECT_EQ(std::string(ctx->window, 5), "short");
-    for (int32_t i = 5; i < kWindowSize; ++i) {
+    for (int32_t i = 5; i < kInputWindowSize; ++i) {
         ASSERT_EQ(ctx->window[i], 0) << i;
     }
     EXPECT_EQ(ctx->readPos, 7);
     EXPECT_EQ(ctx->dataEnd, 9);
     EXPECT_EQ(ctx->valuePos, 8);
 
-    EXPECT_EQ(readBlock(ctx), 0);
+    EXPECT_EQ(readChunk(ctx), 0);
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
@@ -328,13 +328,13 @@ TEST(ReadBlock, FillsTheWholeBlockFromAStreamThatReadsInPieces) {
     }
     StringStream s(text, 3);
     ScanContext ctx(s);
-    EXPECT_EQ(readBlockAndPosition(ctx), kWindowSize);
-    EXPECT_EQ(ctx->dataEnd, kWindowSize);
-    EXPECT_EQ(std::string(ctx->window, kWindowSize), text.substr(0, kWindowSize));
-    EXPECT_EQ(readBlockAndPosition(ctx), kWindowSize);
-    EXPECT_EQ(readBlockAndPosition(ctx), static_cast<int32_t>(text.size()) - 2 * kWindowSize);
+    EXPECT_EQ(readChunkAndPosition(ctx), kInputWindowSize);
+    EXPECT_EQ(ctx->dataEnd, kInputWindowSize);
+    EXPECT_EQ(std::string(ctx->window, kInputWindowSize), text.substr(0, kInputWindowSize));
+    EXPECT_EQ(readChunkAndPosition(ctx), kInputWindowSize);
+    EXPECT_EQ(readChunkAndPosition(ctx), static_cast<int32_t>(text.size()) - 2 * kInputWindowSize);
     EXPECT_EQ(ctx->reading.parseState, kRunning);
-    EXPECT_EQ(readBlockAndPosition(ctx), 0);
+    EXPECT_EQ(readChunkAndPosition(ctx), 0);
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
@@ -342,24 +342,24 @@ TEST(ReadBlock, FailureSetsMinusOne) {
     StringStream s("abc");
     s.failAt = 0;
     ScanContext ctx(s);
-    EXPECT_EQ(readBlock(ctx), -1);
+    EXPECT_EQ(readChunk(ctx), -1);
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
 }
 
 TEST(ReadBlock, AFullBlockHasNoZeroAfterItAndSearchesStopAtDataEnd) {
-    std::string text = repeat('a', kWindowSize - 2) + "<s" + "ection>";
+    std::string text = repeat('a', kInputWindowSize - 2) + "<s" + "ection>";
     StringStream s(text);
     ScanContext ctx(s);
-    ASSERT_EQ(readBlockAndPosition(ctx), kWindowSize);
+    ASSERT_EQ(readChunkAndPosition(ctx), kInputWindowSize);
     EXPECT_EQ(findInWindow(ctx, 0, "<section"), kNoPosition);
-    EXPECT_EQ(findInWindow(ctx, 0, "<s"), kWindowSize - 2);
-    EXPECT_EQ(findInWindow(ctx, kWindowSize, "a"), kNoPosition);
+    EXPECT_EQ(findInWindow(ctx, 0, "<s"), kInputWindowSize - 2);
+    EXPECT_EQ(findInWindow(ctx, kInputWindowSize, "a"), kNoPosition);
 
     // Keeping the marker's length less one finds it across the boundary.
-    ASSERT_EQ(readNextBlockKeeping(ctx, 7), 7);
+    ASSERT_EQ(readNextChunkKeeping(ctx, 7), 7);
     EXPECT_EQ(ctx->dataEnd, 14);
     EXPECT_EQ(findInWindow(ctx, 0, "<section"), 5);
-    EXPECT_EQ(readNextBlockKeeping(ctx, 7), 0);
+    EXPECT_EQ(readNextChunkKeeping(ctx, 7), 0);
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
@@ -367,9 +367,9 @@ TEST(ReadBlock, KeepingMoreThanTheDataKeepsAllOfIt) {
     StringStream s("abcdef");
     ScanContext ctx(s);
     ctx->dataEnd = 0;
-    ASSERT_EQ(readNextBlockKeeping(ctx, 50), 6);
+    ASSERT_EQ(readNextChunkKeeping(ctx, 50), 6);
     EXPECT_EQ(pending(ctx), "abcdef");
-    ASSERT_EQ(readNextBlockKeeping(ctx, 2), 0);
+    ASSERT_EQ(readNextChunkKeeping(ctx, 2), 0);
     EXPECT_EQ(pending(ctx), "ef");
 }
 
@@ -391,7 +391,7 @@ TEST(LookAhead, ReadingToTheEndAndRestoringLeavesEverythingAsItWas) {
     ASSERT_EQ(refillWindow(ctx), 0);
     ctx->readPos = 37;
     ctx->valuePos = 41;
-    std::vector<char> window(ctx->window, ctx->window + kWindowSize);
+    std::vector<char> window(ctx->window, ctx->window + kInputWindowSize);
     int32_t dataEnd = ctx->dataEnd;
     int32_t streamPos = s.pos;
 
@@ -402,14 +402,14 @@ TEST(LookAhead, ReadingToTheEndAndRestoringLeavesEverythingAsItWas) {
     EXPECT_EQ(std::string(ctx->window, 40), text.substr(static_cast<size_t>(streamPos - dataEnd + 37), 40));
     int blocks = 0;
     while (ctx->reading.parseState == kRunning && blocks < 100) {
-        readBlockAndPosition(ctx);
+        readChunkAndPosition(ctx);
         ++blocks;
     }
     ASSERT_LT(blocks, 100);
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     ASSERT_TRUE(endLookAhead(ctx));
 
-    EXPECT_EQ(std::vector<char>(ctx->window, ctx->window + kWindowSize), window);
+    EXPECT_EQ(std::vector<char>(ctx->window, ctx->window + kInputWindowSize), window);
     EXPECT_EQ(ctx->readPos, 37);
     EXPECT_EQ(ctx->dataEnd, dataEnd);
     EXPECT_EQ(ctx->valuePos, 41);
@@ -432,8 +432,8 @@ TEST(LookAhead, RereadingFromASavedPositionAfterOtherBlocksStillFindsIt) {
 
     ASSERT_TRUE(beginLookAhead(ctx));
     ASSERT_TRUE(lookAheadFrom(ctx, ctx->readPos));
-    readBlockAndPosition(ctx);
-    readBlockAndPosition(ctx);
+    readChunkAndPosition(ctx);
+    readChunkAndPosition(ctx);
     ASSERT_TRUE(lookAheadFrom(ctx, ctx->savedWindow.readPos));
     EXPECT_EQ(std::string(ctx->window, 30), text.substr(static_cast<size_t>(offset), 30));
     ASSERT_TRUE(endLookAhead(ctx));

@@ -20,15 +20,15 @@ char *copyOf(ReaderContext *ctx, const char *text) {
     if (text == nullptr) {
         return nullptr;
     }
-    auto *copy = static_cast<char *>(aw::allocateBlock(ctx, static_cast<uint32_t>(std::strlen(text) + 1)));
+    auto *copy = static_cast<char *>(aw::allocateMemory(ctx, static_cast<uint32_t>(std::strlen(text) + 1)));
     std::strcpy(copy, text);
     return copy;
 }
 
 void addLink(ReaderContext *ctx, const char *jump, const char *file) {
     auto bytes = static_cast<uint32_t>((ctx->linkCount + 1) * sizeof(aw::HyperlinkEntry));
-    ctx->links = static_cast<aw::HyperlinkEntry *>(ctx->links == nullptr ? aw::allocateBlock(ctx, bytes)
-                                                                         : aw::reallocateBlock(ctx, ctx->links, bytes));
+    ctx->links = static_cast<aw::HyperlinkEntry *>(
+        ctx->links == nullptr ? aw::allocateMemory(ctx, bytes) : aw::reallocateMemory(ctx, ctx->links, bytes));
     ctx->links[ctx->linkCount] = aw::HyperlinkEntry{copyOf(ctx, jump), copyOf(ctx, file)};
     ctx->linkCount += 1;
 }

@@ -253,7 +253,7 @@ TEST_F(TextColourOutput, FoundNameEmitsTheColourAndBecomesTheColourInForce) {
     ASSERT_EQ(written(), 10u);
     const uint8_t expected[10] = {0x13, 10, 0, 0, 0, 0, 255, 0, 0, 0};
     EXPECT_EQ(std::memcmp(buffer.data(), expected, 10), 0);
-    EXPECT_EQ(r.ctx()->reading.textColourActive, 1);
+    EXPECT_TRUE(r.ctx()->reading.textColourActive);
     EXPECT_STREQ(r.ctx()->reading.activeColourName, "Red");
     EXPECT_STREQ(r.ctx()->requestedColourName, "Red");
 
@@ -267,7 +267,7 @@ TEST_F(TextColourOutput, UnknownNameEmitsNothingAndKeepsTheState) {
     std::strcpy(r.ctx()->reading.activeColourName, "Green");
     aw::emitTextColour(r.ctx(), "red");
     EXPECT_EQ(written(), 0u);
-    EXPECT_EQ(r.ctx()->reading.textColourActive, 0);
+    EXPECT_FALSE(r.ctx()->reading.textColourActive);
     EXPECT_STREQ(r.ctx()->reading.activeColourName, "Green");
 }
 

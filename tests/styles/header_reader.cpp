@@ -138,7 +138,7 @@ HeaderReader::~HeaderReader() {
     std::free(ctx_);
 }
 
-void HeaderReader::releaseBlocks() { aw::releaseContextBlocks(ctx_); }
+void HeaderReader::releaseBlocks() { aw::releaseContextMemory(ctx_); }
 
 int32_t HeaderReader::nextTag() {
     for (;;) {

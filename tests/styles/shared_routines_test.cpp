@@ -87,17 +87,17 @@ TEST(LineSpacing, Classes) {
 
 TEST(LineSpacing, TargetsTheCurrentStyleOrTheDefinition) {
     HeaderReader r("");
-    aw::classifyLineSpacing(r.ctx(), 250, aw::kLineSpacingToCurrentStyle); // no current style yet
-    aw::classifyLineSpacing(r.ctx(), 250, aw::kLineSpacingToDefinition);   // no sheet yet
+    aw::classifyLineSpacing(r.ctx(), 250, aw::StyleTarget::CurrentStyle); // no current style yet
+    aw::classifyLineSpacing(r.ctx(), 250, aw::StyleTarget::Definition);   // no sheet yet
 
-    r.ctx()->currentStyle = static_cast<aw::StyleRecord *>(aw::allocateBlock(r.ctx(), sizeof(aw::StyleRecord)));
+    r.ctx()->currentStyle = static_cast<aw::StyleRecord *>(aw::allocateMemory(r.ctx(), sizeof(aw::StyleRecord)));
     std::memset(r.ctx()->currentStyle, 0, sizeof(aw::StyleRecord));
-    aw::classifyLineSpacing(r.ctx(), 350, aw::kLineSpacingToCurrentStyle);
+    aw::classifyLineSpacing(r.ctx(), 350, aw::StyleTarget::CurrentStyle);
     EXPECT_EQ(r.ctx()->currentStyle->lineSpacing, 2);
 
     ASSERT_EQ(aw::reserveStyleRecord(r.ctx()), 1);
     r.ctx()->styles[0].lineSpacing = 0;
-    aw::classifyLineSpacing(r.ctx(), 250, aw::kLineSpacingToDefinition);
+    aw::classifyLineSpacing(r.ctx(), 250, aw::StyleTarget::Definition);
     EXPECT_EQ(r.ctx()->styles[0].lineSpacing, 1);
     EXPECT_EQ(r.ctx()->currentStyle->lineSpacing, 2);
 }
@@ -118,22 +118,22 @@ TEST(CopyNamedStyle, WholeIntoTheCurrentStyle) {
     HeaderReader r("<style \"Heading\" bold size:18>\n<style \"Body\" size:10>\n<start_flow>\n");
     ASSERT_EQ(r.readHeader(), 1);
     ASSERT_EQ(r.ctx()->styleCount, 2);
-    r.ctx()->currentStyle = static_cast<aw::StyleRecord *>(aw::allocateBlock(r.ctx(), sizeof(aw::StyleRecord)));
+    r.ctx()->currentStyle = static_cast<aw::StyleRecord *>(aw::allocateMemory(r.ctx(), sizeof(aw::StyleRecord)));
     std::memset(r.ctx()->currentStyle, 0, sizeof(aw::StyleRecord));
 
-    EXPECT_EQ(aw::copyNamedStyle(r.ctx(), "Body", aw::kCopyToCurrentStyle), 1);
+    EXPECT_EQ(aw::copyNamedStyle(r.ctx(), "Body", aw::StyleTarget::CurrentStyle), 1);
     EXPECT_TRUE(awtest::sameStyle(*r.ctx()->currentStyle, r.ctx()->styles[1]));
-    EXPECT_EQ(aw::copyNamedStyle(r.ctx(), "body", aw::kCopyToCurrentStyle), 0);
+    EXPECT_EQ(aw::copyNamedStyle(r.ctx(), "body", aw::StyleTarget::CurrentStyle), 0);
     EXPECT_TRUE(awtest::sameStyle(*r.ctx()->currentStyle, r.ctx()->styles[1])); // unchanged
-    EXPECT_EQ(aw::copyNamedStyle(r.ctx(), "Heading", aw::kCopyToCurrentStyle), 1);
+    EXPECT_EQ(aw::copyNamedStyle(r.ctx(), "Heading", aw::StyleTarget::CurrentStyle), 1);
     EXPECT_STREQ(r.ctx()->currentStyle->name, "Heading");
     EXPECT_EQ(r.ctx()->currentStyle->fontSize, 18);
 }
 
 TEST(CopyNamedStyle, WithoutACurrentStyleOrSheet) {
     HeaderReader r("");
-    EXPECT_EQ(aw::copyNamedStyle(r.ctx(), "Any", aw::kCopyToDefinition), 0);
-    EXPECT_EQ(aw::copyNamedStyle(r.ctx(), "Any", aw::kCopyToCurrentStyle), 0);
+    EXPECT_EQ(aw::copyNamedStyle(r.ctx(), "Any", aw::StyleTarget::Definition), 0);
+    EXPECT_EQ(aw::copyNamedStyle(r.ctx(), "Any", aw::StyleTarget::CurrentStyle), 0);
 }
 
 // ---- Quoted font names -----------------------------------------------------------

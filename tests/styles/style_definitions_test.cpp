@@ -236,7 +236,7 @@ TEST(StyleFont, LongNamesAreCutToTheirFields) {
     EXPECT_EQ(std::string(r.ctx()->styles[0].face), longFace.substr(0, 31));
     EXPECT_EQ(r.host.fonts[0], longFace.substr(0, 31));
     EXPECT_EQ(r.ctx()->styles[1].fontSize, 7); // the parent is found by its full name
-    EXPECT_EQ(aw::copyNamedStyle(r.ctx(), longName.c_str(), aw::kCopyToDefinition), 1);
+    EXPECT_EQ(aw::copyNamedStyle(r.ctx(), longName.c_str(), aw::StyleTarget::Definition), 1);
 }
 
 TEST(StyleTabs, StopsInOrderWithLeadersMarkedInTheParagraphTabs) {

@@ -220,7 +220,7 @@ public:
         aw::beginOutput(ctx, output.data());
     }
     ~ReaderFixture() {
-        aw::releaseContextBlocks(ctx);
+        aw::releaseContextMemory(ctx);
         std::free(ctx);
         EXPECT_EQ(host.liveBlocks, 0) << "blocks left allocated";
     }

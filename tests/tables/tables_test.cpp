@@ -243,7 +243,7 @@ TEST_P(Tables, TableEndClosesTheParagraphFormatting) {
         ReaderFixture g;
         g.load("<RS>\n" + cell("last"), GetParam());
         if (c.style) {
-            g.ctx->currentStyle = static_cast<aw::StyleRecord *>(aw::allocateBlock(g.ctx, sizeof(aw::StyleRecord)));
+            g.ctx->currentStyle = static_cast<aw::StyleRecord *>(aw::allocateMemory(g.ctx, sizeof(aw::StyleRecord)));
             g.ctx->currentStyle->shadingHandle = c.shading;
             g.ctx->currentStyle->borderHandle = c.border;
         }

@@ -71,7 +71,7 @@ TEST(TextAttributes, PositionChangesSwitchTheOldPositionOff) {
     Reader r("<T \"x\" position:3 position:-3>\n<T \"y\" position:-2 position:0>\n");
     EXPECT_EQ(translateNext(r), (Records{"Attr(8010)", "Attr(10)", "Attr(8020)", "T\"x\"", "Attr(20)"}));
     EXPECT_EQ(translateNext(r), (Records{"Attr(8020)", "Attr(20)", "T\"y\""}));
-    EXPECT_EQ(r.ctx->reading.positionState, 0);
+    EXPECT_EQ(r.ctx->reading.positionState, aw::RunPosition::Normal);
 }
 
 TEST(TextAttributes, AttributeEndingInADigitBeforeTheTagsEndKeepsTheNextLine) {
@@ -183,7 +183,7 @@ TEST(TextFonts, RefusedFontEndsTheTagBeforeItsText) {
 
 // A colour already in force, as an earlier tag left it.
 void colourInForce(Reader &r, const char *name) {
-    r.ctx->reading.textColourActive = 1;
+    r.ctx->reading.textColourActive = true;
     std::strcpy(r.ctx->reading.activeColourName, name);
 }
 
@@ -194,7 +194,7 @@ TEST(TextColours, ColourInForceGoesOnAndTheNextTagWithoutOneFallsBack) {
     EXPECT_STREQ(r.ctx->requestedColourName, "Red");
     // The default colour comes after the font, just before the text.
     EXPECT_EQ(translateNext(r), (Records{"Font(0,0)", "DefaultColour", "T\"y\""}));
-    EXPECT_EQ(r.ctx->reading.textColourActive, 0);
+    EXPECT_FALSE(r.ctx->reading.textColourActive);
     EXPECT_STREQ(r.ctx->reading.activeColourName, "");
 }
 
@@ -208,7 +208,7 @@ TEST(TextColours, UnknownColourFallsBackAndForgetsTheColourInForce) {
     Reader r("<T \"x\" color:\"No such colour\">\n");
     colourInForce(r, "Red");
     EXPECT_EQ(translateNext(r), (Records{"DefaultColour", "T\"x\""}));
-    EXPECT_EQ(r.ctx->reading.textColourActive, 0);
+    EXPECT_FALSE(r.ctx->reading.textColourActive);
     EXPECT_STREQ(r.ctx->reading.activeColourName, "");
 }
 

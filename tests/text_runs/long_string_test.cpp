@@ -284,11 +284,11 @@ TEST(LongStrings, ContinuationDoesNotNeedTheScratchBetweenCalls) {
 // back: the window, the stream's place, the character state and the
 // continuation.
 struct SetAside {
-    aw::SavedWindow window;
+    aw::SavedInputWindow window;
     int32_t streamPos;
     aw::TextContinuation continuation;
     uint32_t attributesInForce;
-    int32_t positionState;
+    aw::RunPosition positionState;
     aw::RunFont fontInForce;
 };
 

@@ -380,7 +380,7 @@ struct Reader {
     // A current style without border or shading, as a paragraph tag leaves it.
     aw::StyleRecord &giveCurrentStyle() {
         if (ctx->currentStyle == nullptr) {
-            ctx->currentStyle = static_cast<aw::StyleRecord *>(aw::allocateBlock(ctx, sizeof(aw::StyleRecord)));
+            ctx->currentStyle = static_cast<aw::StyleRecord *>(aw::allocateMemory(ctx, sizeof(aw::StyleRecord)));
             std::memset(static_cast<void *>(ctx->currentStyle), 0, sizeof(aw::StyleRecord));
             ctx->currentStyle->borderHandle = -1;
             ctx->currentStyle->shadingHandle = -1;
