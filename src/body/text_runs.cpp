@@ -745,7 +745,8 @@ bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
 // Whether the ">" at p ends its line: a line feed or carriage return
 // follows it in the window.
 bool endsLineInWindow(const ReaderContext *ctx, int32_t p) {
-    return p + 1 < ctx->dataEnd && p + 1 < kInputWindowSize && (ctx->window[p + 1] == '\n' || ctx->window[p + 1] == '\r');
+    return p + 1 < ctx->dataEnd && p + 1 < kInputWindowSize &&
+           (ctx->window[p + 1] == '\n' || ctx->window[p + 1] == '\r');
 }
 
 // Translates the string from readPos, handing the records to the output
