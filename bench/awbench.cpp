@@ -192,7 +192,9 @@ void awconvert(benchmark::State &state, Shape shape, uint64_t size, const std::s
         return;
     }
     std::string output = awbench::dataFolder() + "/awbench-output." +
-                         (format == "text" ? std::string("txt") : format == "markdown" ? std::string("md") : format);
+                         (format == "text"       ? std::string("txt")
+                          : format == "markdown" ? std::string("md")
+                                                 : format);
     int64_t peak = 0;
     for (auto _ : state) {
         // A new file each time: replacing a file makes the file system write
@@ -387,7 +389,6 @@ int main(int argc, char **argv) {
     for (Shape shape : s.shapes) {
         targets.shapes.emplace_back(awdocgen::shapeName(shape));
     }
-    targets.proseLike = {"prose", "short-paragraphs", "long-runs"};
     targets.small = awbench::sizeLabel(s.small);
     targets.large = s.large > 0 ? awbench::sizeLabel(s.large) : "";
     targets.largeOverSmall = s.large > 0 ? static_cast<double>(s.large) / static_cast<double>(s.small) : 0;

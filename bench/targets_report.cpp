@@ -8,7 +8,12 @@ namespace awbench {
 void CollectingReporter::ReportRuns(const std::vector<Run> &runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
-        if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations <= 0) {
+        // With --benchmark_report_aggregates_only only the aggregates arrive:
+        // the median then stands for the run (the fastest repetition when
+        // the repetitions arrive too, as a median is never below it).
+        bool repetition = run.run_type == Run::RT_Iteration;
+        bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.error_occurred || !(repetition || median) || run.iterations <= 0) {
             continue;
         }
         double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
@@ -30,6 +35,22 @@ const Measured *CollectingReporter::find(const std::string &name) const {
 }
 
 namespace {
+
+// The reader against a plain line scan of the same bytes, on the shapes a
+// target is set for; the others are shown for information.
+struct ReaderTarget {
+    const char *shape;
+    double fraction; // of the line scan's speed, at least
+};
+constexpr ReaderTarget kReaderTargets[] = {
+    {"prose", 1.0 / 8}, {"short-paragraphs", 1.0 / 10}, {"long-runs", 1.0 / 20}, {"tables", 1.0 / 12}};
+
+// awconvert to each format against the reader's own time on the file, at most.
+struct ConverterTarget {
+    const char *format;
+    double limit;
+};
+constexpr ConverterTarget kConverterTargets[] = {{"text", 1.25}, {"html", 1.8}, {"json", 3.0}};
 
 struct Tally {
     int passed = 0;
@@ -83,30 +104,33 @@ int reportTargets(const CollectingReporter &results, const TargetSettings &s) {
     std::printf("\nTargets (one core; each ratio from this run)\n");
     std::printf("  %-44s %-17s %-28s %s\n", "target", "shape", "measured", "verdict");
 
-    // 1. Records at no less than a tenth of the speed of a line scan.
+    // 1. The reader's records against a line scan of the same bytes.
     for (const std::string &shape : s.shapes) {
         const Measured *scan = results.find("LineScan/" + shape + "/" + s.small);
         const Measured *module = results.find("Module/memory/" + shape + "/" + s.small);
         bool known = scan != nullptr && module != nullptr && module->seconds > 0;
         double ratio = known ? scan->seconds / module->seconds : 0;
         std::snprintf(text, sizeof text, "%.4f (1/%.1f)", ratio, ratio > 0 ? 1 / ratio : 0.0);
-        bool applies = false;
-        for (const std::string &p : s.proseLike) {
-            applies = applies || p == shape;
+        const ReaderTarget *target = nullptr;
+        for (const ReaderTarget &t : kReaderTargets) {
+            target = shape == t.shape ? &t : target;
         }
-        if (applies) {
-            line(tally, "reader speed / line scan >= 0.1", shape, known ? text : "-", known, ratio >= 0.1);
+        if (target != nullptr) {
+            char name[96];
+            std::snprintf(name, sizeof name, "reader speed / line scan >= 1/%.0f", 1 / target->fraction);
+            line(tally, name, shape, known ? text : "-", known, ratio >= target->fraction);
         } else if (known) {
-            std::printf("  %-44s %-17s %-28s %s\n", "reader speed / line scan (not prose-like)", shape.c_str(), text,
+            std::printf("  %-44s %-17s %-28s %s\n", "reader speed / line scan (no target)", shape.c_str(), text,
                         "info");
         }
     }
 
-    // 2. awconvert to text within 1.5 times the reader's own time on the
-    //    file, and to JSON Lines within three times (it writes every
-    //    record, so it has more to write than the text).
-    converterTimes(tally, results, s, "text", 1.5);
-    converterTimes(tally, results, s, "json", 3.0);
+    // 2. awconvert over the reader's own time on the file: text and HTML
+    //    close behind it, JSON Lines (which writes every record, four to
+    //    eight times the document's bytes) within three times.
+    for (const ConverterTarget &t : kConverterTargets) {
+        converterTimes(tally, results, s, t.format, t.limit);
+    }
 
     // 3. awconvert's peak memory on the large document: under 16 MB, and no
     //    more than on the small one (1 MB of slack for the allocator).

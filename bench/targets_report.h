@@ -29,11 +29,10 @@ private:
 };
 
 struct TargetSettings {
-    std::vector<std::string> shapes;    // every shape measured
-    std::vector<std::string> proseLike; // shapes the line-scan target applies to
-    std::string small;                  // size label of the small documents ("10M")
-    std::string large;                  // size label of the large documents ("200M"), empty when not run
-    double largeOverSmall = 20;         // the size ratio of the two
+    std::vector<std::string> shapes; // every shape measured
+    std::string small;               // size label of the small documents ("10M")
+    std::string large;               // size label of the large documents ("200M"), empty when not run
+    double largeOverSmall = 20;      // the size ratio of the two
 };
 
 // Prints the table of targets; returns how many measured targets failed.
