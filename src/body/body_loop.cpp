@@ -79,7 +79,7 @@ int32_t textCase(ReaderContext *ctx) {
     // always written whole, with its end, over what stood there.
     ctx->requestedColourName[0] = 0;
     int32_t result = 1;
-    if (ctx->reading.paragraphStarted == 0) {
+    if (!ctx->reading.paragraphStarted) {
         result = startParagraph(ctx, ParagraphStart::LookAhead);
     } else {
         requestStyleFont(ctx);
@@ -99,19 +99,19 @@ int32_t textCase(ReaderContext *ctx) {
     if (result == 1) {
         result = translateTextRun(ctx);
     }
-    if (ctx->reading.textContinuation.active == 0) {
+    if (!ctx->reading.textContinuation.active) {
         announceAfterText(ctx);
     }
     return result;
 }
 
 int32_t paragraphCase(ReaderContext *ctx) {
-    if (ctx->reading.paragraphStarted == 0) {
+    if (!ctx->reading.paragraphStarted) {
         startParagraph(ctx, ParagraphStart::Direct); // a paragraph without text
     }
-    ctx->reading.paragraphStarted = 0;
+    ctx->reading.paragraphStarted = false;
     closeAttributes(ctx);
-    if (ctx->reading.flow.inTableRow == 0) {
+    if (!ctx->reading.flow.inTableRow) {
         ctx->outMark = nullptr;
         if (styleHasBorder(ctx)) {
             uint8_t *mark = ctx->outPos;
@@ -122,7 +122,7 @@ int32_t paragraphCase(ReaderContext *ctx) {
         }
         writeParagraphEnd(ctx);
     } else {
-        ctx->reading.flow.paragraphEndPending = 1;
+        ctx->reading.flow.paragraphEndPending = true;
     }
     return skipToNextTag(ctx);
 }
@@ -137,7 +137,7 @@ int32_t fieldStartCase(ReaderContext *ctx) {
     } else {
         ok = readFieldAttributes(ctx) == 1;
     }
-    ctx->reading.flow.fieldSkip = 1;
+    ctx->reading.flow.fieldSkip = true;
     return ok ? skipToNextTag(ctx) : 0;
 }
 
@@ -156,19 +156,19 @@ int32_t sectionCase(ReaderContext *ctx) {
     if (ctx->sections == nullptr || ctx->nextSection < 0 || ctx->nextSection >= ctx->sectionCount) {
         return skipToNextTag(ctx);
     }
-    if (ctx->reading.columnsOpen != 0) {
+    if (ctx->reading.columnsOpen) {
         writeColumnChange(ctx, 0);
-        ctx->reading.columnsOpen = 0;
+        ctx->reading.columnsOpen = false;
     }
     takeNextSection(ctx);
     const SectionRecord &section = ctx->currentSection;
-    if (section.newPage != 0) {
+    if (section.newPage) {
         writePageBreak(ctx);
     }
     announceHeaderFooter(ctx, oddPairOf(section));
     if (section.columnCount > 1) {
         writeColumns(ctx, section.columnCount, static_cast<uint8_t>(section.columnFlag), section.columnSpacing);
-        ctx->reading.columnsOpen = 1;
+        ctx->reading.columnsOpen = true;
         ctx->reading.currentColumn = 0;
     }
     return skipToNextTag(ctx);
@@ -200,7 +200,7 @@ int32_t columnBreakCase(ReaderContext *ctx) {
 
 // A header or footer block met in the body is not part of the flow.
 int32_t startHdrFtrCase(ReaderContext *ctx) {
-    ctx->reading.flow.evalSkip = 1;
+    ctx->reading.flow.evalSkip = true;
     return 1;
 }
 
@@ -210,7 +210,7 @@ int32_t endHdrFtrCase(ReaderContext *ctx) {
 }
 
 int32_t endEvalValueCase(ReaderContext *ctx) {
-    ctx->reading.flow.evalSkip = 0;
+    ctx->reading.flow.evalSkip = false;
     return 1;
 }
 
@@ -232,15 +232,15 @@ int32_t endFootnoteCase(ReaderContext *ctx) {
 
 int32_t rowCase(ReaderContext *ctx) {
     int32_t result = handleRowTag(ctx);
-    ctx->reading.flow.inTableRow = 1;
+    ctx->reading.flow.inTableRow = true;
     return result;
 }
 
 int32_t cellEndCase(ReaderContext *ctx) {
-    bool lastOfTable = cellEndsTable(ctx, ctx->reading.currentCell) != 0;
+    bool lastOfTable = cellEndsTable(ctx, ctx->reading.currentCell);
     int32_t result = handleCellEnd(ctx);
     if (lastOfTable) {
-        ctx->reading.flow.inTableRow = 0;
+        ctx->reading.flow.inTableRow = false;
     }
     return result;
 }
@@ -288,21 +288,21 @@ int32_t nextTag(ReaderContext *ctx) {
     ctx->readPos = keywordEnd;
 
     FlowState &flow = ctx->reading.flow;
-    if ((tag == kTagFieldValue || tag == kTagFV) && flow.evalSkip == 0) {
-        flow.fieldSkip = 0;
+    if ((tag == kTagFieldValue || tag == kTagFV) && !flow.evalSkip) {
+        flow.fieldSkip = false;
     }
     if (tag == kTagStartEvalValue) {
-        flow.evalSkip = 1;
+        flow.evalSkip = true;
     } else if (tag == kTagEndEvalValue) {
-        flow.evalSkip = 0;
+        flow.evalSkip = false;
     }
 
-    if (flow.paragraphEndPending != 0 && (isTextTag(tag) || isParagraphTag(tag))) {
+    if (flow.paragraphEndPending && (isTextTag(tag) || isParagraphTag(tag))) {
         emitDeferredParagraphEnd(ctx);
     }
-    flow.paragraphEndPending = 0;
+    flow.paragraphEndPending = false;
 
-    if (flow.fieldSkip != 0 || flow.evalSkip != 0) {
+    if (flow.fieldSkip || flow.evalSkip) {
         return ctx->reading.fieldKind != FieldKind::Ordinary ? examineFieldInstruction(ctx) : skipToNextTag(ctx);
     }
     return kBodyCases.at[tag](ctx);
@@ -324,10 +324,10 @@ int32_t runBodyLoop(ReaderContext *ctx) {
         if (thresholdReached(ctx) || result == 0 || ctx->reading.parseState != kRunning) {
             return result;
         }
-        if (ctx->reading.textContinuation.active != 0) {
+        if (ctx->reading.textContinuation.active) {
             // A string that the last call could not finish comes first.
             result = continueTextRun(ctx);
-            if (ctx->reading.textContinuation.active == 0) {
+            if (!ctx->reading.textContinuation.active) {
                 announceAfterText(ctx);
             }
         } else {

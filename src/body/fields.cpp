@@ -34,7 +34,7 @@ int32_t holdLine(ReaderContext *ctx, int32_t p) {
         if (from < ctx->dataEnd && std::memchr(ctx->window + from, '\n', static_cast<size_t>(ctx->dataEnd - from))) {
             return p;
         }
-        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == RefillResult::Failed) {
             return p < ctx->dataEnd ? p : kNoPosition; // the line as far as it goes
         }
     }
@@ -45,7 +45,7 @@ int32_t holdLine(ReaderContext *ctx, int32_t p) {
 // input ends there.
 char characterAfter(ReaderContext *ctx, int32_t p) {
     while (p + 1 >= ctx->dataEnd) {
-        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == RefillResult::Failed) {
             return 0;
         }
     }
@@ -316,7 +316,7 @@ int32_t examineFieldInstruction(ReaderContext *ctx) {
             break;
         }
         ctx->readPos = ctx->dataEnd;
-        if (refillWindow(ctx) == kNoPosition) {
+        if (refillWindow(ctx) == RefillResult::Failed) {
             return 1; // the input ended: the loop stops on parseState
         }
     }
@@ -623,7 +623,7 @@ int32_t skipToFieldEnd(ReaderContext *ctx) {
         if (ctx->dataEnd - ctx->readPos > keep) {
             ctx->readPos = ctx->dataEnd - keep;
         }
-        if (refillWindow(ctx) == kNoPosition) {
+        if (refillWindow(ctx) == RefillResult::Failed) {
             // A shown value that runs to the end of the input ends the flow
             // with it; only a read failure fails.
             return ctx->reading.parseState == kReadFailed ? 0 : 1;

@@ -34,7 +34,7 @@ bool moveToNextTag(ReaderContext *ctx) {
             return true;
         }
         ctx->readPos = ctx->dataEnd;
-        if (refillWindow(ctx) == kNoPosition) {
+        if (refillWindow(ctx) == RefillResult::Failed) {
             return false;
         }
     }

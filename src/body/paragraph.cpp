@@ -259,7 +259,7 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
     if (streamSeek(ctx, streamAt) == -1) {
         return 0;
     }
-    ctx->reading.paragraphStarted = 1;
+    ctx->reading.paragraphStarted = true;
     return readFailed ? 0 : result;
 }
 
@@ -289,7 +289,7 @@ int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
     if (!endLookAhead(ctx)) {
         return 0;
     }
-    ctx->reading.paragraphStarted = 1;
+    ctx->reading.paragraphStarted = true;
     return readFailed ? 0 : result;
 }
 
@@ -302,7 +302,7 @@ int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
 int32_t readStyleName(ReaderContext *ctx, char *name) {
     for (;;) {
         if (ctx->readPos >= ctx->dataEnd) {
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillWindow(ctx) == RefillResult::Failed) {
                 return 0;
             }
             continue;

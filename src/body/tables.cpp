@@ -79,7 +79,7 @@ int32_t readCellTag(ReaderContext *ctx, int32_t index, bool *last) {
         case kCellLast:
             *last = true;
             if (kept) {
-                row.cellIsLast[index] = 1;
+                row.cellIsLast[index] = true;
             }
             break;
         case kCellLm: row.rowLeftMargin = twips(parts.number); break;
@@ -298,15 +298,15 @@ void openCell(ReaderContext *ctx, int32_t cell) {
 
 } // namespace
 
-int32_t cellEndsTable(const ReaderContext *ctx, int32_t cell) {
+bool cellEndsTable(const ReaderContext *ctx, int32_t cell) {
     const TableRowState &row = ctx->reading.tableRow;
     if (cell < 0 || cell >= row.rowCellCount) {
-        return 0;
+        return false;
     }
     if (cell < kMaxRowCells) {
-        return row.cellIsLast[cell] != 0 ? 1 : 0;
+        return row.cellIsLast[cell];
     }
-    return row.endsTable != 0 && cell == row.rowCellCount - 1 ? 1 : 0;
+    return row.endsTable && cell == row.rowCellCount - 1;
 }
 
 int32_t collectRowCells(ReaderContext *ctx) {
@@ -324,7 +324,7 @@ int32_t collectRowCells(ReaderContext *ctx) {
     // what was collected, also when the input ended before the row did.
     if (scan.end != kRowReadFailure) {
         ctx->reading.tableRow.rowCellCount = scan.cells;
-        ctx->reading.tableRow.endsTable = scan.end == kRowAtLastCell ? 1 : 0;
+        ctx->reading.tableRow.endsTable = scan.end == kRowAtLastCell;
     }
 
     bool back = endLookAhead(ctx);
@@ -362,7 +362,7 @@ int32_t handleCellEnd(ReaderContext *ctx) {
         writeBorder(ctx, kCellScope, -1);
     }
 
-    if (cellEndsTable(ctx, cell) != 0) {
+    if (cellEndsTable(ctx, cell)) {
         // The paragraph formatting of the last cell's text ends with the
         // table.
         const StyleRecord *style = ctx->currentStyle;
@@ -375,7 +375,7 @@ int32_t handleCellEnd(ReaderContext *ctx) {
             }
         }
         writeTableEnd(ctx);
-        ctx->reading.flow.inTableRow = 0;
+        ctx->reading.flow.inTableRow = false;
     } else {
         writeCellEnd(ctx);
         if (ctx->reading.currentCell < INT32_MAX) {

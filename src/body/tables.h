@@ -23,7 +23,7 @@ int32_t handleCellEnd(ReaderContext *ctx);
 // and puts the window and the stream back.  1, or 0 on failure.
 int32_t collectRowCells(ReaderContext *ctx);
 
-// 1 when cell `cell` of the current row is the table's last cell.
-int32_t cellEndsTable(const ReaderContext *ctx, int32_t cell);
+// Whether cell `cell` of the current row is the table's last cell.
+bool cellEndsTable(const ReaderContext *ctx, int32_t cell);
 
 } // namespace aw

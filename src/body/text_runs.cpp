@@ -642,7 +642,7 @@ void bringTagIntoWindow(ReaderContext *ctx) {
     // The line is most often a long string's first line: completed in
     // pieces, not a byte at a time.
     WindowReadAhead ahead;
-    if (refillReadingAhead(ctx, ahead) == kNoPosition && ctx->reading.parseState == kEndOfInput) {
+    if (refillReadingAhead(ctx, ahead) == RefillResult::Failed && ctx->reading.parseState == kEndOfInput) {
         // Nothing more to read, but what the window holds is still to be
         // read: the end of the input comes when a scan runs out of it.
         ctx->reading.parseState = kRunning;
@@ -656,7 +656,7 @@ int32_t findOpeningQuote(ReaderContext *ctx) {
     for (;;) {
         if (p >= ctx->dataEnd) {
             ctx->readPos = ctx->dataEnd; // blanks before the string are done with
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillWindow(ctx) == RefillResult::Failed) {
                 return kNoPosition;
             }
             p = 0;
@@ -677,7 +677,7 @@ void passOver(ReaderContext *ctx, int32_t n) {
         int32_t available = ctx->dataEnd - ctx->readPos;
         if (available <= 0) {
             ctx->readPos = ctx->dataEnd;
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillWindow(ctx) == RefillResult::Failed) {
                 return;
             }
             continue;
@@ -689,7 +689,7 @@ void passOver(ReaderContext *ctx, int32_t n) {
 }
 
 void endContinuation(ReaderContext *ctx) {
-    ctx->reading.textContinuation.active = 0;
+    ctx->reading.textContinuation.active = false;
     ctx->reading.textContinuation.segmentLength = 0;
     ctx->reading.textContinuation.scanState = kPlain;
 }
@@ -776,7 +776,7 @@ int32_t streamString(ReaderContext *ctx) {
             return finishTextTag(ctx, pos);
         }
         // The window is used up; an open segment waits in the continuation.
-        if (refillReadingAhead(ctx, ahead) == kNoPosition) {
+        if (refillReadingAhead(ctx, ahead) == RefillResult::Failed) {
             // The input ends inside the string: the tag was not read to its
             // end, but its text so far is delivered.
             closeSegment(t);
@@ -846,7 +846,7 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
         return 0;
     }
     settleColour(ctx);
-    k.active = 1;
+    k.active = true;
     updateOutUsed(ctx);
 
     // The text stops after the first record that carries the call to the
@@ -977,7 +977,7 @@ int32_t translateTextRun(ReaderContext *ctx) {
         resetWindow(ctx);
         ctx->reading.parseState = kRunning; // the end of the input met ahead is not here yet
     }
-    k.active = 1;
+    k.active = true;
     k.scanState = kPlain;
     k.segmentLength = 0;
     updateOutUsed(ctx);
@@ -985,7 +985,7 @@ int32_t translateTextRun(ReaderContext *ctx) {
 }
 
 int32_t continueTextRun(ReaderContext *ctx) {
-    if (ctx->reading.textContinuation.active == 0) {
+    if (!ctx->reading.textContinuation.active) {
         return 1;
     }
     return streamString(ctx);

@@ -83,7 +83,7 @@ int32_t holdWholeLine(ReaderContext *ctx) {
         if (lf != kNoPosition) {
             return lf;
         }
-        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillWindow(ctx) == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillWindow(ctx) == RefillResult::Failed) {
             return ctx->dataEnd;
         }
     }

@@ -166,7 +166,7 @@ int32_t readHeader(ReaderContext *ctx) {
     if (takeNextSection(ctx) == 0) {
         result = AW_FAILED; // a document without a section
     }
-    ctx->reading.openingRecordsPending = 1;
+    ctx->reading.openingRecordsPending = true;
     return result;
 }
 

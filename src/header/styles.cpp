@@ -90,7 +90,7 @@ bool findNameQuote(ReaderContext *ctx) {
     for (;;) {
         if (p >= ctx->dataEnd) {
             ctx->readPos = ctx->dataEnd;
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillWindow(ctx) == RefillResult::Failed) {
                 return false;
             }
             p = 0;
@@ -194,10 +194,10 @@ void applyStyleAttribute(ReaderContext *ctx, Definition &def, const Attribute &a
         s->firstIndent = sub32(s->firstIndent, s->leftIndent);
         break;
     case kStyleRightIndent: s->rightIndent = twips(n); break;
-    case kStyleIndentToLevel: s->indentToLevel = 1; break;
-    case kStyleNoIndentToLevel: s->indentToLevel = 0; break;
+    case kStyleIndentToLevel: s->indentToLevel = true; break;
+    case kStyleNoIndentToLevel: s->indentToLevel = false; break;
     case kStyleLevel:
-        if (n > 0 && s->indentToLevel == 1) {
+        if (n > 0 && s->indentToLevel) {
             s->leftIndent = add32(s->leftIndent, mul32(mul32(ctx->levelIndent, n), 1440) / 1000);
         }
         break;
@@ -273,7 +273,7 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     char name[kValueCapacity] = {};
     def.ok = readValue(ctx, name, '"', false) == ReadResult::Ok ? 1 : 0;
     copyField(def.style->name, name);
-    def.style->indentToLevel = 1;
+    def.style->indentToLevel = true;
 
     readStyleAttributes(ctx, def);
 

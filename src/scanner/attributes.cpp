@@ -88,7 +88,7 @@ int32_t tagEndInValue(ReaderContext *ctx) {
             if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
                 return -1;
             }
-            if (refillMoving(ctx, s) == kNoPosition) {
+            if (refillMoving(ctx, s) == RefillResult::Failed) {
                 return 0;
             }
         }

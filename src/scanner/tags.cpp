@@ -146,7 +146,7 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
             if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
                 ctx->readPos = p;
             }
-            if (refillMoving(ctx, p) == kNoPosition) {
+            if (refillMoving(ctx, p) == RefillResult::Failed) {
                 *outPos = ctx->dataEnd;
                 return kTagNone;
             }
@@ -195,7 +195,7 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
                 *outPos = q;
                 return kTagNone;
             }
-            if (refillMoving(ctx, q) == kNoPosition) {
+            if (refillMoving(ctx, q) == RefillResult::Failed) {
                 *outPos = ctx->dataEnd;
                 return kTagComment; // the input ended inside the keyword
             }

@@ -85,7 +85,7 @@ void resetWindow(ReaderContext *ctx) {
     ctx->windowLimit = kBulkReadLimit;
 }
 
-int32_t refillWindow(ReaderContext *ctx) {
+RefillResult refillWindow(ReaderContext *ctx) {
     ctx->windowMoves += 1;
     compact(ctx);
 
@@ -96,7 +96,7 @@ int32_t refillWindow(ReaderContext *ctx) {
     // themselves before they get here.
     if (ctx->dataEnd >= kInputWindowSize) {
         ctx->reading.parseState = kReadFailed;
-        return kNoPosition;
+        return RefillResult::Failed;
     }
 
     int32_t limit = ctx->windowLimit < kInputWindowSize ? ctx->windowLimit : kInputWindowSize;
@@ -105,11 +105,11 @@ int32_t refillWindow(ReaderContext *ctx) {
         int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
         if (got == 0) {
             ctx->reading.parseState = kEndOfInput;
-            return kNoPosition;
+            return RefillResult::Failed;
         }
         if (got < 0) {
             ctx->reading.parseState = kReadFailed;
-            return kNoPosition;
+            return RefillResult::Failed;
         }
         ctx->dataEnd += got;
     } else {
@@ -118,23 +118,23 @@ int32_t refillWindow(ReaderContext *ctx) {
         int32_t got = readOneByte(ctx);
         if (got == 0) {
             ctx->reading.parseState = kEndOfInput;
-            return kNoPosition;
+            return RefillResult::Failed;
         }
         if (got < 0) {
             ctx->reading.parseState = kReadFailed;
-            return kNoPosition;
+            return RefillResult::Failed;
         }
         ctx->dataEnd += 1;
         if (ctx->window[ctx->dataEnd - 1] == '\n') {
-            return 0;
+            return RefillResult::Ok;
         }
     }
 
     completeLineByBytes(ctx);
-    return 0;
+    return RefillResult::Ok;
 }
 
-int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
+RefillResult refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
     // Only where the bulk read has room after the data kept from readPos,
     // and with a stream that can go back.
     int32_t limit = ctx->windowLimit < kInputWindowSize ? ctx->windowLimit : kInputWindowSize;
@@ -157,7 +157,7 @@ int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
     int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
     if (got <= 0) {
         ctx->reading.parseState = got == 0 ? kEndOfInput : kReadFailed;
-        return kNoPosition;
+        return RefillResult::Failed;
     }
     ctx->dataEnd += got;
     ahead.streamAt += got;
@@ -174,7 +174,7 @@ int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
             ctx->dataEnd = filled;
             ahead.streamAt = -1;
             completeLineByBytes(ctx);
-            return 0;
+            return RefillResult::Ok;
         }
         if (more == 0) {
             break; // the end of the input: the line stays as it is
@@ -193,10 +193,10 @@ int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
         if (streamSeek(ctx, ahead.streamAt) == -1) {
             ahead.streamAt = -1;
             ctx->reading.parseState = kReadFailed;
-            return kNoPosition;
+            return RefillResult::Failed;
         }
     }
-    return 0;
+    return RefillResult::Ok;
 }
 
 int32_t skipLine(ReaderContext *ctx, int32_t p) {
@@ -210,7 +210,7 @@ int32_t skipLine(ReaderContext *ctx, int32_t p) {
             if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
                 ctx->readPos = ctx->dataEnd;
             }
-            if (refillMoving(ctx, p) == kNoPosition) {
+            if (refillMoving(ctx, p) == RefillResult::Failed) {
                 return kNoPosition;
             }
             if (p < 0) {
@@ -233,7 +233,7 @@ int32_t skipToTagLine(ReaderContext *ctx) {
             return 0;
         }
         if (ctx->readPos >= ctx->dataEnd) {
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillWindow(ctx) == RefillResult::Failed) {
                 break;
             }
             ctx->readPos = 0;
@@ -256,7 +256,7 @@ int32_t passBlanks(ReaderContext *ctx, int32_t p) {
     for (;;) {
         if (p >= ctx->dataEnd) {
             ctx->readPos = ctx->dataEnd;
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillWindow(ctx) == RefillResult::Failed) {
                 return kNoPosition;
             }
             p = 0;

@@ -23,16 +23,21 @@ namespace aw {
 // Empties the window (all positions at its start) and sets windowLimit.
 void resetWindow(ReaderContext *ctx);
 
-// Compacts, reads more input and completes the last line.  Returns the
-// window start (0), or kNoPosition when nothing more could be read
-// (parseState 0 at the end of input, -1 on a read failure).
-int32_t refillWindow(ReaderContext *ctx);
+// Whether a refill brought more data.  Failed says only that nothing more
+// came: parseState tells the end of the input (0) from a read failure (-1).
+enum class RefillResult : int32_t { Ok, Failed };
+
+// Compacts, reads more input and completes the last line.  The data then
+// starts at the window start; Failed when nothing more could be read
+// (parseState 0 at the end of input, -1 on a read failure, also when the
+// kept data already fills the window).
+RefillResult refillWindow(ReaderContext *ctx);
 
 // refillWindow for a scan that holds a window position p: p moves with the
 // data the refill keeps, which moves even when nothing more comes.
-inline int32_t refillMoving(ReaderContext *ctx, int32_t &p) {
+inline RefillResult refillMoving(ReaderContext *ctx, int32_t &p) {
     int32_t before = ctx->readPos;
-    int32_t result = refillWindow(ctx);
+    RefillResult result = refillWindow(ctx);
     p -= before - ctx->readPos;
     return result;
 }
@@ -47,10 +52,10 @@ struct WindowReadAhead {
     int32_t streamAt = -1; // the stream's offset, -1 while not known
 };
 
-// As refillWindow; kNoPosition with parseState -1 also when the stream
+// As refillWindow; Failed with parseState -1 also when the stream
 // cannot be put back.  Where the kept data leaves no room for the bulk read
 // (or the stream cannot seek), it is refillWindow.
-int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead);
+RefillResult refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead);
 
 // The position just past the first line feed at or after p, or kNoPosition
 // when the input ends first.  p may move with a refill: callers pass readPos

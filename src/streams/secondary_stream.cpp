@@ -40,7 +40,7 @@ int32_t saveFlowState(ReaderContext *ctx) {
     saved->window.dataEnd = ctx->dataEnd;
     saved->window.valuePos = ctx->valuePos;
     saved->reading = ctx->reading;
-    saved->hadCurrentStyle = ctx->currentStyle != nullptr ? 1 : 0;
+    saved->hadCurrentStyle = ctx->currentStyle != nullptr;
     if (ctx->currentStyle != nullptr) {
         saved->currentStyle = *ctx->currentStyle;
     }
@@ -72,9 +72,9 @@ int32_t restoreFlowState(ReaderContext *ctx) {
     ctx->dataEnd = saved->window.dataEnd;
     ctx->valuePos = saved->window.valuePos;
     ctx->reading = saved->reading;
-    if (saved->hadCurrentStyle != 0 && ctx->currentStyle != nullptr) {
+    if (saved->hadCurrentStyle && ctx->currentStyle != nullptr) {
         *ctx->currentStyle = saved->currentStyle;
-    } else if (saved->hadCurrentStyle == 0) {
+    } else if (!saved->hadCurrentStyle) {
         releaseAndClear(ctx, ctx->currentStyle); // the main flow had selected no style yet
     }
     ctx->previousStyle = saved->previousStyle;

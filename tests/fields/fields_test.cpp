@@ -25,12 +25,12 @@ void runField(InternalContext &t) {
     } else {
         ASSERT_EQ(aw::readFieldAttributes(ctx), 1);
     }
-    ctx->reading.flow.fieldSkip = 1;
+    ctx->reading.flow.fieldSkip = true;
     ASSERT_EQ(aw::skipToTagLine(ctx), 1);
     for (int guard = 0; guard < 100; ++guard) {
         tag = t.nextTag();
         if (tag == aw::kTagFV || tag == aw::kTagFieldValue) {
-            ctx->reading.flow.fieldSkip = 0;
+            ctx->reading.flow.fieldSkip = false;
             ASSERT_EQ(aw::emitFieldValue(ctx), 1);
             return;
         }

@@ -168,8 +168,8 @@ TEST(LookAhead, ShortReadsGiveTheSameListsAndTable) {
     EXPECT_EQ(whole.ctx->sections[0].oddHeaderBlock, 0);
     EXPECT_EQ(whole.ctx->sections[0].evenFooterBlock, 4);
     EXPECT_EQ(whole.ctx->sections[3].oddHeaderBlock, 3);
-    EXPECT_EQ(whole.ctx->sections[1].newPage, 1); // after a landscape section
-    EXPECT_EQ(whole.ctx->sections[2].newPage, 0);
+    EXPECT_TRUE(whole.ctx->sections[1].newPage); // after a landscape section
+    EXPECT_FALSE(whole.ctx->sections[2].newPage);
 }
 
 // Runs the header pass by hand up to "start_flow", so that the flow start

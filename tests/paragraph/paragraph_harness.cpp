@@ -165,7 +165,7 @@ void Harness::addStyle(const aw::StyleRecord &style) {
 
 void Harness::readFirstLineAndPassKeyword() {
     ReaderContext *c = ctx_.get();
-    ASSERT_EQ(aw::refillWindow(c), 0);
+    ASSERT_EQ(aw::refillWindow(c), aw::RefillResult::Ok);
     int32_t p = 1;
     while (p < c->dataEnd && c->window[p] != ' ' && c->window[p] != '>' && c->window[p] != '\n') {
         ++p;
@@ -188,7 +188,7 @@ aw::StyleRecord makeStyle(const std::string &name) {
     std::strncpy(s.face, "Times", sizeof s.face - 1);
     s.fontHandle = kStyleFontHandle;
     s.fontSize = kStyleFontSize;
-    s.indentToLevel = 1;
+    s.indentToLevel = true;
     s.borderHandle = -1;
     s.shadingHandle = 0;
     return s;
@@ -322,7 +322,7 @@ std::vector<std::string> runParagraphs(Harness &h, bool newCallPerParagraph, int
         }
         ctx->readPos = end;
         if (tag == aw::kTagT || tag == aw::kTagText) {
-            if (ctx->reading.paragraphStarted == 0 && aw::startParagraph(ctx, aw::ParagraphStart::LookAhead) == 0) {
+            if (!ctx->reading.paragraphStarted && aw::startParagraph(ctx, aw::ParagraphStart::LookAhead) == 0) {
                 if (result != nullptr) {
                     *result = 0;
                 }
@@ -331,8 +331,8 @@ std::vector<std::string> runParagraphs(Harness &h, bool newCallPerParagraph, int
             std::string text = textOfTag(ctx);
             aw::writeTextRun(ctx, text.data(), static_cast<int32_t>(text.size()));
         } else if (tag == aw::kTagP || tag == aw::kTagPara) {
-            if (ctx->reading.paragraphStarted != 0) {
-                ctx->reading.paragraphStarted = 0;
+            if (ctx->reading.paragraphStarted) {
+                ctx->reading.paragraphStarted = false;
             } else {
                 aw::startParagraph(ctx, aw::ParagraphStart::Direct);
             }

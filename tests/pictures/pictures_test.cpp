@@ -174,7 +174,7 @@ TEST_P(Pictures, OverlongNameIsCut) {
     const std::string name(300, 'n');
     atPicture("<picture \"" + name + "\" width:5 height:6>", 440, kDocTypeFile);
     EXPECT_EQ(aw::handlePicture(f.ctx), 1);
-    EXPECT_EQ(f.ctx->outOverflow, 0);
+    EXPECT_FALSE(f.ctx->outOverflow);
     EXPECT_EQ(f.described(), "Pic(" + name.substr(0, 255) + ",5,6,0)");
     std::vector<awtest::Record> records = f.records();
     ASSERT_EQ(records.size(), 1u);

@@ -155,7 +155,7 @@ TEST(Hardening, KeptDataAtTheWindowLimitNeverLoopsWithoutReading) {
     StringStream s(text, 5);
     ScanContext ctx(s);
     int refills = 0;
-    while (refillWindow(ctx) != kNoPosition) {
+    while (refillWindow(ctx) != RefillResult::Failed) {
         ASSERT_LT(++refills, 10000);
         ASSERT_LE(ctx->dataEnd, kInputWindowSize);
     }
@@ -167,7 +167,7 @@ TEST(Hardening, ABulkLimitBeyondTheWindowReadsNoFurtherThanItsEnd) {
     StringStream s(std::string(10000, 'l'));
     ScanContext ctx(s);
     ctx->windowLimit = 100000;
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->dataEnd, kInputWindowSize);
     EXPECT_TRUE(ctx.intact());
 }
@@ -182,7 +182,7 @@ TEST(Hardening, AStreamThatClaimsTooMuchIsAFailure) {
     ctx->inputStream = &liar.base;
     ctx->reading.parseState = kRunning;
     resetWindow(ctx);
-    EXPECT_EQ(refillWindow(ctx), kNoPosition);
+    EXPECT_EQ(refillWindow(ctx), RefillResult::Failed);
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
     EXPECT_EQ(ctx->dataEnd, 0);
     EXPECT_EQ(readChunk(ctx), -1);

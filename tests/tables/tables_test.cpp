@@ -75,7 +75,7 @@ BodyRun runBody(ReaderFixture &f, bool handlers) {
         if (tag == aw::kTagRS && handlers) {
             run.tags.push_back("RS");
             run.result = aw::handleRowTag(ctx);
-            ctx->reading.flow.inTableRow = 1;
+            ctx->reading.flow.inTableRow = true;
         } else if (tag == aw::kTagCE && handlers) {
             run.tags.push_back("CE");
             run.result = aw::handleCellEnd(ctx);
@@ -142,7 +142,7 @@ TEST_P(Tables, WidthsAndMarginsInTwips) {
                        cell("width:1 lm:200 last") + text("after"));
     EXPECT_EQ(body.result, 1);
     EXPECT_EQ(f.described(), "Row(3:720,360,1;288,14,72,-28) T:a@0 CE T:b@1 CE T:c@2 End T:after@2");
-    EXPECT_EQ(f.ctx->reading.flow.inTableRow, 0);
+    EXPECT_FALSE(f.ctx->reading.flow.inTableRow);
     EXPECT_EQ(f.ctx->reading.tableRow.rowCellCount, 3);
 }
 
@@ -181,7 +181,7 @@ TEST_P(Tables, CellTagsAfterTheLastCellBelongToNoRow) {
     atRowTag("<RS>\n" + text("a") + cell("width:100 last") + text("b") + cell("width:200") + text("c"));
     ASSERT_EQ(aw::handleRowTag(f.ctx), 1);
     EXPECT_EQ(f.described(), "Row(1:144;0,0,0,0)");
-    EXPECT_EQ(f.ctx->reading.tableRow.endsTable, 1);
+    EXPECT_TRUE(f.ctx->reading.tableRow.endsTable);
 }
 
 // ---- Borders and shading -------------------------------------------------------------
@@ -250,11 +250,11 @@ TEST_P(Tables, TableEndClosesTheParagraphFormatting) {
         g.ctx->previousStyle.shadingHandle = c.previousShading;
         ASSERT_EQ(g.matchNextTag(), aw::kTagRS);
         ASSERT_EQ(aw::handleRowTag(g.ctx), 1);
-        g.ctx->reading.flow.inTableRow = 1;
+        g.ctx->reading.flow.inTableRow = true;
         ASSERT_EQ(g.matchNextTag(), aw::kTagCE);
         aw::handleCellEnd(g.ctx);
         EXPECT_EQ(g.described(), c.records) << "style shading " << c.shading << ", border " << c.border;
-        EXPECT_EQ(g.ctx->reading.flow.inTableRow, 0);
+        EXPECT_FALSE(g.ctx->reading.flow.inTableRow);
     }
 }
 
@@ -297,7 +297,7 @@ TEST_P(Tables, LastRowReadToTheEndOfTheInput) {
     EXPECT_EQ(f.ctx->reading.parseState, aw::kRunning);
     EXPECT_EQ(f.unread(), document.substr(5));
     EXPECT_EQ(f.described(), "Row(2:720,360;0,0,0,0)");
-    EXPECT_EQ(f.ctx->reading.tableRow.endsTable, 0);
+    EXPECT_FALSE(f.ctx->reading.tableRow.endsTable);
 
     ReaderFixture g;
     g.load(document, GetParam());
@@ -368,7 +368,7 @@ TEST_P(Tables, MoreThanSixtyFourCells) {
     }
     EXPECT_EQ(cellEnds, 69);
     EXPECT_EQ(awtest::describeRecord(records.back()), "End");
-    EXPECT_EQ(f.ctx->reading.flow.inTableRow, 0);
+    EXPECT_FALSE(f.ctx->reading.flow.inTableRow);
     // Each kept cell is opened and closed; a cell that is not kept makes no
     // host request and writes nothing.
     EXPECT_EQ(f.host.shadings.size(), 64u);

@@ -108,11 +108,11 @@ Delivery deliverFirstTag(Reader &r) {
     for (;;) {
         d.calls += 1;
         EXPECT_LE(r.written(), static_cast<size_t>(AW_MAX_FILL_BYTES));
-        EXPECT_EQ(r.ctx->outOverflow, 0);
+        EXPECT_FALSE(r.ctx->outOverflow);
         EXPECT_EQ(r.ctx->outUsed, static_cast<int32_t>(r.written()));
         Records part = r.records();
         d.records.insert(d.records.end(), part.begin(), part.end());
-        if (r.ctx->reading.textContinuation.active == 0 || d.calls > 1000) {
+        if (!r.ctx->reading.textContinuation.active || d.calls > 1000) {
             break;
         }
         // A call stops inside the string only once its output is full.
@@ -249,7 +249,7 @@ TEST(LongStrings, StringWithoutClosingQuoteEndsWithTheInput) {
     Delivery d = deliverFirstTag(r);
     EXPECT_EQ(d.result, 0);
     EXPECT_EQ(d.records, expectedRecords(markup));
-    EXPECT_EQ(r.ctx->reading.textContinuation.active, 0);
+    EXPECT_FALSE(r.ctx->reading.textContinuation.active);
 }
 
 // The records of the first call that reads the first tag; a long string
@@ -269,8 +269,8 @@ TEST(LongStrings, ContinuationDoesNotNeedTheScratchBetweenCalls) {
 
     Reader r(document);
     Records got = firstCallOfFirstTag(r);
-    ASSERT_EQ(r.ctx->reading.textContinuation.active, 1);
-    while (r.ctx->reading.textContinuation.active != 0) {
+    ASSERT_TRUE(r.ctx->reading.textContinuation.active);
+    while (r.ctx->reading.textContinuation.active) {
         std::memset(r.ctx->textScratch, 0x5a, static_cast<size_t>(r.ctx->textScratchSize));
         r.newCall();
         aw::continueTextRun(r.ctx);
@@ -301,7 +301,7 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
 
     Reader r(document);
     Records got = firstCallOfFirstTag(r);
-    ASSERT_EQ(r.ctx->reading.textContinuation.active, 1);
+    ASSERT_TRUE(r.ctx->reading.textContinuation.active);
 
     auto saved = std::make_unique<SetAside>();
     aw::saveWindow(r.ctx);
@@ -332,7 +332,7 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
     r.ctx->reading.attributesInForce = saved->attributesInForce;
     r.ctx->reading.positionState = saved->positionState;
     r.ctx->reading.fontInForce = saved->fontInForce;
-    while (r.ctx->reading.textContinuation.active != 0) {
+    while (r.ctx->reading.textContinuation.active) {
         r.newCall();
         aw::continueTextRun(r.ctx);
         Records part = r.records();

@@ -127,7 +127,7 @@ TEST(TextRuns, ScratchThatCannotGrowWritesNoneOfTheText) {
     // The attribute's record comes first; the text and its close do not follow.
     EXPECT_EQ(translateFirst(r, 0), Records{"Attr(8001)"});
     EXPECT_EQ(r.ctx->textScratchSize, 2500);
-    EXPECT_EQ(r.ctx->reading.textContinuation.active, 0);
+    EXPECT_FALSE(r.ctx->reading.textContinuation.active);
 }
 
 // "x\"" gives 20 bytes of records for 3 bytes of markup.
@@ -144,7 +144,7 @@ TEST(TextRuns, TextThatFitsIntoTheCallComesWholeBeyondTheThreshold) {
     std::string markup = escapedQuotes(4000);
     Reader r("<T \"" + markup + "\">\n<P>\n");
     Records first = translateFirst(r);
-    EXPECT_EQ(r.ctx->reading.textContinuation.active, 0);
+    EXPECT_FALSE(r.ctx->reading.textContinuation.active);
     EXPECT_EQ(r.written(), markup.size() / 3 * 20);
     EXPECT_EQ(first.size(), markup.size() / 3 * 2);
     EXPECT_EQ(r.matchNextTag(), aw::kTagP);
@@ -154,12 +154,12 @@ TEST(TextRuns, TextTooLongForOneCallStopsAfterTheRecordThatReachesTheCut) {
     std::string markup = escapedQuotes(40000);
     Reader r("<T \"" + markup + "\">\n<P>\n");
     Records first = translateFirst(r);
-    EXPECT_EQ(r.ctx->reading.textContinuation.active, 1);
+    EXPECT_TRUE(r.ctx->reading.textContinuation.active);
     EXPECT_GE(r.written(), static_cast<size_t>(aw::kTextCutAt));
     EXPECT_LT(r.written(), static_cast<size_t>(aw::kTextCutAt + 10));
     size_t total = first.size();
     int calls = 1;
-    while (r.ctx->reading.textContinuation.active != 0 && calls < 100) {
+    while (r.ctx->reading.textContinuation.active && calls < 100) {
         r.newCall();
         EXPECT_EQ(aw::continueTextRun(r.ctx), 1);
         EXPECT_LT(r.written(), static_cast<size_t>(aw::kTextCutAt + 10));
