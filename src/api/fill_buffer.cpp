@@ -103,7 +103,7 @@ bool readMainFlow(ReaderContext *ctx, int32_t *size, int32_t *percent, int32_t *
         ctx->reading.openingRecordsPending = false;
     }
 
-    if (runBodyLoop(ctx) == 0) {
+    if (runBodyLoop(ctx) == TagResult::Failed) {
         *result = AW_FAILED;
     }
     if (ctx->reading.parseState == kEndOfHdrFtr) {
@@ -150,7 +150,7 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
         return finish(ctx, result, size);
     }
 
-    if (writeFootnoteAppendix(ctx) == 0 || ctx->reading.parseState == kReadFailed) {
+    if (writeFootnoteAppendix(ctx) == TagResult::Failed || ctx->reading.parseState == kReadFailed) {
         result = AW_FAILED;
     }
     if (ctx->reading.parseState == kEndOfFlow) {

@@ -72,15 +72,15 @@ void emitDeferredParagraphEnd(ReaderContext *ctx) {
 
 // ---- The cases, one per tag ---------------------------------------------
 
-int32_t skipCase(ReaderContext *ctx) { return skipToNextTag(ctx); }
+TagResult skipCase(ReaderContext *ctx) { return skipToNextTag(ctx); }
 
-int32_t textCase(ReaderContext *ctx) {
+TagResult textCase(ReaderContext *ctx) {
     // Only the first byte says whether the tag named a colour; a name is
     // always written whole, with its end, over what stood there.
     ctx->requestedColourName[0] = 0;
-    int32_t result = 1;
+    TagResult result = TagResult::Handled;
     if (!ctx->reading.paragraphStarted) {
-        result = startParagraph(ctx, ParagraphStart::LookAhead);
+        result = startParagraph(ctx, ParagraphStart::LookAhead) == 1 ? TagResult::Handled : TagResult::Failed;
     } else {
         requestStyleFont(ctx);
     }
@@ -93,10 +93,10 @@ int32_t textCase(ReaderContext *ctx) {
         writeFiller(ctx, kPageNumberRoom);
         writeStoredFieldValue(ctx, true);
         ctx->reading.pageNumberPending = false;
-        return result == 1 ? skipToNextTag(ctx) : result;
+        return result == TagResult::Handled ? skipToNextTag(ctx) : result;
     }
 
-    if (result == 1) {
+    if (result == TagResult::Handled) {
         result = translateTextRun(ctx);
     }
     if (!ctx->reading.textContinuation.active) {
@@ -105,7 +105,7 @@ int32_t textCase(ReaderContext *ctx) {
     return result;
 }
 
-int32_t paragraphCase(ReaderContext *ctx) {
+TagResult paragraphCase(ReaderContext *ctx) {
     if (!ctx->reading.paragraphStarted) {
         startParagraph(ctx, ParagraphStart::Direct); // a paragraph without text
     }
@@ -127,23 +127,23 @@ int32_t paragraphCase(ReaderContext *ctx) {
     return skipToNextTag(ctx);
 }
 
-int32_t fieldStartCase(ReaderContext *ctx) {
+TagResult fieldStartCase(ReaderContext *ctx) {
     ctx->reading.noteMarks.fieldFootnote = 0; // until the attributes name a footnote
     bool ok;
     if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '>') {
         // No attributes: the instruction on the next tag line may ask for a
         // page number.
-        ok = skipToNextTag(ctx) == 1 && checkPageNumberInstruction(ctx) == 1;
+        ok = skipToNextTag(ctx) == TagResult::Handled && checkPageNumberInstruction(ctx) == 1;
     } else {
         ok = readFieldAttributes(ctx) == 1;
     }
     ctx->reading.flow.fieldSkip = true;
-    return ok ? skipToNextTag(ctx) : 0;
+    return ok ? skipToNextTag(ctx) : TagResult::Failed;
 }
 
-int32_t fieldValueCase(ReaderContext *ctx) { return emitFieldValue(ctx); }
+TagResult fieldValueCase(ReaderContext *ctx) { return emitFieldValue(ctx); }
 
-int32_t fieldEndCase(ReaderContext *ctx) {
+TagResult fieldEndCase(ReaderContext *ctx) {
     if (ctx->reading.linkOpen) {
         writeHyperlinkEnd(ctx);
         ctx->reading.linkOpen = false;
@@ -152,7 +152,7 @@ int32_t fieldEndCase(ReaderContext *ctx) {
     return skipToNextTag(ctx);
 }
 
-int32_t sectionCase(ReaderContext *ctx) {
+TagResult sectionCase(ReaderContext *ctx) {
     if (ctx->sections == nullptr || ctx->nextSection < 0 || ctx->nextSection >= ctx->sectionCount) {
         return skipToNextTag(ctx);
     }
@@ -174,17 +174,17 @@ int32_t sectionCase(ReaderContext *ctx) {
     return skipToNextTag(ctx);
 }
 
-int32_t endFlowCase(ReaderContext *ctx) {
+TagResult endFlowCase(ReaderContext *ctx) {
     ctx->reading.parseState = kEndOfFlow;
-    return 1;
+    return TagResult::Handled;
 }
 
-int32_t pageBreakCase(ReaderContext *ctx) {
+TagResult pageBreakCase(ReaderContext *ctx) {
     writePageBreak(ctx);
     return skipToNextTag(ctx);
 }
 
-int32_t columnBreakCase(ReaderContext *ctx) {
+TagResult columnBreakCase(ReaderContext *ctx) {
     if (ctx->reading.currentColumn < INT32_MAX) {
         ctx->reading.currentColumn += 1;
     }
@@ -199,46 +199,46 @@ int32_t columnBreakCase(ReaderContext *ctx) {
 }
 
 // A header or footer block met in the body is not part of the flow.
-int32_t startHdrFtrCase(ReaderContext *ctx) {
+TagResult startHdrFtrCase(ReaderContext *ctx) {
     ctx->reading.flow.evalSkip = true;
-    return 1;
+    return TagResult::Handled;
 }
 
-int32_t endHdrFtrCase(ReaderContext *ctx) {
+TagResult endHdrFtrCase(ReaderContext *ctx) {
     ctx->reading.parseState = kEndOfHdrFtr;
-    return 1;
+    return TagResult::Handled;
 }
 
-int32_t endEvalValueCase(ReaderContext *ctx) {
+TagResult endEvalValueCase(ReaderContext *ctx) {
     ctx->reading.flow.evalSkip = false;
-    return 1;
+    return TagResult::Handled;
 }
 
-int32_t pictureCase(ReaderContext *ctx) {
+TagResult pictureCase(ReaderContext *ctx) {
     int32_t result = 1;
     if (ctx->reading.pictureEnabled) {
         result = handlePicture(ctx);
         ctx->reading.pictureEnabled = false;
         ctx->reading.pictureIsObject = false;
     }
-    return result == 1 ? skipToNextTag(ctx) : 0;
+    return result == 1 ? skipToNextTag(ctx) : TagResult::Failed;
 }
 
-int32_t endFootnoteCase(ReaderContext *ctx) {
+TagResult endFootnoteCase(ReaderContext *ctx) {
     writeParagraphEnd(ctx);
     ctx->reading.parseState = kEndOfFlow;
-    return 1;
+    return TagResult::Handled;
 }
 
-int32_t rowCase(ReaderContext *ctx) {
-    int32_t result = handleRowTag(ctx);
+TagResult rowCase(ReaderContext *ctx) {
+    TagResult result = handleRowTag(ctx);
     ctx->reading.flow.inTableRow = true;
     return result;
 }
 
-int32_t cellEndCase(ReaderContext *ctx) {
+TagResult cellEndCase(ReaderContext *ctx) {
     bool lastOfTable = cellEndsTable(ctx, ctx->reading.currentCell);
-    int32_t result = handleCellEnd(ctx);
+    TagResult result = handleCellEnd(ctx);
     if (lastOfTable) {
         ctx->reading.flow.inTableRow = false;
     }
@@ -276,7 +276,7 @@ bool isTextTag(int32_t tag) { return tag == kTagText || tag == kTagT; }
 bool isParagraphTag(int32_t tag) { return tag == kTagPara || tag == kTagP; }
 
 // One tag: match it, keep the flags, and hand it to its case.
-int32_t nextTag(ReaderContext *ctx) {
+TagResult nextTag(ReaderContext *ctx) {
     int32_t keywordEnd = 0;
     int32_t tag = matchTag(ctx, &keywordEnd);
     if (tag < 0) {
@@ -310,18 +310,18 @@ int32_t nextTag(ReaderContext *ctx) {
 
 } // namespace
 
-int32_t skipToNextTag(ReaderContext *ctx) {
+TagResult skipToNextTag(ReaderContext *ctx) {
     skipToTagLine(ctx);
-    return ctx->reading.parseState == kReadFailed ? 0 : 1;
+    return ctx->reading.parseState == kReadFailed ? TagResult::Failed : TagResult::Handled;
 }
 
-int32_t runBodyLoop(ReaderContext *ctx) {
+TagResult runBodyLoop(ReaderContext *ctx) {
     if (ctx->readPos > ctx->dataEnd) {
-        return 1;
+        return TagResult::Handled;
     }
-    int32_t result = 1;
+    TagResult result = TagResult::Handled;
     for (;;) {
-        if (thresholdReached(ctx) || result == 0 || ctx->reading.parseState != kRunning) {
+        if (thresholdReached(ctx) || result == TagResult::Failed || ctx->reading.parseState != kRunning) {
             return result;
         }
         if (ctx->reading.textContinuation.active) {

@@ -306,7 +306,7 @@ int32_t checkPageNumberInstruction(ReaderContext *ctx) {
     return 1;
 }
 
-int32_t examineFieldInstruction(ReaderContext *ctx) {
+TagResult examineFieldInstruction(ReaderContext *ctx) {
     // The instruction is the quoted text of the tag, which may start on a
     // later line.
     int32_t quote = kNoPosition;
@@ -317,13 +317,13 @@ int32_t examineFieldInstruction(ReaderContext *ctx) {
         }
         ctx->readPos = ctx->dataEnd;
         if (refillWindow(ctx) == RefillResult::Failed) {
-            return 1; // the input ended: the loop stops on parseState
+            return TagResult::Handled; // the input ended: the loop stops on parseState
         }
     }
     ctx->readPos = quote + 1;
     ctx->valuePos = quote + 1;
 
-    int32_t result = 1;
+    TagResult result = TagResult::Handled;
     char text[kValueCapacity] = {};
     bool read = readValue(ctx, text, '-', false) == ReadResult::Ok;
     if (ctx->reading.fieldKind == FieldKind::DateCandidate) {
@@ -379,9 +379,9 @@ bool reserveLinkEntry(ReaderContext *ctx) {
 
 } // namespace
 
-int32_t beginHyperlink(ReaderContext *ctx) {
+TagResult beginHyperlink(ReaderContext *ctx) {
     if (!reserveLinkEntry(ctx)) {
-        return 0;
+        return TagResult::Failed;
     }
     HyperlinkEntry &entry = ctx->links[ctx->linkCount];
     entry.jumpTarget = nullptr;
@@ -409,16 +409,16 @@ int32_t beginHyperlink(ReaderContext *ctx) {
         // Nothing of this link is kept: its entry lies beyond linkCount.
         releaseAndClear(ctx, entry.jumpTarget);
         releaseAndClear(ctx, entry.fileTarget);
-        return 0;
+        return TagResult::Failed;
     }
 
     writeHyperlinkStart(ctx, ctx->linkCount + 1, ctx->hyperlinkColour, ctx->hyperlinkStyle);
     ctx->linkCount += 1;
     ctx->reading.linkOpen = true;
-    return 1;
+    return TagResult::Handled;
 }
 
-int32_t emitFieldValue(ReaderContext *ctx) {
+TagResult emitFieldValue(ReaderContext *ctx) {
     // A footnote reference's shown value is its mark.
     const int32_t note = noteRecordsWanted(ctx) ? ctx->reading.noteMarks.fieldFootnote : 0;
     ctx->reading.noteMarks.fieldFootnote = 0;
@@ -445,7 +445,7 @@ int32_t emitFieldValue(ReaderContext *ctx) {
         return skipToNextTag(ctx);
     }
     writeStoredFieldValue(ctx, false);
-    int32_t result = skipToFieldEnd(ctx);
+    TagResult result = skipToFieldEnd(ctx);
     if (note != 0) {
         writeNote(ctx, AW_NOTE_MARK_END, note);
     }
@@ -599,7 +599,7 @@ void writeStoredFieldValue(ReaderContext *ctx, bool ownTag) {
     writeFieldText(ctx, value, n);
 }
 
-int32_t skipToFieldEnd(ReaderContext *ctx) {
+TagResult skipToFieldEnd(ReaderContext *ctx) {
     // Only the short end tag ends the shown value, which is not translated.
     // What the search has passed is given up as it goes, so a shown value of
     // any length fits.
@@ -617,7 +617,7 @@ int32_t skipToFieldEnd(ReaderContext *ctx) {
         }
         if (first != kNoPosition) {
             ctx->readPos = first + 6;
-            return 1;
+            return TagResult::Handled;
         }
         int32_t keep = static_cast<int32_t>(kEnds[0].size()) - 1;
         if (ctx->dataEnd - ctx->readPos > keep) {
@@ -626,7 +626,7 @@ int32_t skipToFieldEnd(ReaderContext *ctx) {
         if (refillWindow(ctx) == RefillResult::Failed) {
             // A shown value that runs to the end of the input ends the flow
             // with it; only a read failure fails.
-            return ctx->reading.parseState == kReadFailed ? 0 : 1;
+            return ctx->reading.parseState == kReadFailed ? TagResult::Failed : TagResult::Handled;
         }
     }
 }

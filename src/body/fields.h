@@ -11,10 +11,10 @@ namespace aw {
 
 int32_t readFieldAttributes(ReaderContext *ctx);
 int32_t checkPageNumberInstruction(ReaderContext *ctx);
-int32_t emitFieldValue(ReaderContext *ctx);
-int32_t examineFieldInstruction(ReaderContext *ctx);
-int32_t beginHyperlink(ReaderContext *ctx);
-int32_t skipToFieldEnd(ReaderContext *ctx);
+TagResult emitFieldValue(ReaderContext *ctx);
+TagResult examineFieldInstruction(ReaderContext *ctx);
+TagResult beginHyperlink(ReaderContext *ctx);
+TagResult skipToFieldEnd(ReaderContext *ctx);
 int32_t reserveFootnoteEntry(ReaderContext *ctx);
 
 // The most bytes of a field's stored value that a FieldText record carries.

@@ -309,14 +309,14 @@ bool cellEndsTable(const ReaderContext *ctx, int32_t cell) {
     return row.endsTable && cell == row.rowCellCount - 1;
 }
 
-int32_t collectRowCells(ReaderContext *ctx) {
+TagResult collectRowCells(ReaderContext *ctx) {
     const int32_t stateBefore = ctx->reading.parseState;
     if (!beginLookAhead(ctx)) {
-        return 0; // the window is as it was: nothing has been read
+        return TagResult::Failed; // the window is as it was: nothing has been read
     }
     if (!lookAheadFrom(ctx, ctx->readPos)) {
         endLookAhead(ctx);
-        return 0;
+        return TagResult::Failed;
     }
 
     RowScan scan = scanRowCells(ctx);
@@ -334,16 +334,16 @@ int32_t collectRowCells(ReaderContext *ctx) {
         ctx->reading.parseState = stateBefore;
     }
     if (!back || scan.end == kRowReadFailure || scan.end == kRowCutInTag) {
-        return 0;
+        return TagResult::Failed;
     }
     return skipToNextTag(ctx);
 }
 
-int32_t handleRowTag(ReaderContext *ctx) {
+TagResult handleRowTag(ReaderContext *ctx) {
     std::memset(&ctx->reading.tableRow, 0, sizeof ctx->reading.tableRow);
     ctx->reading.currentCell = 0;
 
-    int32_t result = collectRowCells(ctx);
+    TagResult result = collectRowCells(ctx);
 
     writeTableRow(ctx, ctx->reading.tableRow);
     if (ctx->reading.tableRow.rowCellCount > 0) {
@@ -352,7 +352,7 @@ int32_t handleRowTag(ReaderContext *ctx) {
     return result;
 }
 
-int32_t handleCellEnd(ReaderContext *ctx) {
+TagResult handleCellEnd(ReaderContext *ctx) {
     const int32_t cell = ctx->reading.currentCell;
 
     if (cellShading(ctx, cell) != -1) {

@@ -1,6 +1,7 @@
 #include "body/text_runs.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "core/host_calls.h"
@@ -433,7 +434,7 @@ void flushScratch(Translator &t) {
 // held out, whether the font counts as changed.
 struct TagReading {
     int32_t p;
-    int32_t ok;
+    bool ok;
     bool fontChanged;
     uint8_t *recordsStart; // where the tag's attribute records begin
 };
@@ -562,7 +563,7 @@ void applyAttribute(ReaderContext *ctx, TagReading &tag, int32_t code, const cha
 // records are written at outPos, ahead of the text.
 void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
     tag.recordsStart = ctx->outPos;
-    if (tag.ok != 1) {
+    if (!tag.ok) {
         tag.p = passBlanks(ctx, tag.p);
         return;
     }
@@ -571,7 +572,7 @@ void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
         applyAttribute(ctx, tag, a->code, a->text, a->parts); // also the one the input cut short
     }
     if (reader.end() == AttributeEnd::InputEndedInValue) {
-        tag.ok = 0;
+        tag.ok = false;
         tag.p = passBlanks(ctx, afterValue(ctx));
         return;
     }
@@ -697,8 +698,8 @@ void endContinuation(ReaderContext *ctx) {
 // The string ended on its closing quote at `close`, its text records are
 // out and the tag's attributes were applied ahead of them: readPos goes over
 // the attributes to the tag's end.  The tag's result.
-int32_t finishTextTag(ReaderContext *ctx, int32_t close) {
-    int32_t result = ctx->reading.textContinuation.result;
+TagResult finishTextTag(ReaderContext *ctx, int32_t close) {
+    TagResult result = ctx->reading.textContinuation.result;
     ctx->readPos = close + 1;
     passOver(ctx, ctx->reading.textContinuation.attributeBytes);
     endContinuation(ctx);
@@ -750,10 +751,10 @@ bool endsLineInWindow(const ReaderContext *ctx, int32_t p) {
 }
 
 // Translates the string from readPos, handing the records to the output
-// window by window.  Suspends (returns 1 with the continuation active) after
+// window by window.  Suspends (Handled, with the continuation active) after
 // the record that fills the call; the next call's body loop goes on from
 // readPos.
-int32_t streamString(ReaderContext *ctx) {
+TagResult streamString(ReaderContext *ctx) {
     Translator t = writingTranslator(ctx);
     // The string is read window by window, each used up before the next.
     WindowReadAhead ahead;
@@ -765,12 +766,12 @@ int32_t streamString(ReaderContext *ctx) {
             flushScratch(t);
             endContinuation(ctx);
             updateOutUsed(ctx);
-            return 0;
+            return TagResult::Failed;
         }
         flushScratch(t);
         updateOutUsed(ctx);
         if (r == kOutputFull) {
-            return 1;
+            return TagResult::Handled;
         }
         if (r == kStringEnded) {
             return finishTextTag(ctx, pos);
@@ -784,7 +785,7 @@ int32_t streamString(ReaderContext *ctx) {
             endContinuation(ctx);
             closeAttributes(ctx);
             updateOutUsed(ctx);
-            return 0;
+            return TagResult::Failed;
         }
     }
 }
@@ -798,14 +799,13 @@ int32_t streamString(ReaderContext *ctx) {
 // tag is read the long way: the string's end is found first, the attributes
 // applied, and the text translated after them.
 
-inline constexpr int32_t kNotInWindow = -1;
-
-// 1 or 0 as translateTextRun when the tag was done here; kNotInWindow when
-// it must be read the long way.  *close receives the closing quote when the
+// translateTextRun's result when the tag was done here; none when it must
+// be read the long way.  *close receives the closing quote when the
 // attempt found it; *searched is true when the attempt looked at the whole
 // window and no closing quote is there.  With `lineEnded`, only a tag whose
 // ">" ends its line in the window is done here.
-int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bool *searched, bool lineEnded) {
+std::optional<TagResult> textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bool *searched,
+                                      bool lineEnded) {
     TextContinuation &k = ctx->reading.textContinuation;
     const int32_t tabIndex = ctx->reading.tabIndex;
     *close = kNoPosition;
@@ -816,7 +816,7 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     if (stringStart >= dataEnd ||
         std::memchr(ctx->window + stringStart, '"', static_cast<size_t>(dataEnd - stringStart)) == nullptr) {
         *searched = true;
-        return kNotInWindow;
+        return std::nullopt;
     }
     // The attribute records only bring the call nearer the cut, so a string
     // that reaches it from here on reaches it after them too.
@@ -831,19 +831,19 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     if (tagEnd == kNoPosition || (lineEnded && !endsLineInWindow(ctx, tagEnd))) {
         ctx->reading.tabIndex = tabIndex;
         endContinuation(ctx);
-        return kNotInWindow;
+        return std::nullopt;
     }
 
-    TagReading tag{pos + 1, 1, false, ctx->outPos};
+    TagReading tag{pos + 1, true, false, ctx->outPos};
     readTextAttributes(ctx, tag); // no refill: the window keeps the string
     int32_t end = tagEndPosition(ctx, tag.p);
     k.attributeBytes = end == kNoPosition ? 0 : end - (pos + 1);
-    k.result = tag.ok;
+    k.result = tag.ok ? TagResult::Handled : TagResult::Failed;
     ctx->readPos = stringStart;
     if (ctx->reading.parseState == kReadFailed || settleFont(ctx, tag.fontChanged) == 0) {
         ctx->reading.tabIndex = tabIndex;
         endContinuation(ctx);
-        return 0;
+        return TagResult::Failed;
     }
     settleColour(ctx);
     k.active = true;
@@ -880,7 +880,7 @@ int32_t openingQuoteInWindow(const ReaderContext *ctx) {
     return kNoPosition;
 }
 
-int32_t translateTextRun(ReaderContext *ctx) {
+TagResult translateTextRun(ReaderContext *ctx) {
     TextContinuation &k = ctx->reading.textContinuation;
     endContinuation(ctx);
 
@@ -893,9 +893,9 @@ int32_t translateTextRun(ReaderContext *ctx) {
         ctx->readPos = inWindow;
         int32_t close = kNoPosition;
         bool searched = false;
-        int32_t done = textInWindow(ctx, inWindow + 1, &close, &searched, true);
-        if (done != kNotInWindow) {
-            return done;
+        std::optional<TagResult> done = textInWindow(ctx, inWindow + 1, &close, &searched, true);
+        if (done) {
+            return *done;
         }
         ctx->readPos = readPos;
     }
@@ -908,15 +908,15 @@ int32_t translateTextRun(ReaderContext *ctx) {
             int32_t next = skipLine(ctx, ctx->readPos);
             ctx->readPos = next == kNoPosition ? ctx->dataEnd : next;
         }
-        return ctx->reading.parseState == kReadFailed ? 0 : 1;
+        return ctx->reading.parseState == kReadFailed ? TagResult::Failed : TagResult::Handled;
     }
     const int32_t stringStart = quote + 1;
 
     int32_t close = kNoPosition;
     bool searched = false;
-    int32_t done = textInWindow(ctx, stringStart, &close, &searched, false);
-    if (done != kNotInWindow) {
-        return done;
+    std::optional<TagResult> done = textInWindow(ctx, stringStart, &close, &searched, false);
+    if (done) {
+        return *done;
     }
 
     // The attributes stand after the string but their records come first:
@@ -924,12 +924,12 @@ int32_t translateTextRun(ReaderContext *ctx) {
     if (close == kNoPosition && !searched) {
         close = scanToClosingQuote(ctx, stringStart, false);
     }
-    TagReading tag{kNoPosition, 0, false, ctx->outPos};
+    TagReading tag{kNoPosition, false, false, ctx->outPos};
     bool rewind = close == kNoPosition || !attributesInWindow(ctx, close + 1);
     int32_t stringOffset = 0;
     if (!rewind) {
         tag.p = close + 1;
-        tag.ok = 1;
+        tag.ok = true;
         readTextAttributes(ctx, tag); // no refill: the window keeps the string
         int32_t end = tagEndPosition(ctx, tag.p);
         k.attributeBytes = end == kNoPosition ? 0 : end - (close + 1);
@@ -939,7 +939,7 @@ int32_t translateTextRun(ReaderContext *ctx) {
         // back to the string's start in the stream.
         int32_t at = streamTell(ctx);
         if (at == -1) {
-            return 0;
+            return TagResult::Failed;
         }
         stringOffset = streamOffsetOf(ctx, stringStart, at);
         if (close == kNoPosition) {
@@ -949,30 +949,30 @@ int32_t translateTextRun(ReaderContext *ctx) {
         if (close != kNoPosition) {
             at = streamTell(ctx);
             if (at == -1) {
-                return 0;
+                return TagResult::Failed;
             }
             int32_t closeOffset = streamOffsetOf(ctx, close, at);
             tag.p = close + 1;
-            tag.ok = 1;
+            tag.ok = true;
             readTextAttributes(ctx, tag);
             int32_t end = tagEndPosition(ctx, tag.p);
             at = streamTell(ctx);
             if (at == -1) {
-                return 0;
+                return TagResult::Failed;
             }
             int32_t endOffset = end == kNoPosition ? at : streamOffsetOf(ctx, end, at);
             k.attributeBytes = endOffset > closeOffset ? endOffset - (closeOffset + 1) : 0;
         }
     }
-    k.result = tag.ok;
+    k.result = tag.ok ? TagResult::Handled : TagResult::Failed;
     if (ctx->reading.parseState == kReadFailed || settleFont(ctx, tag.fontChanged) == 0) {
-        return 0;
+        return TagResult::Failed;
     }
     settleColour(ctx);
 
     if (rewind) {
         if (streamSeek(ctx, stringOffset) == -1) {
-            return 0;
+            return TagResult::Failed;
         }
         resetWindow(ctx);
         ctx->reading.parseState = kRunning; // the end of the input met ahead is not here yet
@@ -984,9 +984,9 @@ int32_t translateTextRun(ReaderContext *ctx) {
     return streamString(ctx);
 }
 
-int32_t continueTextRun(ReaderContext *ctx) {
+TagResult continueTextRun(ReaderContext *ctx) {
     if (!ctx->reading.textContinuation.active) {
-        return 1;
+        return TagResult::Handled;
     }
     return streamString(ctx);
 }

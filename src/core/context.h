@@ -76,6 +76,11 @@ enum class FieldKind : int32_t {
     Typed = 2,         // "fieldtype" given
 };
 
+// What reading one tag came to.  Failed ends the call with a failure; the
+// end of the flow or of the input shows in parseState instead.  Failed is
+// 0, as a zero-filled context starts.
+enum class TagResult : int32_t { Failed = 0, Handled = 1 };
+
 // ---- The style sheet ---------------------------------------------------------
 struct TabSet {
     int32_t count;                   // stops in use, 0 to 50
@@ -229,7 +234,7 @@ struct TextContinuation {
     int32_t scanState;      // where the translator stands inside an escape or caret form
     int32_t caretFirst;     // first character of a caret pair awaiting its second
     int32_t attributeBytes; // markup from the closing quote's next byte to the tag's end
-    int32_t result;         // 0 when the tag could not be read to its end
+    TagResult result;       // Failed when the tag could not be read to its end
     int32_t segmentLength;  // bytes of the open text segment, 0 for none
     uint8_t segment[kMaxTextSegment];
 };

@@ -156,7 +156,7 @@ int32_t reserveColourEntry(ReaderContext *ctx) {
 // line is never refused: whatever it holds, reading goes on with the next
 // line.  A definition whose entry cannot be allocated, or that has no name,
 // is left out.
-int32_t readColourDefinition(ReaderContext *ctx) {
+TagResult readColourDefinition(ReaderContext *ctx) {
     const bool reserved = reserveColourEntry(ctx) == 1;
     ColourEntry *entry = reserved ? &ctx->colours[ctx->colourCount] : nullptr;
     if (entry != nullptr) {
@@ -173,7 +173,7 @@ int32_t readColourDefinition(ReaderContext *ctx) {
     }
     if (entry == nullptr || quote == kNoPosition || !nameClosesBefore(ctx, quote + 1, lineEnd)) {
         moveToNextLine(ctx);
-        return 1;
+        return TagResult::Handled;
     }
 
     ctx->readPos = ctx->valuePos = quote + 1;
@@ -193,7 +193,7 @@ int32_t readColourDefinition(ReaderContext *ctx) {
     noteNewEntry(
         ctx, ctx->colourIndex, ctx->colourCount, [ctx](int32_t i) { return asStored(ctx->colours[i].name); },
         kColourCaseFolds);
-    return 1;
+    return TagResult::Handled;
 }
 
 const ColourEntry *findColour(const ReaderContext *ctx, const char *name) {

@@ -16,8 +16,8 @@ inline uint32_t packColour(const ColourEntry &c) {
            ((static_cast<uint32_t>(c.blue) & 0xFFu) << 16);
 }
 
-// Header-pass handler of "color"; always 1.
-int32_t readColourDefinition(ReaderContext *ctx);
+// Header-pass handler of "color"; always Handled.
+TagResult readColourDefinition(ReaderContext *ctx);
 
 // 1 when colours has a free entry at colourCount, 0 when the host refused.
 int32_t reserveColourEntry(ReaderContext *ctx);

@@ -109,9 +109,9 @@ struct StartLineWords {
 
 } // namespace
 
-int32_t skipHandler(ReaderContext *ctx) { return skipToTagLine(ctx); }
+TagResult skipHandler(ReaderContext *ctx) { return skipToTagLine(ctx) == 1 ? TagResult::Handled : TagResult::Failed; }
 
-int32_t startLineHandler(ReaderContext *ctx) {
+TagResult startLineHandler(ReaderContext *ctx) {
     // The keyword, then words separated by single blanks; the third word
     // carries the version.  A word that is empty or too long for the buffer
     // leaves it as the word before left it.
@@ -141,7 +141,7 @@ int32_t readHeader(ReaderContext *ctx) {
                 stopTag = kTagStartFlow;
             }
             ctx->readPos = keywordEnd;
-            if (kHeaderHandlers.at[tag](ctx) == 0) {
+            if (kHeaderHandlers.at[tag](ctx) == TagResult::Failed) {
                 return AW_FAILED;
             }
         }

@@ -247,18 +247,18 @@ int32_t reserveStyleRecord(ReaderContext *ctx) {
     return makeRoom(ctx, ctx->styles, ctx->styleCapacity, ctx->styleCount) ? 1 : 0;
 }
 
-int32_t startStyles(ReaderContext *ctx) {
+TagResult startStyles(ReaderContext *ctx) {
     if (reserveStyleRecord(ctx) == 0) {
-        return 0;
+        return TagResult::Failed;
     }
-    return skipToTagLine(ctx) == 1 ? 1 : 0;
+    return skipToTagLine(ctx) == 1 ? TagResult::Handled : TagResult::Failed;
 }
 
 // <style "name" attribute attribute ...>.  The record is read in place at
 // styles[styleCount] and counted only once the host has taken its font.
-int32_t readStyleDefinition(ReaderContext *ctx) {
+TagResult readStyleDefinition(ReaderContext *ctx) {
     if (reserveStyleRecord(ctx) == 0) {
-        return 0;
+        return TagResult::Failed;
     }
     Definition def{};
     def.style = &ctx->styles[ctx->styleCount];
@@ -267,7 +267,7 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     if (!findNameQuote(ctx)) {
         // No name on the line: nothing is defined, and reading goes on with
         // the next tag line.
-        return ctx->reading.parseState == kRunning && skipToTagLine(ctx) == 1 ? 1 : 0;
+        return ctx->reading.parseState == kRunning && skipToTagLine(ctx) == 1 ? TagResult::Handled : TagResult::Failed;
     }
     ctx->readPos = ctx->valuePos = ctx->readPos + 1;
     char name[kValueCapacity] = {};
@@ -282,7 +282,7 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     copyField(font.name, def.style->face);
     const int32_t answer = hostRequest(ctx, AW_REQUEST_FONT, &font);
     if (answer == 0) {
-        return 0; // refused: the record stays uncounted and the next definition reuses it
+        return TagResult::Failed; // refused: the record stays uncounted and the next definition reuses it
     }
     // Borders come from the definition itself, never from the parent.
     def.style->borderHandle = def.borderFlag == 1 ? hostRequest(ctx, AW_REQUEST_BORDER, &def.border) : -1;
@@ -290,7 +290,7 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     ctx->styleCount += 1;
     noteNewEntry(ctx, ctx->styleIndex, ctx->styleCount, storedStyleName(ctx), kStyleCaseFolds);
 
-    return def.ok == 1 && skipToTagLine(ctx) == 1 ? 1 : 0;
+    return def.ok == 1 && skipToTagLine(ctx) == 1 ? TagResult::Handled : TagResult::Failed;
 }
 
 int32_t copyNamedStyle(ReaderContext *ctx, const char *name, StyleTarget target) {

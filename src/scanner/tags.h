@@ -63,8 +63,10 @@ enum Tag : int32_t {
 // The keywords in tag order.
 extern const std::string_view kTagKeywords[kTagCount];
 
-// What a pass over the markup does with each tag, by tag index.
-using TagHandler = int32_t (*)(ReaderContext *);
+// What a pass over the markup does with each tag, by tag index.  A handler
+// that fails ends the pass and fails the call; one that ends the flow or
+// meets the end of the input says so in parseState, not here.
+using TagHandler = TagResult (*)(ReaderContext *);
 struct TagHandlers {
     TagHandler at[kTagCount];
 };

@@ -156,7 +156,7 @@ TEST(BodyLoop, TagsAfterATextTagAtTheEndOfTheInputAreRead) {
 TEST(BodyLoop, WritesNothingWhenTheCallsOutputIsFull) {
     Flow f("<T \"a\">\n<end_flow>\n");
     f.ctx->outUsed = aw::kOutputThreshold;
-    EXPECT_EQ(aw::runBodyLoop(f.ctx), 1);
+    EXPECT_EQ(aw::runBodyLoop(f.ctx), aw::TagResult::Handled);
     EXPECT_EQ(f.written(), 0u);
     EXPECT_EQ(f.ctx->reading.parseState, aw::kRunning);
 }

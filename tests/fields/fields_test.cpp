@@ -31,11 +31,11 @@ void runField(InternalContext &t) {
         tag = t.nextTag();
         if (tag == aw::kTagFV || tag == aw::kTagFieldValue) {
             ctx->reading.flow.fieldSkip = false;
-            ASSERT_EQ(aw::emitFieldValue(ctx), 1);
+            ASSERT_EQ(aw::emitFieldValue(ctx), aw::TagResult::Handled);
             return;
         }
         if (ctx->reading.fieldKind != aw::FieldKind::Ordinary) {
-            ASSERT_EQ(aw::examineFieldInstruction(ctx), 1);
+            ASSERT_EQ(aw::examineFieldInstruction(ctx), aw::TagResult::Handled);
         } else {
             ASSERT_EQ(aw::skipToTagLine(ctx), 1);
         }
@@ -271,7 +271,7 @@ TEST(Hyperlinks, RefusedAllocationsLeaveNothingBehind) {
         ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
         ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
         ASSERT_EQ(t.nextTag(), aw::kTagT);
-        EXPECT_EQ(aw::examineFieldInstruction(t.ctx), 0) << n;
+        EXPECT_EQ(aw::examineFieldInstruction(t.ctx), aw::TagResult::Failed) << n;
         EXPECT_EQ(t.ctx->linkCount, 0) << n;
         EXPECT_TRUE(t.output().empty()) << n;
         EXPECT_TRUE(t.releaseAll()) << n;

@@ -212,7 +212,7 @@ TEST_P(FlowStartState, TheLookAheadPutsEverythingBack) {
     int32_t readPosBefore = withLookAhead.ctx->readPos;
     int32_t dataEndBefore = withLookAhead.ctx->dataEnd;
 
-    ASSERT_EQ(aw::readFlowStart(withLookAhead.ctx), 1);
+    ASSERT_EQ(aw::readFlowStart(withLookAhead.ctx), aw::TagResult::Handled);
     ASSERT_EQ(aw::skipToTagLine(plain.ctx), 1);
     ReaderContext *a = withLookAhead.ctx;
     ReaderContext *b = plain.ctx;

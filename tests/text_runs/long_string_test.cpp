@@ -95,7 +95,7 @@ std::string longParagraph(size_t size) {
 struct Delivery {
     Records records;
     int calls = 0;
-    int32_t result = -1;
+    aw::TagResult result = aw::TagResult::Failed; // set by the first translation
 };
 
 // Translates the document's first tag and, while the string continues,
@@ -143,7 +143,7 @@ TEST(LongStrings, ParagraphInOneStringIsDeliveredWholeOverSeveralCalls) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Reader r("<T \"" + markup + "\"" + kAttributes, chunk);
         Delivery d = deliverFirstTag(r);
-        EXPECT_EQ(d.result, 1);
+        EXPECT_EQ(d.result, aw::TagResult::Handled);
         EXPECT_GE(d.calls, 3);
         EXPECT_EQ(d.records, expected);
         EXPECT_EQ(r.host.fontRequests, std::vector<std::string>{"Helvetica-Narrow"});
@@ -176,7 +176,7 @@ TEST(LongStrings, QuotesTakenInByEscapesDoNotEndALongString) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Reader r("<T \"" + markup + "\"" + kAttributes, chunk);
         Delivery d = deliverFirstTag(r);
-        EXPECT_EQ(d.result, 1);
+        EXPECT_EQ(d.result, aw::TagResult::Handled);
         EXPECT_EQ(d.records, expected);
         EXPECT_EQ(r.matchNextTag(), aw::kTagP);
     }
@@ -238,7 +238,7 @@ TEST(LongStrings, WorstCaseMarkupNeverExceedsTheCallsLimit) {
     }
     Reader r("<T \"" + markup + "\">\n");
     Delivery d = deliverFirstTag(r);
-    EXPECT_EQ(d.result, 1);
+    EXPECT_EQ(d.result, aw::TagResult::Handled);
     EXPECT_GT(d.calls, 10);
     EXPECT_EQ(d.records.size(), 80000u);
 }
@@ -247,7 +247,7 @@ TEST(LongStrings, StringWithoutClosingQuoteEndsWithTheInput) {
     std::string markup = longParagraph(9000);
     Reader r("<T \"" + markup);
     Delivery d = deliverFirstTag(r);
-    EXPECT_EQ(d.result, 0);
+    EXPECT_EQ(d.result, aw::TagResult::Failed);
     EXPECT_EQ(d.records, expectedRecords(markup));
     EXPECT_FALSE(r.ctx->reading.textContinuation.active);
 }
@@ -322,7 +322,7 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
     aw::resetWindow(r.ctx);
     r.newCall();
     EXPECT_EQ(r.matchNextTag(), aw::kTagT);
-    EXPECT_EQ(aw::translateTextRun(r.ctx), 1);
+    EXPECT_EQ(aw::translateTextRun(r.ctx), aw::TagResult::Handled);
     EXPECT_EQ(r.records(), (Records{"Attr(8002)", "Font(1,0)", "T\"in between\"", "Attr(2)"}));
 
     r.ctx->savedWindow = saved->window;

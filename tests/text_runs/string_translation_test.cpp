@@ -12,7 +12,7 @@ using Records = std::vector<std::string>;
 
 // Translates the first tag of the document; the document's first tag must
 // be a text tag.
-Records translateFirst(Reader &r, int32_t expectedResult = 1) {
+Records translateFirst(Reader &r, aw::TagResult expectedResult = aw::TagResult::Handled) {
     EXPECT_EQ(r.matchNextTag(), aw::kTagT);
     EXPECT_EQ(aw::translateTextRun(r.ctx), expectedResult);
     EXPECT_EQ(r.ctx->outUsed, static_cast<int32_t>(r.written()));
@@ -125,7 +125,7 @@ TEST(TextRuns, ScratchThatCannotGrowWritesNoneOfTheText) {
     Reader r("<T \"" + std::string(2600, 'x') + "\" bold>\n");
     r.allocator.refuseReallocations = 1;
     // The attribute's record comes first; the text and its close do not follow.
-    EXPECT_EQ(translateFirst(r, 0), Records{"Attr(8001)"});
+    EXPECT_EQ(translateFirst(r, aw::TagResult::Failed), Records{"Attr(8001)"});
     EXPECT_EQ(r.ctx->textScratchSize, 2500);
     EXPECT_FALSE(r.ctx->reading.textContinuation.active);
 }
@@ -161,7 +161,7 @@ TEST(TextRuns, TextTooLongForOneCallStopsAfterTheRecordThatReachesTheCut) {
     int calls = 1;
     while (r.ctx->reading.textContinuation.active && calls < 100) {
         r.newCall();
-        EXPECT_EQ(aw::continueTextRun(r.ctx), 1);
+        EXPECT_EQ(aw::continueTextRun(r.ctx), aw::TagResult::Handled);
         EXPECT_LT(r.written(), static_cast<size_t>(aw::kTextCutAt + 10));
         total += r.records().size();
         calls += 1;
