@@ -130,7 +130,7 @@ TagResult paragraphCase(ReaderContext *ctx) {
 TagResult fieldStartCase(ReaderContext *ctx) {
     ctx->reading.noteMarks.fieldFootnote = 0; // until the attributes name a footnote
     bool ok;
-    if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '>') {
+    if (ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '>') {
         // No attributes: the instruction on the next tag line may ask for a
         // page number.
         ok = skipToNextTag(ctx) == TagResult::Handled && checkPageNumberInstruction(ctx) == 1;
@@ -280,7 +280,7 @@ TagResult nextTag(ReaderContext *ctx) {
     int32_t keywordEnd = 0;
     int32_t tag = matchTag(ctx, &keywordEnd);
     if (tag < 0) {
-        if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '<') {
+        if (ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '<') {
             ctx->readPos += 1;
         }
         return skipToNextTag(ctx);

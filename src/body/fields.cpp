@@ -31,7 +31,8 @@ char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 int32_t holdLine(ReaderContext *ctx, int32_t p) {
     for (;;) {
         int32_t from = p < ctx->dataEnd ? p : ctx->dataEnd;
-        if (from < ctx->dataEnd && std::memchr(ctx->window + from, '\n', static_cast<size_t>(ctx->dataEnd - from))) {
+        if (from < ctx->dataEnd &&
+            std::memchr(ctx->inputWindow + from, '\n', static_cast<size_t>(ctx->dataEnd - from))) {
             return p;
         }
         if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == RefillResult::Failed) {
@@ -49,16 +50,16 @@ char characterAfter(ReaderContext *ctx, int32_t p) {
             return 0;
         }
     }
-    return ctx->window[p + 1];
+    return ctx->inputWindow[p + 1];
 }
 
 // The start tag spans lines when its brackets do not balance on its first
 // line.  Counts from p (just past the keyword, depth 1) to the line end;
 // returns the depth left and sets *end to where the count stopped.
 int32_t bracketDepth(const ReaderContext *ctx, int32_t p, int32_t depth, int32_t *end) {
-    for (; p < ctx->dataEnd && ctx->window[p] != '\n' && depth != 0; ++p) {
-        char c = ctx->window[p];
-        bool escaped = p > 0 && ctx->window[p - 1] == '\\';
+    for (; p < ctx->dataEnd && ctx->inputWindow[p] != '\n' && depth != 0; ++p) {
+        char c = ctx->inputWindow[p];
+        bool escaped = p > 0 && ctx->inputWindow[p - 1] == '\\';
         if (!escaped && c == '<') {
             ++depth;
         } else if (!escaped && c == '>') {
@@ -84,7 +85,7 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd, i
     char previous = p > 0 ? ctx->savedWindow.bytes[p - 1] : 0;
     while (ok && *tagEnd < 0 && ctx->reading.parseState == kRunning) {
         for (int32_t i = 0; i < ctx->dataEnd; ++i) {
-            char c = ctx->window[i];
+            char c = ctx->inputWindow[i];
             if (previous != '\\') {
                 depth += c == '<' ? 1 : (c == '>' ? -1 : 0);
             }
@@ -167,7 +168,7 @@ int32_t passArgument(const ReaderContext *ctx, int32_t from, int32_t limit, int3
     }
     int32_t open = -1;
     for (int32_t i = pass + 6; i < limit; ++i) {
-        if (ctx->window[i] != '"') {
+        if (ctx->inputWindow[i] != '"') {
             continue;
         }
         if (open < 0) {
@@ -288,16 +289,16 @@ int32_t checkPageNumberInstruction(ReaderContext *ctx) {
     // Only this line is examined: what the window holds after its line feed
     // depends on how the stream delivered, and the next line is not part
     // of the instruction.
-    const void *lineFeed = std::memchr(ctx->window + start, '\n', static_cast<size_t>(ctx->dataEnd - start));
-    int32_t end =
-        lineFeed == nullptr ? ctx->dataEnd : static_cast<int32_t>(static_cast<const char *>(lineFeed) - ctx->window);
-    if (p < end && ctx->window[p] == 'T' && p + 2 < end && ctx->window[p + 2] == '"') {
+    const void *lineFeed = std::memchr(ctx->inputWindow + start, '\n', static_cast<size_t>(ctx->dataEnd - start));
+    int32_t end = lineFeed == nullptr ? ctx->dataEnd
+                                      : static_cast<int32_t>(static_cast<const char *>(lineFeed) - ctx->inputWindow);
+    if (p < end && ctx->inputWindow[p] == 'T' && p + 2 < end && ctx->inputWindow[p + 2] == '"') {
         int32_t word = p + 3;
         int32_t q = word;
-        while (q < end && ctx->window[q] != ' ' && ctx->window[q] != '"' && q - word < kValueCapacity - 1) {
+        while (q < end && ctx->inputWindow[q] != ' ' && ctx->inputWindow[q] != '"' && q - word < kValueCapacity - 1) {
             ++q;
         }
-        if (std::string_view(ctx->window + word, static_cast<size_t>(q - word)) == "page_number") {
+        if (std::string_view(ctx->inputWindow + word, static_cast<size_t>(q - word)) == "page_number") {
             ctx->reading.pageNumberPending = true;
         }
         p = q;
@@ -404,8 +405,8 @@ TagResult beginHyperlink(ReaderContext *ctx) {
         jumpLength = 0;
     }
 
-    if (!copyTarget(ctx, ctx->window + jumpStart, jumpLength, &entry.jumpTarget) ||
-        !copyTarget(ctx, ctx->window + fileStart, fileLength, &entry.fileTarget)) {
+    if (!copyTarget(ctx, ctx->inputWindow + jumpStart, jumpLength, &entry.jumpTarget) ||
+        !copyTarget(ctx, ctx->inputWindow + fileStart, fileLength, &entry.fileTarget)) {
         // Nothing of this link is kept: its entry lies beyond linkCount.
         releaseAndClear(ctx, entry.jumpTarget);
         releaseAndClear(ctx, entry.fileTarget);
@@ -520,7 +521,7 @@ int32_t appendStringValue(const char *w, int32_t p, int32_t end, char *value, in
 // double quote before the tag's ">" or its line's end; kNoPosition if none.
 int32_t openingQuote(const ReaderContext *ctx, int32_t p) {
     for (; p < ctx->dataEnd; ++p) {
-        char c = ctx->window[p];
+        char c = ctx->inputWindow[p];
         if (c == '"') {
             return p;
         }
@@ -533,14 +534,14 @@ int32_t openingQuote(const ReaderContext *ctx, int32_t p) {
 
 bool startsWith(const ReaderContext *ctx, int32_t p, std::string_view text) {
     return ctx->dataEnd - p >= static_cast<int32_t>(text.size()) &&
-           std::string_view(ctx->window + p, text.size()) == text;
+           std::string_view(ctx->inputWindow + p, text.size()) == text;
 }
 
 bool isTextTagAt(const ReaderContext *ctx, int32_t p) {
     for (std::string_view keyword : {std::string_view("<T"), std::string_view("<text")}) {
         int32_t after = p + static_cast<int32_t>(keyword.size());
         if (startsWith(ctx, p, keyword) && after < ctx->dataEnd &&
-            (ctx->window[after] == ' ' || ctx->window[after] == '>')) {
+            (ctx->inputWindow[after] == ' ' || ctx->inputWindow[after] == '>')) {
             return true;
         }
     }
@@ -548,8 +549,8 @@ bool isTextTagAt(const ReaderContext *ctx, int32_t p) {
 }
 
 int32_t lineAfter(const ReaderContext *ctx, int32_t p) {
-    const void *lf = std::memchr(ctx->window + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
-    return lf == nullptr ? ctx->dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+    const void *lf = std::memchr(ctx->inputWindow + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
+    return lf == nullptr ? ctx->dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->inputWindow) + 1;
 }
 
 } // namespace
@@ -567,7 +568,7 @@ void writeStoredFieldValue(ReaderContext *ctx, bool ownTag) {
     }
     char value[kMaxFieldText];
     int32_t n = 0;
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     if (ownTag) {
         // A text tag whose keyword ends at readPos holds the value.
         int32_t quote = openingQuote(ctx, ctx->readPos);

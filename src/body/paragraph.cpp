@@ -56,7 +56,7 @@ bool endsKeyword(char c) { return c == ' ' || c == '>' || c == '\n'; }
 // keyword and the byte after it.
 Candidate candidateAt(const ReaderContext *ctx, int32_t i) {
     constexpr std::string_view kPara = "<para";
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     int32_t end = ctx->dataEnd;
     if (i + 1 >= end) {
         return Candidate::Undecided;
@@ -99,7 +99,7 @@ bool blanksToLineStart(const char *w, int32_t from, int32_t at, bool lineStart) 
 // (text writes its angle brackets otherwise) and looks back over the blanks
 // before each.
 int32_t scanForParagraphTags(const ReaderContext *ctx, TagSearch &search, int32_t from = 0) {
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     const int32_t end = ctx->dataEnd;
     const bool startsLine = search.lineStart;
     int32_t i = from;
@@ -200,7 +200,7 @@ bool rebuildWindow(ReaderContext *ctx, const WindowPositions &before, int32_t st
     }
     int32_t done = 0;
     while (done < before.dataEnd) {
-        int32_t got = streamRead(ctx, ctx->window + done, before.dataEnd - done);
+        int32_t got = streamRead(ctx, ctx->inputWindow + done, before.dataEnd - done);
         if (got <= 0) {
             return false;
         }
@@ -233,10 +233,10 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
     // collected in place) and only up to where it stops, unless it has to
     // refill.  Keep the tag's line.
     char *saved = ctx->savedWindow.bytes;
-    const void *lf = std::memchr(ctx->window + at, '\n', static_cast<size_t>(before.dataEnd - at));
+    const void *lf = std::memchr(ctx->inputWindow + at, '\n', static_cast<size_t>(before.dataEnd - at));
     int32_t lineEnd =
-        lf == nullptr ? before.dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
-    std::memcpy(saved + at, ctx->window + at, static_cast<size_t>(lineEnd - at));
+        lf == nullptr ? before.dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->inputWindow) + 1;
+    std::memcpy(saved + at, ctx->inputWindow + at, static_cast<size_t>(lineEnd - at));
 
     uint32_t moves = ctx->windowMoves;
     ctx->readPos = at;
@@ -248,7 +248,7 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
     ctx->reading.parseState = readFailed ? kReadFailed : kRunning;
 
     if (ctx->windowMoves == moves && ctx->readPos < lineEnd) {
-        std::memcpy(ctx->window + at, saved + at, static_cast<size_t>(lineEnd - at));
+        std::memcpy(ctx->inputWindow + at, saved + at, static_cast<size_t>(lineEnd - at));
         ctx->readPos = before.readPos;
         ctx->dataEnd = before.dataEnd;
         ctx->valuePos = before.valuePos;
@@ -268,7 +268,7 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
 // back exactly.  parseState goes back to 1 at the end of the input; a read
 // failure fails the look-ahead.
 int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
-    bool lineStart = ctx->readPos > 0 && ctx->readPos <= ctx->dataEnd && ctx->window[ctx->readPos - 1] == '\n';
+    bool lineStart = ctx->readPos > 0 && ctx->readPos <= ctx->dataEnd && ctx->inputWindow[ctx->readPos - 1] == '\n';
     int32_t inWindow = paragraphTagInWindow(ctx, lineStart);
     if (inWindow != kNoPosition) {
         return applyParagraphTagInWindow(ctx, inWindow);
@@ -307,7 +307,7 @@ int32_t readStyleName(ReaderContext *ctx, char *name) {
             }
             continue;
         }
-        char c = ctx->window[ctx->readPos];
+        char c = ctx->inputWindow[ctx->readPos];
         if (c == '>') {
             return 1;
         }

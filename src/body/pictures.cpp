@@ -29,7 +29,7 @@ int32_t characterAtReadPos(ReaderContext *ctx) {
     if (ctx->readPos >= ctx->dataEnd && refillWindow(ctx) == RefillResult::Failed) {
         return -1;
     }
-    return static_cast<unsigned char>(ctx->window[ctx->readPos]);
+    return static_cast<unsigned char>(ctx->inputWindow[ctx->readPos]);
 }
 
 // ---- The scale attributes ----------------------------------------------------

@@ -124,8 +124,8 @@ RowEnd endOfReading(const ReaderContext *ctx) {
 // The keyword of a tag at p ("<" + two letters) followed by what ends a
 // keyword for the tag matcher: a blank, ">" or a line feed.
 bool isTagKeyword(const ReaderContext *ctx, int32_t p, std::string_view keyword) {
-    char after = ctx->window[p + 3];
-    return std::string_view(ctx->window + p + 1, 2) == keyword && (after == ' ' || after == '>' || after == '\n');
+    char after = ctx->inputWindow[p + 3];
+    return std::string_view(ctx->inputWindow + p + 1, 2) == keyword && (after == ' ' || after == '>' || after == '\n');
 }
 
 // Makes sure that `count` bytes from p are in the window, keeping the bytes
@@ -142,7 +142,7 @@ bool haveBytes(ReaderContext *ctx, int32_t &p, int32_t count) {
 
 bool isTextTag(const ReaderContext *ctx, int32_t p) {
     auto ends = [](char c) { return c == ' ' || c == '>' || c == '\n'; };
-    const char *w = ctx->window + p;
+    const char *w = ctx->inputWindow + p;
     return (w[1] == 'T' && ends(w[2])) || (std::string_view(w + 1, 4) == "text" && ends(w[5]));
 }
 
@@ -184,14 +184,14 @@ RowScan scanRowCells(ReaderContext *ctx) {
             p = 0;
             continue;
         }
-        const char c = ctx->window[p];
+        const char c = ctx->inputWindow[p];
         switch (at) {
         case RowScanAt::RestOfLine: {
-            const void *lf = std::memchr(ctx->window + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
+            const void *lf = std::memchr(ctx->inputWindow + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
             if (lf == nullptr) {
                 p = ctx->dataEnd;
             } else {
-                p = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+                p = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->inputWindow) + 1;
                 at = RowScanAt::LineStart;
                 blanksPassed = afterText;
                 afterText = false;
@@ -208,9 +208,9 @@ RowScan scanRowCells(ReaderContext *ctx) {
             p += 1;
             continue;
         case RowScanAt::InString:
-            p = findFirstOfThree(ctx->window, p, ctx->dataEnd, '"', '\\', '"');
+            p = findFirstOfThree(ctx->inputWindow, p, ctx->dataEnd, '"', '\\', '"');
             if (p < ctx->dataEnd) {
-                at = ctx->window[p] == '"' ? RowScanAt::RestOfLine : RowScanAt::Escaped;
+                at = ctx->inputWindow[p] == '"' ? RowScanAt::RestOfLine : RowScanAt::Escaped;
                 p += 1;
             }
             continue;

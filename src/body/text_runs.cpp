@@ -159,7 +159,7 @@ inline bool closeSegment(Translator &t) {
 // piece of text longer than any window comes in pieces whose length depends
 // on the text alone.
 bool takeOrdinary(Translator &t, int32_t &pos, int32_t end) {
-    const char *w = t.ctx->window;
+    const char *w = t.ctx->inputWindow;
     int32_t run = nextSpecial(w, pos + 1, end);
     if (!t.writing) {
         pos = run;
@@ -275,7 +275,7 @@ int32_t plainAgainBefore(const char *w, int32_t from, int32_t at) {
 // pos, in the state it is in) up to `at`: on return pos is at, or on the
 // closing quote when the translator met it.
 TranslateResult scanUpTo(Translator &t, int32_t &pos, int32_t at) {
-    int32_t plain = plainAgainBefore(t.ctx->window, pos, at);
+    int32_t plain = plainAgainBefore(t.ctx->inputWindow, pos, at);
     if (plain != kNoPosition) {
         pos = plain;
         t.ctx->reading.textContinuation.scanState = kPlain;
@@ -285,7 +285,7 @@ TranslateResult scanUpTo(Translator &t, int32_t &pos, int32_t at) {
 
 TranslateResult scanWindow(Translator &t, int32_t &pos) {
     const ReaderContext *ctx = t.ctx;
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     const int32_t end = ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize;
     while (pos < end) {
         const void *hit = std::memchr(w + pos, '"', static_cast<size_t>(end - pos));
@@ -307,7 +307,7 @@ TranslateResult scanWindow(Translator &t, int32_t &pos) {
 TranslateResult translateWindow(Translator &t, int32_t &posRef, int32_t end) {
     ReaderContext *ctx = t.ctx;
     TextContinuation &k = ctx->reading.textContinuation;
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     // The position and the state live in locals while the loop runs (the
     // records written through byte pointers would make the compiler reload
     // them at every step); every way out stores them back.
@@ -620,11 +620,11 @@ int32_t tagEndPosition(const ReaderContext *ctx, int32_t p) {
     if (p >= ctx->dataEnd) {
         return ctx->dataEnd;
     }
-    if (ctx->window[p] != '>') {
+    if (ctx->inputWindow[p] != '>') {
         return p;
     }
     ++p;
-    if (p < ctx->dataEnd && ctx->window[p] == '\n') {
+    if (p < ctx->dataEnd && ctx->inputWindow[p] == '\n') {
         ++p;
     }
     return p;
@@ -663,7 +663,7 @@ int32_t findOpeningQuote(ReaderContext *ctx) {
             p = 0;
             continue;
         }
-        char c = ctx->window[p];
+        char c = ctx->inputWindow[p];
         if (c == '"' || c == '>') {
             ctx->readPos = p;
             return c == '"' ? p : kNoPosition;
@@ -731,9 +731,9 @@ int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
 // position of that ">", otherwise kNoPosition.
 int32_t attributesEndInWindow(const ReaderContext *ctx, int32_t from) {
     // Most text tags have no attributes: the ">" follows the string.
-    bool atOnce = from >= 0 && from < ctx->dataEnd && from < kInputWindowSize && ctx->window[from] == '>';
+    bool atOnce = from >= 0 && from < ctx->dataEnd && from < kInputWindowSize && ctx->inputWindow[from] == '>';
     int32_t end = atOnce ? from : findInWindow(ctx, from, ">");
-    if (end == kNoPosition || std::memchr(ctx->window + from, '\\', static_cast<size_t>(end - from)) != nullptr) {
+    if (end == kNoPosition || std::memchr(ctx->inputWindow + from, '\\', static_cast<size_t>(end - from)) != nullptr) {
         return kNoPosition;
     }
     return end;
@@ -747,7 +747,7 @@ bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
 // follows it in the window.
 bool endsLineInWindow(const ReaderContext *ctx, int32_t p) {
     return p + 1 < ctx->dataEnd && p + 1 < kInputWindowSize &&
-           (ctx->window[p + 1] == '\n' || ctx->window[p + 1] == '\r');
+           (ctx->inputWindow[p + 1] == '\n' || ctx->inputWindow[p + 1] == '\r');
 }
 
 // Translates the string from readPos, handing the records to the output
@@ -814,7 +814,7 @@ std::optional<TagResult> textInWindow(ReaderContext *ctx, int32_t stringStart, i
     // start: nothing to attempt.
     const int32_t dataEnd = ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize;
     if (stringStart >= dataEnd ||
-        std::memchr(ctx->window + stringStart, '"', static_cast<size_t>(dataEnd - stringStart)) == nullptr) {
+        std::memchr(ctx->inputWindow + stringStart, '"', static_cast<size_t>(dataEnd - stringStart)) == nullptr) {
         *searched = true;
         return std::nullopt;
     }
@@ -872,7 +872,7 @@ std::optional<TagResult> textInWindow(ReaderContext *ctx, int32_t stringStart, i
 int32_t openingQuoteInWindow(const ReaderContext *ctx) {
     const int32_t end = ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize;
     for (int32_t p = ctx->readPos < 0 ? 0 : ctx->readPos; p < end; ++p) {
-        char c = ctx->window[p];
+        char c = ctx->inputWindow[p];
         if (c == '"' || c == '>') {
             return c == '"' ? p : kNoPosition;
         }

@@ -304,7 +304,7 @@ static_assert(std::is_trivially_copyable_v<ReadingState>);
 // What a header or footer block read as a secondary stream sets aside of
 // the main flow, so that the main flow goes on exactly where it stopped.
 struct SavedFlowState {
-    SavedInputWindow window;
+    SavedInputWindow inputWindow;
     int32_t streamPos; // the input stream's position at open
     ReadingState reading;
     bool hadCurrentStyle; // currentStyle existed at open
@@ -323,7 +323,7 @@ struct SavedFlowState {
 // 0 <= readPos <= dataEnd <= kInputWindowSize.
 struct ReaderContext {
     // input window: the first bytes of the context
-    char window[aw::kInputWindowSize];
+    char inputWindow[aw::kInputWindowSize];
 
     // host connection
     void *hostHandle;
@@ -437,4 +437,4 @@ struct ReaderContext {
     int32_t nextFootnote;
 };
 
-static_assert(offsetof(ReaderContext, window) == 0, "the window comes first");
+static_assert(offsetof(ReaderContext, inputWindow) == 0, "the input window comes first");

@@ -95,7 +95,7 @@ int32_t holdWholeLine(ReaderContext *ctx) {
 // following tag lines.
 bool nameClosesBefore(const ReaderContext *ctx, int32_t from, int32_t lineEnd) {
     for (int32_t i = from; i < lineEnd;) {
-        char c = ctx->window[i];
+        char c = ctx->inputWindow[i];
         if (c == '"' || c == '>') {
             return true;
         }
@@ -106,8 +106,8 @@ bool nameClosesBefore(const ReaderContext *ctx, int32_t from, int32_t lineEnd) {
         // The value reader's escapes: a quote after a backslash belongs to
         // the name, a carriage return takes the character after it along,
         // and a line end continues the name on the next line.
-        char d = i + 1 < lineEnd ? ctx->window[i + 1] : '\n';
-        if (d == '\n' || (d == '\r' && (i + 2 >= lineEnd || ctx->window[i + 2] == '\n'))) {
+        char d = i + 1 < lineEnd ? ctx->inputWindow[i + 1] : '\n';
+        if (d == '\n' || (d == '\r' && (i + 2 >= lineEnd || ctx->inputWindow[i + 2] == '\n'))) {
             return false;
         }
         i += d == '"' ? 2 : (d == '\r' ? 3 : 1);
@@ -120,12 +120,12 @@ bool nameClosesBefore(const ReaderContext *ctx, int32_t from, int32_t lineEnd) {
 void readFourNumbers(const ReaderContext *ctx, int32_t p, int32_t numbers[4]) {
     const int32_t end = ctx->dataEnd;
     for (int32_t k = 0; k < 4; ++k) {
-        if (p >= end || ctx->window[p] != ':') {
+        if (p >= end || ctx->inputWindow[p] != ':') {
             return;
         }
         ++p;
         ParsedInteger number =
-            parseInteger(std::string_view(ctx->window + p, static_cast<size_t>(end - p)), {.leadingBlanks = true});
+            parseInteger(std::string_view(ctx->inputWindow + p, static_cast<size_t>(end - p)), {.leadingBlanks = true});
         if (!number.hasDigits()) {
             return;
         }
@@ -166,7 +166,7 @@ TagResult readColourDefinition(ReaderContext *ctx) {
     int32_t lineEnd = holdWholeLine(ctx);
     int32_t quote = kNoPosition;
     for (int32_t i = ctx->readPos; i < lineEnd; ++i) {
-        if (ctx->window[i] == '"') {
+        if (ctx->inputWindow[i] == '"') {
             quote = i;
             break;
         }

@@ -65,7 +65,7 @@ struct StartLineWords {
     int32_t p;
     bool done = false;
 
-    bool atLineEnd(int32_t at) const { return at >= ctx->dataEnd || ctx->window[at] == '\n'; }
+    bool atLineEnd(int32_t at) const { return at >= ctx->dataEnd || ctx->inputWindow[at] == '\n'; }
 
     // Copies the next word into buffer (256 bytes) when it is neither empty
     // nor too long.  False when the line has no further word.
@@ -77,13 +77,13 @@ struct StartLineWords {
         int32_t length = 0;
         bool quoted = false;
         while (!atLineEnd(p)) {
-            char c = ctx->window[p];
+            char c = ctx->inputWindow[p];
             if ((c == ' ' && !quoted) || c == '>') {
                 break;
             }
             if (c == '\\' && !atLineEnd(p + 1)) {
                 p += 1;
-                c = ctx->window[p];
+                c = ctx->inputWindow[p];
             } else if (c == '"') {
                 quoted = !quoted;
             }
@@ -98,7 +98,7 @@ struct StartLineWords {
             buffer[length] = 0;
         }
         // On past the blank to the next word; a ">" or the line's end ends them.
-        if (atLineEnd(p) || ctx->window[p] == '>') {
+        if (atLineEnd(p) || ctx->inputWindow[p] == '>') {
             done = true;
         } else {
             p += 1;

@@ -81,9 +81,9 @@ bool readReferenceName(ReaderContext *ctx, Reference ref, int32_t &cur) {
     // Past the closing quote and the blank that separates attributes; a name
     // cut short by the tag's ">" leaves us on it.
     cur = ctx->readPos;
-    if (ctx->window[cur] == '"') {
+    if (ctx->inputWindow[cur] == '"') {
         cur += 1;
-        if (reach(ctx, cur) && ctx->window[cur] != '>') {
+        if (reach(ctx, cur) && ctx->inputWindow[cur] != '>') {
             cur += 1;
         }
     }
@@ -153,17 +153,17 @@ int32_t firstSectionAttribute(ReaderContext *ctx) {
         if (!reach(ctx, cur)) {
             return kNoPosition;
         }
-        if (ctx->window[cur] == ' ' || ctx->window[cur] == '>') {
+        if (ctx->inputWindow[cur] == ' ' || ctx->inputWindow[cur] == '>') {
             break;
         }
         cur += 1;
     }
-    if (ctx->window[cur] == ' ') {
+    if (ctx->inputWindow[cur] == ' ') {
         cur += 1;
         if (!reach(ctx, cur)) {
             return kNoPosition;
         }
-        if (ctx->window[cur] != '>') {
+        if (ctx->inputWindow[cur] != '>') {
             cur += 1;
         }
     }
@@ -199,7 +199,7 @@ int32_t readSectionAttributes(ReaderContext *ctx) {
             if (applySectionAttribute(s, previous, *a) && !a->cutByInput) {
                 int32_t at = afterValue(ctx);
                 ended = !reach(ctx, at) ||
-                        (ctx->window[at] == '"' && !readReferenceName(ctx, referenceFor(s, a->code), at));
+                        (ctx->inputWindow[at] == '"' && !readReferenceName(ctx, referenceFor(s, a->code), at));
                 reader.resumeAt(at);
             }
         }

@@ -96,7 +96,7 @@ bool findNameQuote(ReaderContext *ctx) {
             p = 0;
             continue;
         }
-        char c = ctx->window[p];
+        char c = ctx->inputWindow[p];
         if (c == '"' || c == '\n') {
             ctx->readPos = p;
             return c == '"';
@@ -460,7 +460,7 @@ int32_t completeQuotedName(ReaderContext *ctx, const char *item, char *scratch, 
         }
         // Past the closing quote; a ">" that ended the name stays for the
         // caller, which stops there.
-        if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '"') {
+        if (ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '"') {
             ctx->readPos += 1;
         }
     }

@@ -26,7 +26,7 @@ int32_t compact(ReaderContext *ctx) {
         value = 0;
     }
     if (kept > 0) {
-        std::memmove(ctx->window, ctx->window + ctx->readPos, static_cast<size_t>(kept));
+        std::memmove(ctx->inputWindow, ctx->inputWindow + ctx->readPos, static_cast<size_t>(kept));
     }
     ctx->readPos = 0;
     ctx->dataEnd = kept;
@@ -34,7 +34,7 @@ int32_t compact(ReaderContext *ctx) {
     return shift;
 }
 
-int32_t readOneByte(ReaderContext *ctx) { return streamRead(ctx, ctx->window + ctx->dataEnd, 1); }
+int32_t readOneByte(ReaderContext *ctx) { return streamRead(ctx, ctx->inputWindow + ctx->dataEnd, 1); }
 
 // Reads into the window at `at` until the window is full or the stream has
 // nothing more to give: a stream may hand out fewer bytes per read than were
@@ -45,7 +45,7 @@ int32_t readOneByte(ReaderContext *ctx) { return streamRead(ctx, ctx->window + c
 int32_t readWholeChunk(ReaderContext *ctx, int32_t at) {
     int32_t total = 0;
     while (at + total < kInputWindowSize) {
-        int32_t got = streamRead(ctx, ctx->window + at + total, kInputWindowSize - at - total);
+        int32_t got = streamRead(ctx, ctx->inputWindow + at + total, kInputWindowSize - at - total);
         if (got <= 0) {
             if (total > 0) {
                 break;
@@ -64,7 +64,7 @@ int32_t readWholeChunk(ReaderContext *ctx, int32_t at) {
 void completeLineByBytes(ReaderContext *ctx) {
     InputStream *stream = ctx->inputStream;
     while (ctx->dataEnd < kInputWindowSize) {
-        char *at = ctx->window + ctx->dataEnd;
+        char *at = ctx->inputWindow + ctx->dataEnd;
         if (stream->read(stream, at, 1) != 1) {
             break; // the next refill's bulk read reports the end or the failure
         }
@@ -102,7 +102,7 @@ RefillResult refillWindow(ReaderContext *ctx) {
     int32_t limit = ctx->windowLimit < kInputWindowSize ? ctx->windowLimit : kInputWindowSize;
     int32_t room = limit - ctx->dataEnd;
     if (room > 0) {
-        int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
+        int32_t got = streamRead(ctx, ctx->inputWindow + ctx->dataEnd, room);
         if (got == 0) {
             ctx->reading.parseState = kEndOfInput;
             return RefillResult::Failed;
@@ -125,7 +125,7 @@ RefillResult refillWindow(ReaderContext *ctx) {
             return RefillResult::Failed;
         }
         ctx->dataEnd += 1;
-        if (ctx->window[ctx->dataEnd - 1] == '\n') {
+        if (ctx->inputWindow[ctx->dataEnd - 1] == '\n') {
             return RefillResult::Ok;
         }
     }
@@ -154,7 +154,7 @@ RefillResult refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
     ctx->windowMoves += 1;
     compact(ctx);
     int32_t room = limit - ctx->dataEnd;
-    int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
+    int32_t got = streamRead(ctx, ctx->inputWindow + ctx->dataEnd, room);
     if (got <= 0) {
         ctx->reading.parseState = got == 0 ? kEndOfInput : kReadFailed;
         return RefillResult::Failed;
@@ -167,7 +167,7 @@ RefillResult refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
     int32_t lineEnd = kNoPosition;
     int32_t filled = ctx->dataEnd;
     while (lineEnd == kNoPosition && filled < kInputWindowSize) {
-        int32_t more = streamRead(ctx, ctx->window + filled, kInputWindowSize - filled);
+        int32_t more = streamRead(ctx, ctx->inputWindow + filled, kInputWindowSize - filled);
         if (more < 0) {
             // Byte by byte from where the data ends, as refillWindow reads:
             // the byte that failed may lie beyond the line.
@@ -179,9 +179,9 @@ RefillResult refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
         if (more == 0) {
             break; // the end of the input: the line stays as it is
         }
-        const void *lf = std::memchr(ctx->window + filled, '\n', static_cast<size_t>(more));
+        const void *lf = std::memchr(ctx->inputWindow + filled, '\n', static_cast<size_t>(more));
         if (lf != nullptr) {
-            lineEnd = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+            lineEnd = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->inputWindow) + 1;
         }
         filled += more;
         ahead.streamAt += more;
@@ -218,9 +218,9 @@ int32_t skipLine(ReaderContext *ctx, int32_t p) {
             }
             continue;
         }
-        const void *lf = std::memchr(ctx->window + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
+        const void *lf = std::memchr(ctx->inputWindow + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
         if (lf != nullptr) {
-            return static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+            return static_cast<int32_t>(static_cast<const char *>(lf) - ctx->inputWindow) + 1;
         }
         p = ctx->dataEnd;
     }
@@ -238,7 +238,7 @@ int32_t skipToTagLine(ReaderContext *ctx) {
             }
             ctx->readPos = 0;
         }
-        if (ctx->window[ctx->readPos] == '<') {
+        if (ctx->inputWindow[ctx->readPos] == '<') {
             break;
         }
         int32_t next = skipLine(ctx, ctx->readPos);
@@ -262,7 +262,7 @@ int32_t passBlanks(ReaderContext *ctx, int32_t p) {
             p = 0;
             continue;
         }
-        if (ctx->window[p] != ' ') {
+        if (ctx->inputWindow[p] != ' ') {
             return p;
         }
         ++p;
@@ -275,7 +275,7 @@ int32_t readChunk(ReaderContext *ctx) {
     // Only the bytes that the read left alone are cleared: a chunk is read
     // for every table row and most fill the window.
     int32_t filled = got > 0 ? got : 0;
-    std::memset(ctx->window + filled, 0, sizeof ctx->window - static_cast<size_t>(filled));
+    std::memset(ctx->inputWindow + filled, 0, sizeof ctx->inputWindow - static_cast<size_t>(filled));
     return got;
 }
 
@@ -308,7 +308,7 @@ int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from) {
     from = from < 0 ? 0 : (from > end ? end : from);
     int32_t kept = end - from;
     if (kept > 0 && from > 0) {
-        std::memmove(ctx->window, ctx->window + from, static_cast<size_t>(kept));
+        std::memmove(ctx->inputWindow, ctx->inputWindow + from, static_cast<size_t>(kept));
     }
     ctx->readPos = 0;
     ctx->valuePos = 0;
@@ -317,7 +317,7 @@ int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from) {
     int32_t total = 0;
     int32_t last = 0;
     while (ctx->dataEnd < kInputWindowSize) {
-        last = streamRead(ctx, ctx->window + ctx->dataEnd, kInputWindowSize - ctx->dataEnd);
+        last = streamRead(ctx, ctx->inputWindow + ctx->dataEnd, kInputWindowSize - ctx->dataEnd);
         if (last <= 0) {
             break;
         }
@@ -356,7 +356,7 @@ struct MarkerSearch {
         if (n == 1) {
             return findInWindow(ctx, from, text);
         }
-        const char *w = ctx->window;
+        const char *w = ctx->inputWindow;
         const char last = text[static_cast<size_t>(n - 1)];
         for (int32_t i = from; i + n <= end;) {
             char c = w[i + n - 1];
@@ -377,7 +377,7 @@ constexpr size_t kLongestMarker = 255;
 // every marker, the first of them winning where two match.
 MarkerMatch findTagMarker(const ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers) {
     int32_t end = ctx->dataEnd > kInputWindowSize ? kInputWindowSize : ctx->dataEnd;
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     // Most lines begin with a tag, so a "<" alone is no news: the search
     // looks for "<" together with a byte that follows it in some marker.
     char seconds[kMostMarkers];
@@ -460,7 +460,7 @@ MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::str
 }
 
 void saveWindow(ReaderContext *ctx) {
-    std::memcpy(ctx->savedWindow.bytes, ctx->window, sizeof ctx->window);
+    std::memcpy(ctx->savedWindow.bytes, ctx->inputWindow, sizeof ctx->inputWindow);
     ctx->savedWindow.readPos = ctx->readPos;
     ctx->savedWindow.dataEnd = ctx->dataEnd;
     ctx->savedWindow.valuePos = ctx->valuePos;
@@ -468,7 +468,7 @@ void saveWindow(ReaderContext *ctx) {
 
 void restoreWindow(ReaderContext *ctx) {
     ctx->windowMoves += 1;
-    std::memcpy(ctx->window, ctx->savedWindow.bytes, sizeof ctx->window);
+    std::memcpy(ctx->inputWindow, ctx->savedWindow.bytes, sizeof ctx->inputWindow);
     ctx->readPos = ctx->savedWindow.readPos;
     ctx->dataEnd = ctx->savedWindow.dataEnd;
     ctx->valuePos = ctx->savedWindow.valuePos;
@@ -508,7 +508,7 @@ int32_t findInWindow(const ReaderContext *ctx, int32_t from, std::string_view te
         return kNoPosition;
     }
     // The first byte by memchr, the rest compared where it is found.
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     const int32_t n = static_cast<int32_t>(text.size());
     const char first = text[0];
     for (int32_t p = from; p + n <= end;) {

@@ -19,7 +19,7 @@ void runField(InternalContext &t) {
     ReaderContext *ctx = t.ctx;
     int32_t tag = t.nextTag();
     ASSERT_TRUE(tag == aw::kTagSF || tag == aw::kTagStartField);
-    if (ctx->window[ctx->readPos] == '>') {
+    if (ctx->inputWindow[ctx->readPos] == '>') {
         ASSERT_EQ(aw::skipToTagLine(ctx), 1);
         aw::checkPageNumberInstruction(ctx);
     } else {
@@ -73,7 +73,7 @@ TEST_P(DateFields, InstructionChoosesTheFormatOrLetsTheValueThrough) {
     EXPECT_EQ(decoded.records[1].get<awhost::Filler>()->count, 80);
     // The shown value and its end tag are consumed; reading goes on after them.
     EXPECT_EQ(t.nextTag(), aw::kTagT);
-    EXPECT_EQ(std::string(t.ctx->window + t.ctx->readPos, 9), " \"after\">");
+    EXPECT_EQ(std::string(t.ctx->inputWindow + t.ctx->readPos, 9), " \"after\">");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DateFields,
@@ -87,7 +87,7 @@ TEST(Fields, LongFormEndTagDoesNotEndADate) {
                       "<E_F>\n<T \"after\">\n");
     runField(t);
     EXPECT_EQ(t.nextTag(), aw::kTagT);
-    EXPECT_EQ(std::string(t.ctx->window + t.ctx->readPos, 9), " \"after\">");
+    EXPECT_EQ(std::string(t.ctx->inputWindow + t.ctx->readPos, 9), " \"after\">");
 }
 
 TEST(Fields, ShownValueLongerThanTheWindowIsSkippedWhole) {
@@ -98,7 +98,7 @@ TEST(Fields, ShownValueLongerThanTheWindowIsSkippedWhole) {
     InternalContext t("<S_F outdated >\n<T \"date 2\">\n<FV>\n" + value + "<E_F>\n<T \"after\">\n", 3);
     runField(t);
     EXPECT_EQ(t.nextTag(), aw::kTagT);
-    EXPECT_EQ(std::string(t.ctx->window + t.ctx->readPos, 9), " \"after\">");
+    EXPECT_EQ(std::string(t.ctx->inputWindow + t.ctx->readPos, 9), " \"after\">");
     EXPECT_EQ(t.ctx->reading.parseState, aw::kRunning);
 }
 

@@ -208,7 +208,7 @@ TEST_P(FlowStartState, TheLookAheadPutsEverythingBack) {
     const std::string doc = mixedDocument();
     UpToFlowStart withLookAhead(doc, GetParam());
     UpToFlowStart plain(doc, GetParam());
-    std::vector<char> before(withLookAhead.ctx->window, withLookAhead.ctx->window + aw::kInputWindowSize);
+    std::vector<char> before(withLookAhead.ctx->inputWindow, withLookAhead.ctx->inputWindow + aw::kInputWindowSize);
     int32_t readPosBefore = withLookAhead.ctx->readPos;
     int32_t dataEndBefore = withLookAhead.ctx->dataEnd;
 
@@ -218,18 +218,18 @@ TEST_P(FlowStartState, TheLookAheadPutsEverythingBack) {
     ReaderContext *b = plain.ctx;
     EXPECT_EQ(a->sectionCount, 14);
     EXPECT_EQ(a->objectCount, 4);
-    EXPECT_EQ(std::memcmp(a->window, b->window, aw::kInputWindowSize), 0);
+    EXPECT_EQ(std::memcmp(a->inputWindow, b->inputWindow, aw::kInputWindowSize), 0);
     EXPECT_EQ(a->readPos, b->readPos);
     EXPECT_EQ(a->dataEnd, b->dataEnd);
     EXPECT_EQ(a->valuePos, b->valuePos);
     EXPECT_EQ(withLookAhead.host.stream.pos, plain.host.stream.pos);
     EXPECT_EQ(a->reading.parseState, aw::kRunning);
-    std::string_view rest(a->window + a->readPos, static_cast<size_t>(a->dataEnd - a->readPos));
+    std::string_view rest(a->inputWindow + a->readPos, static_cast<size_t>(a->dataEnd - a->readPos));
     EXPECT_TRUE(rest.starts_with("<WP400>\n")) << rest.substr(0, 20);
 
     // When the next tag line was already in the window, nothing else moved.
     if (GetParam() == 0) {
-        EXPECT_EQ(std::memcmp(before.data(), a->window, before.size()), 0);
+        EXPECT_EQ(std::memcmp(before.data(), a->inputWindow, before.size()), 0);
         EXPECT_EQ(a->dataEnd, dataEndBefore);
         EXPECT_GT(a->readPos, readPosBefore);
     }

@@ -109,7 +109,7 @@ std::string format(const char *pattern, int64_t a, int64_t b = 0, int64_t c = 0,
 
 // The quoted string of the text tag whose keyword ends at readPos.
 std::string textOfTag(const ReaderContext *ctx) {
-    std::string_view data(ctx->window, static_cast<size_t>(ctx->dataEnd));
+    std::string_view data(ctx->inputWindow, static_cast<size_t>(ctx->dataEnd));
     size_t open = data.find('"', static_cast<size_t>(ctx->readPos));
     if (open == std::string_view::npos) {
         return {};
@@ -167,7 +167,7 @@ void Harness::readFirstLineAndPassKeyword() {
     ReaderContext *c = ctx_.get();
     ASSERT_EQ(aw::refillWindow(c), aw::RefillResult::Ok);
     int32_t p = 1;
-    while (p < c->dataEnd && c->window[p] != ' ' && c->window[p] != '>' && c->window[p] != '\n') {
+    while (p < c->dataEnd && c->inputWindow[p] != ' ' && c->inputWindow[p] != '>' && c->inputWindow[p] != '\n') {
         ++p;
     }
     c->readPos = p;
@@ -314,7 +314,7 @@ std::vector<std::string> runParagraphs(Harness &h, bool newCallPerParagraph, int
             break;
         }
         if (tag == aw::kTagNone) {
-            if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '<') {
+            if (ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '<') {
                 ctx->readPos += 1;
             }
             aw::skipToTagLine(ctx);

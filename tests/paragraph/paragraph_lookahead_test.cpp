@@ -27,7 +27,7 @@ struct WindowState {
 
 WindowState snapshot(Harness &h) {
     ReaderContext *c = h.ctx();
-    return {std::vector<char>(c->window, c->window + aw::kInputWindowSize),
+    return {std::vector<char>(c->inputWindow, c->inputWindow + aw::kInputWindowSize),
             c->readPos,
             c->dataEnd,
             c->valuePos,
@@ -132,7 +132,7 @@ TEST(ParagraphLookAhead, FollowingRefillReadsOnAfterTheOldDataEnd) {
     ASSERT_EQ(aw::startParagraph(h.ctx(), aw::ParagraphStart::LookAhead), 1);
     ASSERT_EQ(aw::skipToTagLine(h.ctx()), 1);
     ReaderContext *c = h.ctx();
-    std::string line(c->window + c->readPos, static_cast<size_t>(c->dataEnd - c->readPos));
+    std::string line(c->inputWindow + c->readPos, static_cast<size_t>(c->dataEnd - c->readPos));
     EXPECT_EQ(line.substr(0, 13), "<T \"second\">\n");
 }
 

@@ -143,7 +143,7 @@ TEST(ReadValue, RefillsFirstWhenTheValuesEndIsNotInTheWindow) {
     char value[kValueCapacity] = {};
     EXPECT_EQ(readValue(ctx, value, '"', false), ReadResult::Ok);
     EXPECT_STREQ(value, "hello\nworld");
-    EXPECT_EQ(std::string(ctx->window, 5), "hello"); // the value now starts the window
+    EXPECT_EQ(std::string(ctx->inputWindow, 5), "hello"); // the value now starts the window
     EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), 15);
 }
 

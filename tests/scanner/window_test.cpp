@@ -33,7 +33,7 @@ TEST(Refill, CompletesTheLineTheBulkReadStoppedIn) {
     ASSERT_EQ(refillWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->readPos, 0);
     EXPECT_EQ(ctx->dataEnd, 3103);
-    EXPECT_EQ(ctx->window[ctx->dataEnd - 1], '\n');
+    EXPECT_EQ(ctx->inputWindow[ctx->dataEnd - 1], '\n');
     EXPECT_EQ(s.pos, 3103);
     EXPECT_EQ(ctx->reading.parseState, kRunning);
 }
@@ -46,7 +46,7 @@ TEST(Refill, NeverSplitsALineFeedFromItsLine) {
     ScanContext ctx(s);
     ASSERT_EQ(refillWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->dataEnd, 3073);
-    EXPECT_EQ(ctx->window[3072], '\n');
+    EXPECT_EQ(ctx->inputWindow[3072], '\n');
 }
 
 TEST(Refill, CompletesALineAlsoAfterABulkReadEndingWithALineFeed) {
@@ -304,14 +304,14 @@ TEST(LineSkip, ReadFailureGivesZero) {
 TEST(ReadBlock, ZeroesTheWindowAndLeavesThePositions) {
     StringStream s("short");
     ScanContext ctx(s);
-    std::memset(ctx->window, 'Z', kInputWindowSize);
+    std::memset(ctx->inputWindow, 'Z', kInputWindowSize);
     ctx->readPos = 7;
     ctx->dataEnd = 9;
     ctx->valuePos = 8;
     EXPECT_EQ(readChunk(ctx), 5);
-    EXPECT_EQ(std::string(ctx->window, 5), "short");
+    EXPECT_EQ(std::string(ctx->inputWindow, 5), "short");
     for (int32_t i = 5; i < kInputWindowSize; ++i) {
-        ASSERT_EQ(ctx->window[i], 0) << i;
+        ASSERT_EQ(ctx->inputWindow[i], 0) << i;
     }
     EXPECT_EQ(ctx->readPos, 7);
     EXPECT_EQ(ctx->dataEnd, 9);
@@ -330,7 +330,7 @@ TEST(ReadBlock, FillsTheWholeBlockFromAStreamThatReadsInPieces) {
     ScanContext ctx(s);
     EXPECT_EQ(readChunkAndPosition(ctx), kInputWindowSize);
     EXPECT_EQ(ctx->dataEnd, kInputWindowSize);
-    EXPECT_EQ(std::string(ctx->window, kInputWindowSize), text.substr(0, kInputWindowSize));
+    EXPECT_EQ(std::string(ctx->inputWindow, kInputWindowSize), text.substr(0, kInputWindowSize));
     EXPECT_EQ(readChunkAndPosition(ctx), kInputWindowSize);
     EXPECT_EQ(readChunkAndPosition(ctx), static_cast<int32_t>(text.size()) - 2 * kInputWindowSize);
     EXPECT_EQ(ctx->reading.parseState, kRunning);
@@ -391,7 +391,7 @@ TEST(LookAhead, ReadingToTheEndAndRestoringLeavesEverythingAsItWas) {
     ASSERT_EQ(refillWindow(ctx), RefillResult::Ok);
     ctx->readPos = 37;
     ctx->valuePos = 41;
-    std::vector<char> window(ctx->window, ctx->window + kInputWindowSize);
+    std::vector<char> window(ctx->inputWindow, ctx->inputWindow + kInputWindowSize);
     int32_t dataEnd = ctx->dataEnd;
     int32_t streamPos = s.pos;
 
@@ -399,7 +399,7 @@ TEST(LookAhead, ReadingToTheEndAndRestoringLeavesEverythingAsItWas) {
     EXPECT_EQ(ctx->lookAheadPos, streamPos);
     ASSERT_TRUE(lookAheadFrom(ctx, ctx->readPos));
     // The block starts at readPos's byte of the document.
-    EXPECT_EQ(std::string(ctx->window, 40), text.substr(static_cast<size_t>(streamPos - dataEnd + 37), 40));
+    EXPECT_EQ(std::string(ctx->inputWindow, 40), text.substr(static_cast<size_t>(streamPos - dataEnd + 37), 40));
     int blocks = 0;
     while (ctx->reading.parseState == kRunning && blocks < 100) {
         readChunkAndPosition(ctx);
@@ -409,7 +409,7 @@ TEST(LookAhead, ReadingToTheEndAndRestoringLeavesEverythingAsItWas) {
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     ASSERT_TRUE(endLookAhead(ctx));
 
-    EXPECT_EQ(std::vector<char>(ctx->window, ctx->window + kInputWindowSize), window);
+    EXPECT_EQ(std::vector<char>(ctx->inputWindow, ctx->inputWindow + kInputWindowSize), window);
     EXPECT_EQ(ctx->readPos, 37);
     EXPECT_EQ(ctx->dataEnd, dataEnd);
     EXPECT_EQ(ctx->valuePos, 41);
@@ -435,7 +435,7 @@ TEST(LookAhead, RereadingFromASavedPositionAfterOtherBlocksStillFindsIt) {
     readChunkAndPosition(ctx);
     readChunkAndPosition(ctx);
     ASSERT_TRUE(lookAheadFrom(ctx, ctx->savedWindow.readPos));
-    EXPECT_EQ(std::string(ctx->window, 30), text.substr(static_cast<size_t>(offset), 30));
+    EXPECT_EQ(std::string(ctx->inputWindow, 30), text.substr(static_cast<size_t>(offset), 30));
     ASSERT_TRUE(endLookAhead(ctx));
     EXPECT_EQ(ctx->readPos, 100);
 }
@@ -445,14 +445,14 @@ TEST(LookAhead, ASecondSaveReplacesTheFirst) {
     ScanContext ctx(s);
     ASSERT_EQ(refillWindow(ctx), RefillResult::Ok);
     saveWindow(ctx);
-    std::memcpy(ctx->window, "second", 6);
+    std::memcpy(ctx->inputWindow, "second", 6);
     ctx->readPos = 2;
     ctx->valuePos = 3;
     saveWindow(ctx);
-    std::memcpy(ctx->window, "third!", 6);
+    std::memcpy(ctx->inputWindow, "third!", 6);
     ctx->readPos = 5;
     restoreWindow(ctx);
-    EXPECT_EQ(std::string(ctx->window, 6), "second");
+    EXPECT_EQ(std::string(ctx->inputWindow, 6), "second");
     EXPECT_EQ(ctx->readPos, 2);
     EXPECT_EQ(ctx->valuePos, 3);
 }

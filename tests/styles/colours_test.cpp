@@ -139,7 +139,7 @@ TEST(ColourTable, HandlerLeavesReadPosAtTheNextLine) {
     HeaderReader r("<color \"Red\":0:255:255:0 trailing words>\n<start_flow>\n");
     ASSERT_EQ(r.nextTag(), aw::kTagColor);
     EXPECT_EQ(aw::readColourDefinition(r.ctx()), aw::TagResult::Handled);
-    EXPECT_EQ(std::string(r.ctx()->window + r.ctx()->readPos, 12), "<start_flow>");
+    EXPECT_EQ(std::string(r.ctx()->inputWindow + r.ctx()->readPos, 12), "<start_flow>");
 }
 
 TEST(ColourTable, LongNameIsCutAndStillFound) {

@@ -146,7 +146,7 @@ protected:
         ASSERT_EQ(aw::refillWindow(reader->ctx()), aw::RefillResult::Ok);
         reader->ctx()->readPos = reader->ctx()->valuePos = 0;
     }
-    char at(int32_t offset = 0) { return reader->ctx()->window[reader->ctx()->readPos + offset]; }
+    char at(int32_t offset = 0) { return reader->ctx()->inputWindow[reader->ctx()->readPos + offset]; }
 
     std::unique_ptr<HeaderReader> reader;
     char scratch[256] = {};

@@ -333,7 +333,7 @@ TEST(StyleLine, HandlerLeavesReadPosAtTheNextTagLine) {
     HeaderReader r("<style \"A\" size:12>\nnot a tag\n<start_flow>\n");
     ASSERT_EQ(r.nextTag(), aw::kTagStyle);
     EXPECT_EQ(aw::readStyleDefinition(r.ctx()), aw::TagResult::Handled);
-    EXPECT_EQ(std::string(r.ctx()->window + r.ctx()->readPos, 12), "<start_flow>");
+    EXPECT_EQ(std::string(r.ctx()->inputWindow + r.ctx()->readPos, 12), "<start_flow>");
 }
 
 TEST(StyleLine, EndOfInputCommitsWhatWasRead) {

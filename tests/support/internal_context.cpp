@@ -52,7 +52,7 @@ bool InternalContext::advanceTo(int32_t tag) {
         if (found == tag) {
             return true;
         }
-        if (found == aw::kTagNone && ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '<') {
+        if (found == aw::kTagNone && ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '<') {
             ctx->readPos += 1;
         }
         aw::skipToTagLine(ctx);

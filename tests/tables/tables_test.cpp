@@ -51,11 +51,11 @@ struct BodyRun {
 std::string quotedText(const ReaderContext *ctx) {
     std::string s;
     int32_t p = ctx->readPos;
-    while (p < ctx->dataEnd && ctx->window[p] != '"' && ctx->window[p] != '\n') {
+    while (p < ctx->dataEnd && ctx->inputWindow[p] != '"' && ctx->inputWindow[p] != '\n') {
         ++p;
     }
-    for (++p; p < ctx->dataEnd && ctx->window[p] != '"' && ctx->window[p] != '\n'; ++p) {
-        s += ctx->window[p];
+    for (++p; p < ctx->dataEnd && ctx->inputWindow[p] != '"' && ctx->inputWindow[p] != '\n'; ++p) {
+        s += ctx->inputWindow[p];
     }
     return s;
 }
@@ -67,7 +67,7 @@ BodyRun runBody(ReaderFixture &f, bool handlers) {
          ctx->reading.parseState == aw::kRunning && run.result == aw::TagResult::Handled && steps < 100000; ++steps) {
         int32_t tag = f.matchNextTag();
         if (tag <= 0) {
-            if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '<') {
+            if (ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '<') {
                 ctx->readPos += 1;
             }
             aw::skipToTagLine(ctx);
@@ -411,14 +411,14 @@ TEST_P(Tables, StreamThatCannotTellOrSeek) {
         ReaderFixture g;
         g.load(document, GetParam());
         ASSERT_EQ(g.matchNextTag(), aw::kTagRS);
-        std::string before(g.ctx->window, static_cast<size_t>(g.ctx->dataEnd));
+        std::string before(g.ctx->inputWindow, static_cast<size_t>(g.ctx->dataEnd));
         int32_t readPos = g.ctx->readPos;
         g.input.failTellAt = c.failTellAt > 0 ? g.input.tellCalls + c.failTellAt : 0;
         g.input.failSeekAt = c.failSeekAt > 0 ? g.input.seekCalls + c.failSeekAt : 0;
         EXPECT_EQ(aw::handleRowTag(g.ctx), aw::TagResult::Failed) << c.what;
         EXPECT_EQ(g.described(), c.records) << c.what;
         // The window is put back in every case.
-        EXPECT_EQ(std::string(g.ctx->window, static_cast<size_t>(g.ctx->dataEnd)), before) << c.what;
+        EXPECT_EQ(std::string(g.ctx->inputWindow, static_cast<size_t>(g.ctx->dataEnd)), before) << c.what;
         EXPECT_EQ(g.ctx->readPos, readPos) << c.what;
     }
 }

@@ -284,7 +284,7 @@ TEST(LongStrings, ContinuationDoesNotNeedTheScratchBetweenCalls) {
 // back: the window, the stream's place, the character state and the
 // continuation.
 struct SetAside {
-    aw::SavedInputWindow window;
+    aw::SavedInputWindow inputWindow;
     int32_t streamPos;
     aw::TextContinuation continuation;
     uint32_t attributesInForce;
@@ -305,7 +305,7 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
 
     auto saved = std::make_unique<SetAside>();
     aw::saveWindow(r.ctx);
-    saved->window = r.ctx->savedWindow;
+    saved->inputWindow = r.ctx->savedWindow;
     saved->streamPos = r.stream.pos;
     saved->continuation = r.ctx->reading.textContinuation;
     saved->attributesInForce = r.ctx->reading.attributesInForce;
@@ -325,7 +325,7 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
     EXPECT_EQ(aw::translateTextRun(r.ctx), aw::TagResult::Handled);
     EXPECT_EQ(r.records(), (Records{"Attr(8002)", "Font(1,0)", "T\"in between\"", "Attr(2)"}));
 
-    r.ctx->savedWindow = saved->window;
+    r.ctx->savedWindow = saved->inputWindow;
     aw::restoreWindow(r.ctx);
     r.stream.pos = saved->streamPos;
     r.ctx->reading.textContinuation = saved->continuation;
