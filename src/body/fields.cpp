@@ -162,7 +162,7 @@ void applyFieldAttribute(ReaderContext *ctx, const AttributeParts &parts, int32_
 int32_t passArgument(const ReaderContext *ctx, int32_t from, int32_t limit, int32_t *rawStart, int32_t *rawLength) {
     *rawStart = 0;
     *rawLength = 0;
-    int32_t pass = findInWindow(ctx, from, kPassArgument);
+    int32_t pass = findInInputWindow(ctx, from, kPassArgument);
     if (pass == kNoPosition) {
         return kNoPosition;
     }
@@ -312,12 +312,12 @@ TagResult examineFieldInstruction(ReaderContext *ctx) {
     // later line.
     int32_t quote = kNoPosition;
     for (;;) {
-        quote = findInWindow(ctx, ctx->readPos, "\"");
+        quote = findInInputWindow(ctx, ctx->readPos, "\"");
         if (quote != kNoPosition) {
             break;
         }
         ctx->readPos = ctx->dataEnd;
-        if (refillWindow(ctx) == RefillResult::Failed) {
+        if (refillInputWindow(ctx) == RefillResult::Failed) {
             return TagResult::Handled; // the input ended: the loop stops on parseState
         }
     }
@@ -390,7 +390,7 @@ TagResult beginHyperlink(ReaderContext *ctx) {
 
     // The targets stand in the raw instruction, escapes and all, up to the
     // tag's ">".
-    int32_t limit = findInWindow(ctx, ctx->readPos, ">");
+    int32_t limit = findInInputWindow(ctx, ctx->readPos, ">");
     if (limit == kNoPosition) {
         limit = ctx->dataEnd;
     }
@@ -611,7 +611,7 @@ TagResult skipToFieldEnd(ReaderContext *ctx) {
     for (;;) {
         int32_t first = kNoPosition;
         for (std::string_view end : kEnds) {
-            int32_t at = findInWindow(ctx, ctx->readPos, end);
+            int32_t at = findInInputWindow(ctx, ctx->readPos, end);
             if (at != kNoPosition && (first == kNoPosition || at < first)) {
                 first = at;
             }
@@ -624,7 +624,7 @@ TagResult skipToFieldEnd(ReaderContext *ctx) {
         if (ctx->dataEnd - ctx->readPos > keep) {
             ctx->readPos = ctx->dataEnd - keep;
         }
-        if (refillWindow(ctx) == RefillResult::Failed) {
+        if (refillInputWindow(ctx) == RefillResult::Failed) {
             // A shown value that runs to the end of the input ends the flow
             // with it; only a read failure fails.
             return ctx->reading.parseState == kReadFailed ? TagResult::Failed : TagResult::Handled;

@@ -28,13 +28,13 @@ int32_t findText(ReaderContext *ctx, std::string_view text) {
 // Moves readPos on to the next "<", refilling as the window runs out.
 bool moveToNextTag(ReaderContext *ctx) {
     for (;;) {
-        int32_t at = findInWindow(ctx, ctx->readPos, "<");
+        int32_t at = findInInputWindow(ctx, ctx->readPos, "<");
         if (at != kNoPosition) {
             ctx->readPos = at;
             return true;
         }
         ctx->readPos = ctx->dataEnd;
-        if (refillWindow(ctx) == RefillResult::Failed) {
+        if (refillInputWindow(ctx) == RefillResult::Failed) {
             return false;
         }
     }

@@ -302,7 +302,7 @@ int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
 int32_t readStyleName(ReaderContext *ctx, char *name) {
     for (;;) {
         if (ctx->readPos >= ctx->dataEnd) {
-            if (refillWindow(ctx) == RefillResult::Failed) {
+            if (refillInputWindow(ctx) == RefillResult::Failed) {
                 return 0;
             }
             continue;

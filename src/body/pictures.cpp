@@ -26,7 +26,7 @@ constexpr int32_t kFilePictureFlag = 0;
 // The character at readPos, refilling the window when readPos has reached
 // the end of its data; -1 when the input ended.
 int32_t characterAtReadPos(ReaderContext *ctx) {
-    if (ctx->readPos >= ctx->dataEnd && refillWindow(ctx) == RefillResult::Failed) {
+    if (ctx->readPos >= ctx->dataEnd && refillInputWindow(ctx) == RefillResult::Failed) {
         return -1;
     }
     return static_cast<unsigned char>(ctx->inputWindow[ctx->readPos]);

@@ -633,8 +633,8 @@ int32_t tagEndPosition(const ReaderContext *ctx, int32_t p) {
 // Makes the whole tag lie in the window if a refill can bring it in: once,
 // when no ">" at a line end follows readPos in the data.
 void bringTagIntoWindow(ReaderContext *ctx) {
-    if (findInWindow(ctx, ctx->readPos, ">\n") != kNoPosition ||
-        findInWindow(ctx, ctx->readPos, ">\r") != kNoPosition) {
+    if (findInInputWindow(ctx, ctx->readPos, ">\n") != kNoPosition ||
+        findInInputWindow(ctx, ctx->readPos, ">\r") != kNoPosition) {
         return;
     }
     if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
@@ -642,7 +642,7 @@ void bringTagIntoWindow(ReaderContext *ctx) {
     }
     // The line is most often a long string's first line: completed in
     // pieces, not a byte at a time.
-    WindowReadAhead ahead;
+    InputWindowReadAhead ahead;
     if (refillReadingAhead(ctx, ahead) == RefillResult::Failed && ctx->reading.parseState == kEndOfInput) {
         // Nothing more to read, but what the window holds is still to be
         // read: the end of the input comes when a scan runs out of it.
@@ -657,7 +657,7 @@ int32_t findOpeningQuote(ReaderContext *ctx) {
     for (;;) {
         if (p >= ctx->dataEnd) {
             ctx->readPos = ctx->dataEnd; // blanks before the string are done with
-            if (refillWindow(ctx) == RefillResult::Failed) {
+            if (refillInputWindow(ctx) == RefillResult::Failed) {
                 return kNoPosition;
             }
             p = 0;
@@ -678,7 +678,7 @@ void passOver(ReaderContext *ctx, int32_t n) {
         int32_t available = ctx->dataEnd - ctx->readPos;
         if (available <= 0) {
             ctx->readPos = ctx->dataEnd;
-            if (refillWindow(ctx) == RefillResult::Failed) {
+            if (refillInputWindow(ctx) == RefillResult::Failed) {
                 return;
             }
             continue;
@@ -732,7 +732,7 @@ int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
 int32_t attributesEndInWindow(const ReaderContext *ctx, int32_t from) {
     // Most text tags have no attributes: the ">" follows the string.
     bool atOnce = from >= 0 && from < ctx->dataEnd && from < kInputWindowSize && ctx->inputWindow[from] == '>';
-    int32_t end = atOnce ? from : findInWindow(ctx, from, ">");
+    int32_t end = atOnce ? from : findInInputWindow(ctx, from, ">");
     if (end == kNoPosition || std::memchr(ctx->inputWindow + from, '\\', static_cast<size_t>(end - from)) != nullptr) {
         return kNoPosition;
     }
@@ -757,7 +757,7 @@ bool endsLineInWindow(const ReaderContext *ctx, int32_t p) {
 TagResult streamString(ReaderContext *ctx) {
     Translator t = writingTranslator(ctx);
     // The string is read window by window, each used up before the next.
-    WindowReadAhead ahead;
+    InputWindowReadAhead ahead;
     for (;;) {
         int32_t pos = ctx->readPos;
         TranslateResult r = translate(t, pos);
@@ -974,7 +974,7 @@ TagResult translateTextRun(ReaderContext *ctx) {
         if (streamSeek(ctx, stringOffset) == -1) {
             return TagResult::Failed;
         }
-        resetWindow(ctx);
+        resetInputWindow(ctx);
         ctx->reading.parseState = kRunning; // the end of the input met ahead is not here yet
     }
     k.active = true;

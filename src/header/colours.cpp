@@ -79,11 +79,11 @@ constexpr bool kColourCaseFolds = false;
 // ended first or the line is longer than the whole window.
 int32_t holdWholeLine(ReaderContext *ctx) {
     for (;;) {
-        int32_t lf = findInWindow(ctx, ctx->readPos, "\n");
+        int32_t lf = findInInputWindow(ctx, ctx->readPos, "\n");
         if (lf != kNoPosition) {
             return lf;
         }
-        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillWindow(ctx) == RefillResult::Failed) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillInputWindow(ctx) == RefillResult::Failed) {
             return ctx->dataEnd;
         }
     }

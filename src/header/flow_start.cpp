@@ -59,7 +59,7 @@ bool collectSections(ReaderContext *ctx, int32_t *resume, bool *readOk) {
         }
         // The section's keyword starts the window; its tag must end there.
         shiftAndTopUp(ctx, m.pos + 1);
-        if (findInWindow(ctx, 0, ">") == kNoPosition) {
+        if (findInInputWindow(ctx, 0, ">") == kNoPosition) {
             return true;
         }
         std::memset(&ctx->sections[ctx->sectionCount], 0, sizeof(SectionRecord));

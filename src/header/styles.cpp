@@ -90,7 +90,7 @@ bool findNameQuote(ReaderContext *ctx) {
     for (;;) {
         if (p >= ctx->dataEnd) {
             ctx->readPos = ctx->dataEnd;
-            if (refillWindow(ctx) == RefillResult::Failed) {
+            if (refillInputWindow(ctx) == RefillResult::Failed) {
                 return false;
             }
             p = 0;

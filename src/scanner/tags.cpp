@@ -117,7 +117,7 @@ int32_t matchKeyword(std::string_view keyword) {
     return kTagNone;
 }
 
-int32_t compactWindow(ReaderContext *ctx) {
+int32_t compactInputWindow(ReaderContext *ctx) {
     ctx->windowMoves += 1;
     if (ctx->readPos <= 0) {
         return 0;
@@ -187,7 +187,7 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
                 if (ctx->readPos < tagStart) {
                     // The blanks before the tag are not needed: make room there.
                     ctx->readPos = tagStart;
-                    compactWindow(ctx);
+                    compactInputWindow(ctx);
                     q -= tagStart;
                     continue;
                 }

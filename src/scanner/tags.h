@@ -90,7 +90,7 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos);
 
 // Moves the data from readPos on to the window start (valuePos and dataEnd
 // with it).  Returns the window start.
-int32_t compactWindow(ReaderContext *ctx);
+int32_t compactInputWindow(ReaderContext *ctx);
 
 // The first row whose keyword equals `keyword` exactly, or -1.
 int32_t matchKeyword(std::string_view keyword);

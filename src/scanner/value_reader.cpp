@@ -29,7 +29,7 @@ struct ValueScan {
 // happens also when nothing more could be read.
 bool refillKeeping(ReaderContext *ctx, ValueScan &v) {
     int32_t before = ctx->readPos;
-    RefillResult result = refillWindow(ctx);
+    RefillResult result = refillInputWindow(ctx);
     v.shift(before - ctx->readPos);
     return result == RefillResult::Ok;
 }
@@ -89,7 +89,7 @@ ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, boo
     // the value moves towards the window start.  (A window already full from
     // readPos has no room; the scan below makes room as it goes.)
     if (!holdsEnd(ctx, ctx->valuePos, terminator) && ctx->dataEnd - ctx->readPos < kInputWindowSize) {
-        if (refillWindow(ctx) == RefillResult::Failed) {
+        if (refillInputWindow(ctx) == RefillResult::Failed) {
             return ReadResult::EndOfInput;
         }
         v = ValueScan{ctx->valuePos, ctx->valuePos, ctx->valuePos, false, false};

@@ -77,7 +77,7 @@ void completeLineByBytes(ReaderContext *ctx) {
 
 } // namespace
 
-void resetWindow(ReaderContext *ctx) {
+void resetInputWindow(ReaderContext *ctx) {
     ctx->windowMoves += 1;
     ctx->readPos = 0;
     ctx->dataEnd = 0;
@@ -85,7 +85,7 @@ void resetWindow(ReaderContext *ctx) {
     ctx->windowLimit = kBulkReadLimit;
 }
 
-RefillResult refillWindow(ReaderContext *ctx) {
+RefillResult refillInputWindow(ReaderContext *ctx) {
     ctx->windowMoves += 1;
     compact(ctx);
 
@@ -134,7 +134,7 @@ RefillResult refillWindow(ReaderContext *ctx) {
     return RefillResult::Ok;
 }
 
-RefillResult refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
+RefillResult refillReadingAhead(ReaderContext *ctx, InputWindowReadAhead &ahead) {
     // Only where the bulk read has room after the data kept from readPos,
     // and with a stream that can go back.
     int32_t limit = ctx->windowLimit < kInputWindowSize ? ctx->windowLimit : kInputWindowSize;
@@ -142,15 +142,15 @@ RefillResult refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
         ctx->inputStream != nullptr && ctx->inputStream->seek != nullptr && ctx->inputStream->tell != nullptr;
     if (ctx->readPos < 0 || ctx->readPos > ctx->dataEnd || ctx->dataEnd - ctx->readPos >= limit || !canSeek) {
         ahead.streamAt = -1;
-        return refillWindow(ctx);
+        return refillInputWindow(ctx);
     }
     if (ahead.streamAt < 0) {
         ahead.streamAt = streamTell(ctx);
         if (ahead.streamAt < 0) {
-            return refillWindow(ctx); // the line is completed byte by byte
+            return refillInputWindow(ctx); // the line is completed byte by byte
         }
     }
-    // The compaction (nothing is kept) and the bulk read of refillWindow.
+    // The compaction (nothing is kept) and the bulk read of refillInputWindow.
     ctx->windowMoves += 1;
     compact(ctx);
     int32_t room = limit - ctx->dataEnd;
@@ -169,7 +169,7 @@ RefillResult refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
     while (lineEnd == kNoPosition && filled < kInputWindowSize) {
         int32_t more = streamRead(ctx, ctx->inputWindow + filled, kInputWindowSize - filled);
         if (more < 0) {
-            // Byte by byte from where the data ends, as refillWindow reads:
+            // Byte by byte from where the data ends, as refillInputWindow reads:
             // the byte that failed may lie beyond the line.
             ctx->dataEnd = filled;
             ahead.streamAt = -1;
@@ -233,7 +233,7 @@ int32_t skipToTagLine(ReaderContext *ctx) {
             return 0;
         }
         if (ctx->readPos >= ctx->dataEnd) {
-            if (refillWindow(ctx) == RefillResult::Failed) {
+            if (refillInputWindow(ctx) == RefillResult::Failed) {
                 break;
             }
             ctx->readPos = 0;
@@ -256,7 +256,7 @@ int32_t passBlanks(ReaderContext *ctx, int32_t p) {
     for (;;) {
         if (p >= ctx->dataEnd) {
             ctx->readPos = ctx->dataEnd;
-            if (refillWindow(ctx) == RefillResult::Failed) {
+            if (refillInputWindow(ctx) == RefillResult::Failed) {
                 return kNoPosition;
             }
             p = 0;
@@ -354,7 +354,7 @@ struct MarkerSearch {
             from = 0;
         }
         if (n == 1) {
-            return findInWindow(ctx, from, text);
+            return findInInputWindow(ctx, from, text);
         }
         const char *w = ctx->inputWindow;
         const char last = text[static_cast<size_t>(n - 1)];
@@ -440,7 +440,7 @@ MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::str
     for (;;) {
         MarkerMatch best = tags ? findTagMarker(ctx, from, markers) : MarkerMatch{kNoPosition, -1};
         for (size_t i = 0; !tags && i < markers.size(); ++i) {
-            int32_t at = searchable ? searches[i].find(ctx, from) : findInWindow(ctx, from, markers[i]);
+            int32_t at = searchable ? searches[i].find(ctx, from) : findInInputWindow(ctx, from, markers[i]);
             if (at != kNoPosition && (best.pos == kNoPosition || at < best.pos)) {
                 best = MarkerMatch{at, static_cast<int32_t>(i)};
             }
@@ -459,14 +459,14 @@ MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::str
     }
 }
 
-void saveWindow(ReaderContext *ctx) {
+void saveInputWindow(ReaderContext *ctx) {
     std::memcpy(ctx->savedWindow.bytes, ctx->inputWindow, sizeof ctx->inputWindow);
     ctx->savedWindow.readPos = ctx->readPos;
     ctx->savedWindow.dataEnd = ctx->dataEnd;
     ctx->savedWindow.valuePos = ctx->valuePos;
 }
 
-void restoreWindow(ReaderContext *ctx) {
+void restoreInputWindow(ReaderContext *ctx) {
     ctx->windowMoves += 1;
     std::memcpy(ctx->inputWindow, ctx->savedWindow.bytes, sizeof ctx->inputWindow);
     ctx->readPos = ctx->savedWindow.readPos;
@@ -475,7 +475,7 @@ void restoreWindow(ReaderContext *ctx) {
 }
 
 bool beginLookAhead(ReaderContext *ctx) {
-    saveWindow(ctx);
+    saveInputWindow(ctx);
     int32_t at = streamTell(ctx);
     if (at == -1) {
         return false;
@@ -495,11 +495,11 @@ bool lookAheadFrom(ReaderContext *ctx, int32_t p) {
 }
 
 bool endLookAhead(ReaderContext *ctx) {
-    restoreWindow(ctx);
+    restoreInputWindow(ctx);
     return streamSeek(ctx, ctx->lookAheadPos) != -1;
 }
 
-int32_t findInWindow(const ReaderContext *ctx, int32_t from, std::string_view text) {
+int32_t findInInputWindow(const ReaderContext *ctx, int32_t from, std::string_view text) {
     int32_t end = ctx->dataEnd > kInputWindowSize ? kInputWindowSize : ctx->dataEnd;
     if (from < 0) {
         from = 0;

@@ -7,7 +7,7 @@
 // A scan that runs out of data refills and resumes at readPos.
 //
 // Look-ahead: a part that must read beyond the window and come back saves
-// the window (saveWindow), notes the stream's offset in lookAheadPos, reads
+// the window (saveInputWindow), notes the stream's offset in lookAheadPos, reads
 // chunks on its own, then restores the window and seeks back.  The helpers
 // at the end of this header do the bookkeeping.
 #pragma once
@@ -21,7 +21,7 @@
 namespace aw {
 
 // Empties the window (all positions at its start) and sets windowLimit.
-void resetWindow(ReaderContext *ctx);
+void resetInputWindow(ReaderContext *ctx);
 
 // Whether a refill brought more data.  Failed says only that nothing more
 // came: parseState tells the end of the input (0) from a read failure (-1).
@@ -31,31 +31,31 @@ enum class RefillResult : int32_t { Ok, Failed };
 // starts at the window start; Failed when nothing more could be read
 // (parseState 0 at the end of input, -1 on a read failure, also when the
 // kept data already fills the window).
-RefillResult refillWindow(ReaderContext *ctx);
+RefillResult refillInputWindow(ReaderContext *ctx);
 
-// refillWindow for a scan that holds a window position p: p moves with the
+// refillInputWindow for a scan that holds a window position p: p moves with the
 // data the refill keeps, which moves even when nothing more comes.
 inline RefillResult refillMoving(ReaderContext *ctx, int32_t &p) {
     int32_t before = ctx->readPos;
-    RefillResult result = refillWindow(ctx);
+    RefillResult result = refillInputWindow(ctx);
     p -= before - ctx->readPos;
     return result;
 }
 
 // A refill for a scan that walks through a long stretch of data (a
 // string's text, or the line that starts one): the same compaction, bulk
-// read and window as refillWindow, but the line is completed by reading on in pieces
+// read and window as refillInputWindow, but the line is completed by reading on in pieces
 // as large as the window has room for instead of a byte at a time, and the
 // stream is put back to the line's end by a seek.  The stream's offset is
 // asked once and then followed from read to read.
-struct WindowReadAhead {
+struct InputWindowReadAhead {
     int32_t streamAt = -1; // the stream's offset, -1 while not known
 };
 
-// As refillWindow; Failed with parseState -1 also when the stream
+// As refillInputWindow; Failed with parseState -1 also when the stream
 // cannot be put back.  Where the kept data leaves no room for the bulk read
-// (or the stream cannot seek), it is refillWindow.
-RefillResult refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead);
+// (or the stream cannot seek), it is refillInputWindow.
+RefillResult refillReadingAhead(ReaderContext *ctx, InputWindowReadAhead &ahead);
 
 // The position just past the first line feed at or after p, or kNoPosition
 // when the input ends first.  p may move with a refill: callers pass readPos
@@ -107,20 +107,20 @@ struct MarkerMatch {
 };
 MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers);
 
-void saveWindow(ReaderContext *ctx);
-void restoreWindow(ReaderContext *ctx);
+void saveInputWindow(ReaderContext *ctx);
+void restoreInputWindow(ReaderContext *ctx);
 
 // Stream offset of window position p, given the stream's offset at dataEnd.
 inline int32_t streamOffsetOf(const ReaderContext *ctx, int32_t p, int32_t streamAtDataEnd) {
     return streamAtDataEnd - (ctx->dataEnd - p);
 }
 
-// Look-ahead bookkeeping.  begin: saveWindow and tell into lookAheadPos
+// Look-ahead bookkeeping.  begin: saveInputWindow and tell into lookAheadPos
 // (false when tell fails).  lookAheadFrom: seek to the stream offset of
 // position p of the saved window (computed from lookAheadPos, so it may be
 // called again after other chunks were read) and read a chunk there (false
 // when the seek fails; a read of nothing is not a failure: check
-// parseState).  end: restoreWindow and seek back to lookAheadPos (false when
+// parseState).  end: restoreInputWindow and seek back to lookAheadPos (false when
 // that fails).
 bool beginLookAhead(ReaderContext *ctx);
 bool lookAheadFrom(ReaderContext *ctx, int32_t p);
@@ -128,6 +128,6 @@ bool endLookAhead(ReaderContext *ctx);
 
 // First occurrence of text in the window's data at or after `from`, or
 // kNoPosition.  Never looks at or beyond dataEnd.
-int32_t findInWindow(const ReaderContext *ctx, int32_t from, std::string_view text);
+int32_t findInInputWindow(const ReaderContext *ctx, int32_t from, std::string_view text);
 
 } // namespace aw

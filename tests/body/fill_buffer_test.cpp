@@ -95,7 +95,7 @@ TEST(FillBuffer, ProgressCountsWhatIsStillUnreadInTheWindow) {
         SCOPED_TRACE(std::to_string(c.documentSize) + " " + std::to_string(c.tell));
         Flow f(std::string(1000, '\n'));
         f.ctx->documentSize = c.documentSize;
-        ASSERT_EQ(aw::refillWindow(f.ctx), aw::RefillResult::Ok);
+        ASSERT_EQ(aw::refillInputWindow(f.ctx), aw::RefillResult::Ok);
         f.ctx->readPos = f.ctx->dataEnd - c.unread;
         f.stream.fakeTell = c.tell;
         Call call = f.fill(aw::kOutputThreshold); // the body loop reads nothing
@@ -109,7 +109,7 @@ TEST(FillBuffer, ProgressCountsWhatIsStillUnreadInTheWindow) {
 TEST(FillBuffer, ProgressWithoutATellFailsTheCall) {
     Flow f(std::string(1000, '\n'));
     f.ctx->documentSize = 1000;
-    ASSERT_EQ(aw::refillWindow(f.ctx), aw::RefillResult::Ok);
+    ASSERT_EQ(aw::refillInputWindow(f.ctx), aw::RefillResult::Ok);
     f.stream.fakeTell = -1;
     Call call = f.fill(aw::kOutputThreshold);
     EXPECT_EQ(call.result, AW_FAILED);

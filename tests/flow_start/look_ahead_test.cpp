@@ -183,7 +183,7 @@ struct UpToFlowStart {
         ctx = awAllocateContext(&host, testhost::Host::request, &flag, &host.services, 0);
         EXPECT_NE(ctx, nullptr);
         ctx->inputStream = &host.stream.base;
-        aw::resetWindow(ctx);
+        aw::resetInputWindow(ctx);
         EXPECT_EQ(aw::initialiseContext(ctx), 1);
         for (;;) {
             int32_t end = 0;

@@ -137,7 +137,7 @@ Harness::Harness() : ctx_(std::make_unique<ReaderContext>()), output_(AW_MAX_FIL
     c->inputStream = &stream_.base;
     c->hostRequest = answerRequest;
     c->hostHandle = &requests_;
-    aw::resetWindow(c);
+    aw::resetInputWindow(c);
     EXPECT_EQ(aw::initialiseContext(c), 1);
     beginCall();
 }
@@ -151,7 +151,7 @@ void Harness::load(const std::string &document, int32_t chunk) {
     stream_.data = document;
     stream_.pos = 0;
     stream_.chunk = chunk;
-    aw::resetWindow(ctx_.get());
+    aw::resetInputWindow(ctx_.get());
     ctx_->reading.parseState = aw::kRunning;
 }
 
@@ -165,7 +165,7 @@ void Harness::addStyle(const aw::StyleRecord &style) {
 
 void Harness::readFirstLineAndPassKeyword() {
     ReaderContext *c = ctx_.get();
-    ASSERT_EQ(aw::refillWindow(c), aw::RefillResult::Ok);
+    ASSERT_EQ(aw::refillInputWindow(c), aw::RefillResult::Ok);
     int32_t p = 1;
     while (p < c->dataEnd && c->inputWindow[p] != ' ' && c->inputWindow[p] != '>' && c->inputWindow[p] != '\n') {
         ++p;

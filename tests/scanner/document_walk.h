@@ -58,7 +58,7 @@ private:
         if (ctx_->readPos < ctx_->dataEnd) {
             return true;
         }
-        return aw::refillWindow(ctx_) != aw::RefillResult::Failed;
+        return aw::refillInputWindow(ctx_) != aw::RefillResult::Failed;
     }
 
     int32_t value(char terminator, int32_t keepGreater) {

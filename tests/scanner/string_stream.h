@@ -95,7 +95,7 @@ struct ScanContext {
         ctx->inputStream = &stream.base;
         ctx->hostHandle = kSentinel; // the field right behind the window
         ctx->reading.parseState = aw::kRunning;
-        aw::resetWindow(ctx);
+        aw::resetInputWindow(ctx);
     }
 
     // Nothing was written behind the window and the positions lie in it.

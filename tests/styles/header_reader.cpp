@@ -127,7 +127,7 @@ HeaderReader::HeaderReader(std::string document, size_t chunk) {
     ctx_->hostServices = &services_;
     ctx_->inputStream = &stream_.base;
     ctx_->documentSize = static_cast<int32_t>(stream_.data.size());
-    aw::resetWindow(ctx_);
+    aw::resetInputWindow(ctx_);
     ctx_->reading.parseState = aw::kRunning;
     if (aw::initialiseContext(ctx_) == 0) {
         std::abort();

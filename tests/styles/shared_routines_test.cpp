@@ -143,7 +143,7 @@ class QuotedName : public testing::Test {
 protected:
     void load(const std::string &rest) {
         reader = std::make_unique<HeaderReader>(rest);
-        ASSERT_EQ(aw::refillWindow(reader->ctx()), aw::RefillResult::Ok);
+        ASSERT_EQ(aw::refillInputWindow(reader->ctx()), aw::RefillResult::Ok);
         reader->ctx()->readPos = reader->ctx()->valuePos = 0;
     }
     char at(int32_t offset = 0) { return reader->ctx()->inputWindow[reader->ctx()->readPos + offset]; }

@@ -25,7 +25,7 @@ InternalContext::InternalContext(std::string_view document, int32_t maxBytesPerR
     }
     ctx->inputStream = stream->stream();
     ctx->documentSize = static_cast<int32_t>(document.size());
-    aw::resetWindow(ctx);
+    aw::resetInputWindow(ctx);
     aw::initialiseContext(ctx);
     ctx->documentState = aw::kOpened;
     resetOutput();

@@ -215,7 +215,7 @@ public:
         ctx->hostServices = &host.services;
         ctx->hostRequest = &TestHost::request;
         ctx->inputStream = &input.stream;
-        aw::resetWindow(ctx);
+        aw::resetInputWindow(ctx);
         EXPECT_EQ(aw::initialiseContext(ctx), 1);
         aw::beginOutput(ctx, output.data());
     }

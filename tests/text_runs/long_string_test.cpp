@@ -304,7 +304,7 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
     ASSERT_TRUE(r.ctx->reading.textContinuation.active);
 
     auto saved = std::make_unique<SetAside>();
-    aw::saveWindow(r.ctx);
+    aw::saveInputWindow(r.ctx);
     saved->inputWindow = r.ctx->savedWindow;
     saved->streamPos = r.stream.pos;
     saved->continuation = r.ctx->reading.textContinuation;
@@ -319,14 +319,14 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
     r.ctx->reading.fontInForce = aw::RunFont{};
     r.ctx->reading.requestedFont = aw::RunFont{};
     r.stream.pos = static_cast<int32_t>(document.size() - other.size());
-    aw::resetWindow(r.ctx);
+    aw::resetInputWindow(r.ctx);
     r.newCall();
     EXPECT_EQ(r.matchNextTag(), aw::kTagT);
     EXPECT_EQ(aw::translateTextRun(r.ctx), aw::TagResult::Handled);
     EXPECT_EQ(r.records(), (Records{"Attr(8002)", "Font(1,0)", "T\"in between\"", "Attr(2)"}));
 
     r.ctx->savedWindow = saved->inputWindow;
-    aw::restoreWindow(r.ctx);
+    aw::restoreInputWindow(r.ctx);
     r.stream.pos = saved->streamPos;
     r.ctx->reading.textContinuation = saved->continuation;
     r.ctx->reading.attributesInForce = saved->attributesInForce;
