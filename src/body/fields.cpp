@@ -82,7 +82,7 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd, i
     }
     int32_t chunkStart = streamOffsetOf(ctx, p, ctx->lookAheadPos);
     bool ok = lookAheadFrom(ctx, p);
-    char previous = p > 0 ? ctx->savedWindow.bytes[p - 1] : 0;
+    char previous = p > 0 ? ctx->savedInputWindow.bytes[p - 1] : 0;
     while (ok && *tagEnd < 0 && ctx->reading.parseState == kRunning) {
         for (int32_t i = 0; i < ctx->dataEnd; ++i) {
             char c = ctx->inputWindow[i];

@@ -206,7 +206,7 @@ bool rebuildWindow(ReaderContext *ctx, const WindowPositions &before, int32_t st
         }
         done += got;
     }
-    ctx->windowMoves += 1;
+    ctx->inputWindowMoves += 1;
     ctx->readPos = before.readPos;
     ctx->dataEnd = before.dataEnd;
     ctx->valuePos = before.valuePos;
@@ -232,13 +232,13 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
     // Reading the tag changes the window only from the tag on (values are
     // collected in place) and only up to where it stops, unless it has to
     // refill.  Keep the tag's line.
-    char *saved = ctx->savedWindow.bytes;
+    char *saved = ctx->savedInputWindow.bytes;
     const void *lf = std::memchr(ctx->inputWindow + at, '\n', static_cast<size_t>(before.dataEnd - at));
     int32_t lineEnd =
         lf == nullptr ? before.dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->inputWindow) + 1;
     std::memcpy(saved + at, ctx->inputWindow + at, static_cast<size_t>(lineEnd - at));
 
-    uint32_t moves = ctx->windowMoves;
+    uint32_t moves = ctx->inputWindowMoves;
     ctx->readPos = at;
     ctx->valuePos = at;
     int32_t result = readParagraphAttributes(ctx);
@@ -247,7 +247,7 @@ int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
     bool readFailed = ctx->reading.parseState == kReadFailed;
     ctx->reading.parseState = readFailed ? kReadFailed : kRunning;
 
-    if (ctx->windowMoves == moves && ctx->readPos < lineEnd) {
+    if (ctx->inputWindowMoves == moves && ctx->readPos < lineEnd) {
         std::memcpy(ctx->inputWindow + at, saved + at, static_cast<size_t>(lineEnd - at));
         ctx->readPos = before.readPos;
         ctx->dataEnd = before.dataEnd;

@@ -340,8 +340,8 @@ struct ReaderContext {
     int32_t readPos;
     int32_t dataEnd;
     int32_t valuePos;
-    int32_t windowLimit;
-    uint32_t windowMoves; // counts the refills, compactions and block reads of the window
+    int32_t inputWindowLimit;
+    uint32_t inputWindowMoves; // counts the refills, compactions and block reads of the window
 
     // output cursor
     uint8_t *outPos;
@@ -418,7 +418,7 @@ struct ReaderContext {
     int32_t hyperlinkStyle;
 
     // saved input window
-    aw::SavedInputWindow savedWindow;
+    aw::SavedInputWindow savedInputWindow;
 
     // secondary stream
     aw::SavedFlowState *savedFlow;

@@ -118,7 +118,7 @@ int32_t matchKeyword(std::string_view keyword) {
 }
 
 int32_t compactInputWindow(ReaderContext *ctx) {
-    ctx->windowMoves += 1;
+    ctx->inputWindowMoves += 1;
     if (ctx->readPos <= 0) {
         return 0;
     }

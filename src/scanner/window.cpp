@@ -78,15 +78,15 @@ void completeLineByBytes(ReaderContext *ctx) {
 } // namespace
 
 void resetInputWindow(ReaderContext *ctx) {
-    ctx->windowMoves += 1;
+    ctx->inputWindowMoves += 1;
     ctx->readPos = 0;
     ctx->dataEnd = 0;
     ctx->valuePos = 0;
-    ctx->windowLimit = kBulkReadLimit;
+    ctx->inputWindowLimit = kBulkReadLimit;
 }
 
 RefillResult refillInputWindow(ReaderContext *ctx) {
-    ctx->windowMoves += 1;
+    ctx->inputWindowMoves += 1;
     compact(ctx);
 
     // The data kept from readPos fills the whole window: a line or value that
@@ -99,7 +99,7 @@ RefillResult refillInputWindow(ReaderContext *ctx) {
         return RefillResult::Failed;
     }
 
-    int32_t limit = ctx->windowLimit < kInputWindowSize ? ctx->windowLimit : kInputWindowSize;
+    int32_t limit = ctx->inputWindowLimit < kInputWindowSize ? ctx->inputWindowLimit : kInputWindowSize;
     int32_t room = limit - ctx->dataEnd;
     if (room > 0) {
         int32_t got = streamRead(ctx, ctx->inputWindow + ctx->dataEnd, room);
@@ -137,7 +137,7 @@ RefillResult refillInputWindow(ReaderContext *ctx) {
 RefillResult refillReadingAhead(ReaderContext *ctx, InputWindowReadAhead &ahead) {
     // Only where the bulk read has room after the data kept from readPos,
     // and with a stream that can go back.
-    int32_t limit = ctx->windowLimit < kInputWindowSize ? ctx->windowLimit : kInputWindowSize;
+    int32_t limit = ctx->inputWindowLimit < kInputWindowSize ? ctx->inputWindowLimit : kInputWindowSize;
     bool canSeek =
         ctx->inputStream != nullptr && ctx->inputStream->seek != nullptr && ctx->inputStream->tell != nullptr;
     if (ctx->readPos < 0 || ctx->readPos > ctx->dataEnd || ctx->dataEnd - ctx->readPos >= limit || !canSeek) {
@@ -151,7 +151,7 @@ RefillResult refillReadingAhead(ReaderContext *ctx, InputWindowReadAhead &ahead)
         }
     }
     // The compaction (nothing is kept) and the bulk read of refillInputWindow.
-    ctx->windowMoves += 1;
+    ctx->inputWindowMoves += 1;
     compact(ctx);
     int32_t room = limit - ctx->dataEnd;
     int32_t got = streamRead(ctx, ctx->inputWindow + ctx->dataEnd, room);
@@ -270,7 +270,7 @@ int32_t passBlanks(ReaderContext *ctx, int32_t p) {
 }
 
 int32_t readChunk(ReaderContext *ctx) {
-    ctx->windowMoves += 1;
+    ctx->inputWindowMoves += 1;
     int32_t got = readWholeChunk(ctx, 0);
     // Only the bytes that the read left alone are cleared: a chunk is read
     // for every table row and most fill the window.
@@ -303,7 +303,7 @@ int32_t readNextChunkKeeping(ReaderContext *ctx, int32_t keep) {
 }
 
 int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from) {
-    ctx->windowMoves += 1;
+    ctx->inputWindowMoves += 1;
     int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kInputWindowSize ? kInputWindowSize : ctx->dataEnd);
     from = from < 0 ? 0 : (from > end ? end : from);
     int32_t kept = end - from;
@@ -460,18 +460,18 @@ MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::str
 }
 
 void saveInputWindow(ReaderContext *ctx) {
-    std::memcpy(ctx->savedWindow.bytes, ctx->inputWindow, sizeof ctx->inputWindow);
-    ctx->savedWindow.readPos = ctx->readPos;
-    ctx->savedWindow.dataEnd = ctx->dataEnd;
-    ctx->savedWindow.valuePos = ctx->valuePos;
+    std::memcpy(ctx->savedInputWindow.bytes, ctx->inputWindow, sizeof ctx->inputWindow);
+    ctx->savedInputWindow.readPos = ctx->readPos;
+    ctx->savedInputWindow.dataEnd = ctx->dataEnd;
+    ctx->savedInputWindow.valuePos = ctx->valuePos;
 }
 
 void restoreInputWindow(ReaderContext *ctx) {
-    ctx->windowMoves += 1;
-    std::memcpy(ctx->inputWindow, ctx->savedWindow.bytes, sizeof ctx->inputWindow);
-    ctx->readPos = ctx->savedWindow.readPos;
-    ctx->dataEnd = ctx->savedWindow.dataEnd;
-    ctx->valuePos = ctx->savedWindow.valuePos;
+    ctx->inputWindowMoves += 1;
+    std::memcpy(ctx->inputWindow, ctx->savedInputWindow.bytes, sizeof ctx->inputWindow);
+    ctx->readPos = ctx->savedInputWindow.readPos;
+    ctx->dataEnd = ctx->savedInputWindow.dataEnd;
+    ctx->valuePos = ctx->savedInputWindow.valuePos;
 }
 
 bool beginLookAhead(ReaderContext *ctx) {
@@ -486,7 +486,7 @@ bool beginLookAhead(ReaderContext *ctx) {
 
 bool lookAheadFrom(ReaderContext *ctx, int32_t p) {
     // lookAheadPos is the stream's offset at the saved window's dataEnd.
-    int32_t offset = ctx->lookAheadPos - (ctx->savedWindow.dataEnd - p);
+    int32_t offset = ctx->lookAheadPos - (ctx->savedInputWindow.dataEnd - p);
     if (streamSeek(ctx, offset) == -1) {
         return false;
     }

@@ -2,7 +2,7 @@
 // context, filled line by line from the host's stream.
 //
 // A refill keeps everything from readPos on, moves it to the window start,
-// reads in bulk up to windowLimit (3072) and then one byte at a time to the
+// reads in bulk up to inputWindowLimit (3072) and then one byte at a time to the
 // end of the current line, so a tag line is normally whole in the window.
 // A scan that runs out of data refills and resumes at readPos.
 //
@@ -20,7 +20,7 @@
 
 namespace aw {
 
-// Empties the window (all positions at its start) and sets windowLimit.
+// Empties the window (all positions at its start) and sets inputWindowLimit.
 void resetInputWindow(ReaderContext *ctx);
 
 // Whether a refill brought more data.  Failed says only that nothing more

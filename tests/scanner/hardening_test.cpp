@@ -166,7 +166,7 @@ TEST(Hardening, KeptDataAtTheWindowLimitNeverLoopsWithoutReading) {
 TEST(Hardening, ABulkLimitBeyondTheWindowReadsNoFurtherThanItsEnd) {
     StringStream s(std::string(10000, 'l'));
     ScanContext ctx(s);
-    ctx->windowLimit = 100000;
+    ctx->inputWindowLimit = 100000;
     ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->dataEnd, kInputWindowSize);
     EXPECT_TRUE(ctx.intact());

@@ -434,7 +434,7 @@ TEST(LookAhead, RereadingFromASavedPositionAfterOtherBlocksStillFindsIt) {
     ASSERT_TRUE(lookAheadFrom(ctx, ctx->readPos));
     readChunkAndPosition(ctx);
     readChunkAndPosition(ctx);
-    ASSERT_TRUE(lookAheadFrom(ctx, ctx->savedWindow.readPos));
+    ASSERT_TRUE(lookAheadFrom(ctx, ctx->savedInputWindow.readPos));
     EXPECT_EQ(std::string(ctx->inputWindow, 30), text.substr(static_cast<size_t>(offset), 30));
     ASSERT_TRUE(endLookAhead(ctx));
     EXPECT_EQ(ctx->readPos, 100);
@@ -469,7 +469,7 @@ TEST(LookAhead, FailsWhenTheStreamCannotTellOrSeek) {
     s.seekFails = true;
     EXPECT_FALSE(lookAheadFrom(ctx, 0));
     EXPECT_FALSE(endLookAhead(ctx));
-    EXPECT_EQ(ctx->readPos, ctx->savedWindow.readPos); // restored even so
+    EXPECT_EQ(ctx->readPos, ctx->savedInputWindow.readPos); // restored even so
 }
 
 TEST(StreamOffset, CountsBackFromTheStreamsOffsetAtDataEnd) {

@@ -305,7 +305,7 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
 
     auto saved = std::make_unique<SetAside>();
     aw::saveInputWindow(r.ctx);
-    saved->inputWindow = r.ctx->savedWindow;
+    saved->inputWindow = r.ctx->savedInputWindow;
     saved->streamPos = r.stream.pos;
     saved->continuation = r.ctx->reading.textContinuation;
     saved->attributesInForce = r.ctx->reading.attributesInForce;
@@ -325,7 +325,7 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
     EXPECT_EQ(aw::translateTextRun(r.ctx), aw::TagResult::Handled);
     EXPECT_EQ(r.records(), (Records{"Attr(8002)", "Font(1,0)", "T\"in between\"", "Attr(2)"}));
 
-    r.ctx->savedWindow = saved->inputWindow;
+    r.ctx->savedInputWindow = saved->inputWindow;
     aw::restoreInputWindow(r.ctx);
     r.stream.pos = saved->streamPos;
     r.ctx->reading.textContinuation = saved->continuation;
