@@ -215,7 +215,7 @@ bool emitTab(Translator &t) {
     }
     uint8_t leader = 0;
     if (ctx->reading.tabIndex >= 0 && ctx->reading.tabIndex < kMaxTabStops) {
-        leader = static_cast<uint8_t>(ctx->reading.paragraphTabs.leaders[ctx->reading.tabIndex] & 0xFF);
+        leader = ctx->reading.paragraphTabs.leaders[ctx->reading.tabIndex] ? 1 : 0;
     }
     encodeTab(t.scratch + t.used, leader);
     t.used += AW_LENGTH_TAB;

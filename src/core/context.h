@@ -86,7 +86,7 @@ struct TabSet {
     int32_t count;                   // stops in use, 0 to 50
     int32_t positions[kMaxTabStops]; // twips, in the order given
     uint8_t kinds[kMaxTabStops];     // 0 left, 1 right, 2 centred, 3 decimal
-    int32_t leaders[kMaxTabStops];   // 1 when the stop has a leader text
+    bool leaders[kMaxTabStops];      // the stop has a leader text
 };
 
 struct StyleRecord {
@@ -393,7 +393,7 @@ struct ReaderContext {
     // The leader flags of the styles' own tab stops (kept in paragraphTabs)
     // as the header pass left them: a header or footer block starts from
     // them, whatever the main flow's paragraphs did with their stops.
-    int32_t styleTabLeaders[aw::kMaxTabStops];
+    bool styleTabLeaders[aw::kMaxTabStops];
 
     // previous paragraph style
     aw::StyleRecord previousStyle;

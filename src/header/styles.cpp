@@ -409,7 +409,7 @@ void classifyLineSpacing(ReaderContext *ctx, int32_t n, StyleTarget target) {
 
 void markTabLeader(ReaderContext *ctx, const char *leaderText, int32_t index) {
     if (leaderText != nullptr && leaderText[0] != 0 && index >= 0 && index < kMaxTabStops) {
-        ctx->reading.paragraphTabs.leaders[index] = 1;
+        ctx->reading.paragraphTabs.leaders[index] = true;
     }
 }
 

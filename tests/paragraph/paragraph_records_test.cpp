@@ -158,15 +158,15 @@ TEST(ParagraphRecords, TabStopsOfTheTagWithLeadersAndLocaltabs) {
     c->readPos += 2;
     ASSERT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), 1);
     EXPECT_EQ(h.records(), (Records{"Tabs()"}));
-    EXPECT_EQ(c->reading.paragraphTabs.leaders[1], 0);
+    EXPECT_FALSE(c->reading.paragraphTabs.leaders[1]);
 
     h.beginCall();
     ASSERT_EQ(aw::skipToTagLine(c), 1);
     c->readPos += 2;
     ASSERT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), 1);
     EXPECT_EQ(h.records(), (Records{"Tabs(2@432,3@576)"}));
-    EXPECT_EQ(c->reading.paragraphTabs.leaders[0], 0);
-    EXPECT_EQ(c->reading.paragraphTabs.leaders[1], 1);
+    EXPECT_FALSE(c->reading.paragraphTabs.leaders[0]);
+    EXPECT_TRUE(c->reading.paragraphTabs.leaders[1]);
 }
 
 TEST(ParagraphRecords, StopsBeyondFiftyAreDropped) {
@@ -242,7 +242,7 @@ TEST(ParagraphRecords, TabSetsDifferInCountPositionsAndKindsOnly) {
     a.positions[1] = 1440;
     a.kinds[1] = 1;
     aw::TabSet b = a;
-    b.leaders[0] = 1;    // leaders are not compared
+    b.leaders[0] = true; // leaders are not compared
     b.positions[2] = 99; // nor stops beyond the count
     EXPECT_EQ(aw::tabSetsDiffer(a, b), 0);
     b.kinds[1] = 2;

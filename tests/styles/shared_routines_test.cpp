@@ -110,7 +110,7 @@ TEST(TabLeader, MarksOnlyNonEmptyLeadersInsideTheSet) {
     aw::markTabLeader(r.ctx(), "-", aw::kMaxTabStops);
     aw::markTabLeader(r.ctx(), "-", -1);
     aw::TabSet expected{};
-    expected.leaders[2] = 1;
+    expected.leaders[2] = true;
     EXPECT_EQ(std::memcmp(&r.ctx()->reading.paragraphTabs, &expected, sizeof expected), 0);
 }
 

@@ -249,9 +249,9 @@ TEST(StyleTabs, StopsInOrderWithLeadersMarkedInTheParagraphTabs) {
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(tabs.positions[i], positions[i]);
         EXPECT_EQ(tabs.kinds[i], kinds[i]);
-        EXPECT_EQ(tabs.leaders[i], 0);
+        EXPECT_FALSE(tabs.leaders[i]);
     }
-    const int32_t leaders[4] = {1, 0, 0, 1};
+    const bool leaders[4] = {true, false, false, true};
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(r.ctx()->reading.paragraphTabs.leaders[i], leaders[i]) << i;
     }

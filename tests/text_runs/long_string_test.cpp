@@ -192,8 +192,8 @@ TEST(LongStrings, StringThatFitsGivesTheSameRecordsWhenTheWindowHoldsOnlyALine) 
     Reader whole(document);
     Reader bytes(document, 1);
     for (int32_t i = 0; i < aw::kMaxTabStops; ++i) {
-        whole.ctx->reading.paragraphTabs.leaders[i] = i % 2;
-        bytes.ctx->reading.paragraphTabs.leaders[i] = i % 2;
+        whole.ctx->reading.paragraphTabs.leaders[i] = i % 2 == 1;
+        bytes.ctx->reading.paragraphTabs.leaders[i] = i % 2 == 1;
     }
     Delivery a = deliverFirstTag(whole);
     Delivery b = deliverFirstTag(bytes);

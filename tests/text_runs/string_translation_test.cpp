@@ -65,7 +65,7 @@ TEST(TextRuns, UnfinishedCaretFormStillEndsTheStringAtItsQuote) {
 
 TEST(TextRuns, TabsCarryTheLeaderOfTheStopTheyMoveTo) {
     Reader r("<T \"a^ajb^ajc^aj\">\n");
-    r.ctx->reading.paragraphTabs.leaders[1] = 1; // only the second stop has a leader
+    r.ctx->reading.paragraphTabs.leaders[1] = true; // only the second stop has a leader
     EXPECT_EQ(translateFirst(r), (Records{"T\"a\"", "Tab(0)", "T\"b\"", "Tab(1)", "T\"c\"", "Tab(0)"}));
     EXPECT_EQ(r.ctx->reading.tabIndex, 3);
 }
@@ -73,7 +73,7 @@ TEST(TextRuns, TabsCarryTheLeaderOfTheStopTheyMoveTo) {
 TEST(TextRuns, TabsBeyondTheLastStopHaveNoLeader) {
     Reader r("<T \"^aj^aj^aj\">\n");
     r.ctx->reading.tabIndex = aw::kMaxTabStops - 1;
-    r.ctx->reading.paragraphTabs.leaders[aw::kMaxTabStops - 1] = 1;
+    r.ctx->reading.paragraphTabs.leaders[aw::kMaxTabStops - 1] = true;
     r.ctx->reading.tabsInForce.count = 7; // what lies just past the leaders must not be read as one
     EXPECT_EQ(translateFirst(r), (Records{"Tab(1)", "Tab(0)", "Tab(0)"}));
 }
