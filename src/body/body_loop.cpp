@@ -133,9 +133,12 @@ TagResult fieldStartCase(ReaderContext *ctx) {
     if (ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '>') {
         // No attributes: the instruction on the next tag line may ask for a
         // page number.
-        ok = skipToNextTag(ctx) == TagResult::Handled && checkPageNumberInstruction(ctx) == 1;
+        ok = skipToNextTag(ctx) == TagResult::Handled;
+        if (ok) {
+            checkPageNumberInstruction(ctx);
+        }
     } else {
-        ok = readFieldAttributes(ctx) == 1;
+        ok = readFieldAttributes(ctx) == TagResult::Handled;
     }
     ctx->reading.flow.fieldSkip = true;
     return ok ? skipToNextTag(ctx) : TagResult::Failed;
@@ -215,13 +218,13 @@ TagResult endEvalValueCase(ReaderContext *ctx) {
 }
 
 TagResult pictureCase(ReaderContext *ctx) {
-    int32_t result = 1;
+    TagResult result = TagResult::Handled;
     if (ctx->reading.pictureEnabled) {
         result = handlePicture(ctx);
         ctx->reading.pictureEnabled = false;
         ctx->reading.pictureIsObject = false;
     }
-    return result == 1 ? skipToNextTag(ctx) : TagResult::Failed;
+    return result == TagResult::Handled ? skipToNextTag(ctx) : TagResult::Failed;
 }
 
 TagResult endFootnoteCase(ReaderContext *ctx) {

@@ -218,13 +218,13 @@ int32_t reserveFootnoteEntry(ReaderContext *ctx) {
     return makeRoom(ctx, ctx->footnotes, ctx->footnoteCapacity, ctx->footnoteCount) ? 1 : 0;
 }
 
-int32_t readFieldAttributes(ReaderContext *ctx) {
+TagResult readFieldAttributes(ReaderContext *ctx) {
     ctx->reading.fieldType = -1;
     ctx->reading.fieldKind = FieldKind::Ordinary;
 
     int32_t start = holdLine(ctx, ctx->readPos);
     if (start == kNoPosition) {
-        return 0;
+        return TagResult::Failed;
     }
     ctx->readPos = start;
 
@@ -235,17 +235,17 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
     int32_t inputEnd = -1;
     bool spansLines = depth != 0;
     if (spansLines && !findTagEnd(ctx, countEnd, depth, &tagEnd, &inputEnd)) {
-        return 0;
+        return TagResult::Failed;
     }
 
     // The attributes that begin on the first line.
-    int32_t result = 1;
+    TagResult result = TagResult::Handled;
     AttributeReader reader(ctx, ctx->readPos, kFieldKeywords, {.lineEndsTag = true});
     while (const Attribute *a = reader.next()) {
         if (a->code == kFieldFootnote) {
             // The reference's name follows as a quoted string.
             if (!a->cutByInput && characterAfter(ctx, ctx->readPos) == '"' && recordFootnoteReference(ctx) == 0) {
-                result = 0;
+                result = TagResult::Failed;
                 break;
             }
         } else if (a->code >= 0) {
@@ -253,24 +253,24 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
         }
     }
     if (reader.end() == AttributeEnd::InputEndedInValue) {
-        result = 0;
+        result = TagResult::Failed;
     }
 
-    if (spansLines && result == 1) {
+    if (spansLines && result == TagResult::Handled) {
         if (tagEnd < 0) {
             // The tag never closes: nothing after it is left to read, for
             // this reading or any look-ahead from it, however much of the
             // input the window happens to hold.
             if (streamSeek(ctx, inputEnd) == -1) {
-                return 0;
+                return TagResult::Failed;
             }
             ctx->readPos = ctx->dataEnd;
             ctx->valuePos = ctx->dataEnd;
             ctx->reading.parseState = kEndOfInput;
-            return 1;
+            return TagResult::Handled;
         }
         if (streamSeek(ctx, tagEnd) == -1) {
-            return 0;
+            return TagResult::Failed;
         }
         ctx->readPos = ctx->dataEnd;
         ctx->valuePos = ctx->dataEnd;
@@ -278,11 +278,11 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
     return result;
 }
 
-int32_t checkPageNumberInstruction(ReaderContext *ctx) {
+void checkPageNumberInstruction(ReaderContext *ctx) {
     // The line at readPos is looked at as a text tag: <T "page_number" ...
     int32_t start = holdLine(ctx, ctx->readPos);
     if (start == kNoPosition) {
-        return 1;
+        return;
     }
     ctx->readPos = start;
     int32_t p = start + 1;
@@ -304,7 +304,6 @@ int32_t checkPageNumberInstruction(ReaderContext *ctx) {
         p = q;
     }
     ctx->readPos = p < end ? p : end;
-    return 1;
 }
 
 TagResult examineFieldInstruction(ReaderContext *ctx) {

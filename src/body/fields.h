@@ -9,8 +9,10 @@
 
 namespace aw {
 
-int32_t readFieldAttributes(ReaderContext *ctx);
-int32_t checkPageNumberInstruction(ReaderContext *ctx);
+TagResult readFieldAttributes(ReaderContext *ctx);
+// Sets pageNumberPending when the tag line at readPos is a text tag whose
+// text is "page_number".
+void checkPageNumberInstruction(ReaderContext *ctx);
 TagResult emitFieldValue(ReaderContext *ctx);
 TagResult examineFieldInstruction(ReaderContext *ctx);
 TagResult beginHyperlink(ReaderContext *ctx);
