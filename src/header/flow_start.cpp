@@ -168,7 +168,7 @@ TagResult readFlowStart(ReaderContext *ctx) {
     if (!endLookAhead(ctx) || !fine) {
         return TagResult::Failed;
     }
-    return skipToTagLine(ctx) == 1 ? TagResult::Handled : TagResult::Failed;
+    return skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed;
 }
 
 int32_t registerObject(ReaderContext *ctx, const char *tagText, int32_t index) {

@@ -22,7 +22,7 @@ TagResult readGlobals(ReaderContext *ctx) {
     case AttributeEnd::TagEnd: ctx->readPos = reader.position(); break;
     default: break;
     }
-    return skipToTagLine(ctx) == 1 ? TagResult::Handled : TagResult::Failed;
+    return skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed;
 }
 
 } // namespace aw

@@ -109,7 +109,7 @@ struct StartLineWords {
 
 } // namespace
 
-TagResult skipHandler(ReaderContext *ctx) { return skipToTagLine(ctx) == 1 ? TagResult::Handled : TagResult::Failed; }
+TagResult skipHandler(ReaderContext *ctx) { return skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed; }
 
 TagResult startLineHandler(ReaderContext *ctx) {
     // The keyword, then words separated by single blanks; the third word

@@ -251,7 +251,7 @@ TagResult startStyles(ReaderContext *ctx) {
     if (reserveStyleRecord(ctx) == 0) {
         return TagResult::Failed;
     }
-    return skipToTagLine(ctx) == 1 ? TagResult::Handled : TagResult::Failed;
+    return skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed;
 }
 
 // <style "name" attribute attribute ...>.  The record is read in place at
@@ -267,7 +267,7 @@ TagResult readStyleDefinition(ReaderContext *ctx) {
     if (!findNameQuote(ctx)) {
         // No name on the line: nothing is defined, and reading goes on with
         // the next tag line.
-        return ctx->reading.parseState == kRunning && skipToTagLine(ctx) == 1 ? TagResult::Handled : TagResult::Failed;
+        return ctx->reading.parseState == kRunning && skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed;
     }
     ctx->readPos = ctx->valuePos = ctx->readPos + 1;
     char name[kValueCapacity] = {};
@@ -290,7 +290,7 @@ TagResult readStyleDefinition(ReaderContext *ctx) {
     ctx->styleCount += 1;
     noteNewEntry(ctx, ctx->styleIndex, ctx->styleCount, storedStyleName(ctx), kStyleCaseFolds);
 
-    return def.ok == 1 && skipToTagLine(ctx) == 1 ? TagResult::Handled : TagResult::Failed;
+    return def.ok == 1 && skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed;
 }
 
 int32_t copyNamedStyle(ReaderContext *ctx, const char *name, StyleTarget target) {

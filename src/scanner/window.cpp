@@ -226,11 +226,11 @@ int32_t skipLine(ReaderContext *ctx, int32_t p) {
     }
 }
 
-int32_t skipToTagLine(ReaderContext *ctx) {
+bool skipToTagLine(ReaderContext *ctx) {
     bool skipped = false;
     for (;;) {
         if (ctx->reading.parseState != kRunning) {
-            return 0;
+            return false;
         }
         if (ctx->readPos >= ctx->dataEnd) {
             if (refillInputWindow(ctx) == RefillResult::Failed) {
@@ -249,7 +249,7 @@ int32_t skipToTagLine(ReaderContext *ctx) {
             skipped = true;
         }
     }
-    return ctx->reading.parseState == kRunning && skipped ? 1 : 0;
+    return ctx->reading.parseState == kRunning && skipped;
 }
 
 int32_t passBlanks(ReaderContext *ctx, int32_t p) {

@@ -63,9 +63,10 @@ RefillResult refillReadingAhead(ReaderContext *ctx, InputWindowReadAhead &ahead)
 int32_t skipLine(ReaderContext *ctx, int32_t p);
 
 // The line skip: moves readPos past the rest of its line and every further
-// line that does not begin with "<".  1 when a line was skipped and
-// parseState is still 1; 0 otherwise (also when readPos is already on "<").
-int32_t skipToTagLine(ReaderContext *ctx);
+// line that does not begin with "<".  True when a line was skipped and
+// parseState is still 1; false otherwise (also when readPos is already on
+// "<").
+bool skipToTagLine(ReaderContext *ctx);
 
 // The first character at or after p that is not a blank, refilling as the
 // data runs out; kNoPosition when the input ends first.  Everything before p

@@ -20,13 +20,13 @@ void runField(InternalContext &t) {
     int32_t tag = t.nextTag();
     ASSERT_TRUE(tag == aw::kTagSF || tag == aw::kTagStartField);
     if (ctx->inputWindow[ctx->readPos] == '>') {
-        ASSERT_EQ(aw::skipToTagLine(ctx), 1);
+        ASSERT_TRUE(aw::skipToTagLine(ctx));
         aw::checkPageNumberInstruction(ctx);
     } else {
         ASSERT_EQ(aw::readFieldAttributes(ctx), aw::TagResult::Handled);
     }
     ctx->reading.flow.fieldSkip = true;
-    ASSERT_EQ(aw::skipToTagLine(ctx), 1);
+    ASSERT_TRUE(aw::skipToTagLine(ctx));
     for (int guard = 0; guard < 100; ++guard) {
         tag = t.nextTag();
         if (tag == aw::kTagFV || tag == aw::kTagFieldValue) {
@@ -37,7 +37,7 @@ void runField(InternalContext &t) {
         if (ctx->reading.fieldKind != aw::FieldKind::Ordinary) {
             ASSERT_EQ(aw::examineFieldInstruction(ctx), aw::TagResult::Handled);
         } else {
-            ASSERT_EQ(aw::skipToTagLine(ctx), 1);
+            ASSERT_TRUE(aw::skipToTagLine(ctx));
         }
     }
     FAIL() << "no value tag";
@@ -143,7 +143,7 @@ TEST(Fields, DigitBeforeTheTagEndDoesNotSwallowTheNextLine) {
     EXPECT_TRUE(t.ctx->reading.pictureEnabled);
     EXPECT_TRUE(t.ctx->reading.pictureIsObject);
     EXPECT_EQ(t.ctx->reading.fieldType, -1);
-    ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
+    ASSERT_TRUE(aw::skipToTagLine(t.ctx));
     EXPECT_EQ(t.nextTag(), aw::kTagSF);
 }
 
@@ -170,7 +170,7 @@ TEST(Fields, StartTagOverTwoLinesAppliesOnlyTheFirstLine) {
         EXPECT_EQ(t.ctx->reading.fieldKind, aw::FieldKind::DateCandidate) << chunk;
         EXPECT_EQ(t.ctx->reading.fieldType, -1) << chunk;
         // Reading goes on right after the tag's closing ">".
-        ASSERT_EQ(aw::skipToTagLine(t.ctx), 1) << chunk;
+        ASSERT_TRUE(aw::skipToTagLine(t.ctx)) << chunk;
         EXPECT_EQ(t.nextTag(), aw::kTagT) << chunk;
     }
 }
@@ -246,7 +246,7 @@ TEST(Hyperlinks, NumberedInDocumentOrderWithTheOpenFlagsColour) {
     runField(t);
     t.ctx->reading.linkOpen = false;
     ASSERT_TRUE(t.advanceTo(aw::kTagEF));
-    ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
+    ASSERT_TRUE(aw::skipToTagLine(t.ctx));
     runField(t);
     ASSERT_EQ(t.ctx->linkCount, 2);
     EXPECT_STREQ(t.ctx->links[1].jumpTarget, "#two");
@@ -269,7 +269,7 @@ TEST(Hyperlinks, RefusedAllocationsLeaveNothingBehind) {
         t.allocator.failCall(t.allocator.allocationCalls() + n);
         ASSERT_EQ(t.nextTag(), aw::kTagSF);
         ASSERT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
-        ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
+        ASSERT_TRUE(aw::skipToTagLine(t.ctx));
         ASSERT_EQ(t.nextTag(), aw::kTagT);
         EXPECT_EQ(aw::examineFieldInstruction(t.ctx), aw::TagResult::Failed) << n;
         EXPECT_EQ(t.ctx->linkCount, 0) << n;
@@ -303,7 +303,7 @@ TEST(FootnoteReferences, CountOnlyWithAQuotedNameAndKeepFifteenCharacters) {
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
     ASSERT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
     EXPECT_EQ(t.ctx->footnoteCount, 0);
-    ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
+    ASSERT_TRUE(aw::skipToTagLine(t.ctx));
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
     ASSERT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
     ASSERT_EQ(t.ctx->footnoteCount, 1);

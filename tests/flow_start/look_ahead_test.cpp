@@ -193,7 +193,7 @@ struct UpToFlowStart {
             if (tag == aw::kTagStartFlow || tag == aw::kTagNone) {
                 break;
             }
-            EXPECT_EQ(aw::skipToTagLine(ctx), 1);
+            EXPECT_TRUE(aw::skipToTagLine(ctx));
         }
     }
     ~UpToFlowStart() {
@@ -213,7 +213,7 @@ TEST_P(FlowStartState, TheLookAheadPutsEverythingBack) {
     int32_t dataEndBefore = withLookAhead.ctx->dataEnd;
 
     ASSERT_EQ(aw::readFlowStart(withLookAhead.ctx), aw::TagResult::Handled);
-    ASSERT_EQ(aw::skipToTagLine(plain.ctx), 1);
+    ASSERT_TRUE(aw::skipToTagLine(plain.ctx));
     ReaderContext *a = withLookAhead.ctx;
     ReaderContext *b = plain.ctx;
     EXPECT_EQ(a->sectionCount, 14);

@@ -130,7 +130,7 @@ TEST(ParagraphLookAhead, FollowingRefillReadsOnAfterTheOldDataEnd) {
     h.load("<T \"a\">\n<T \"second\">\n<P \"Indented\">\n", 5);
     h.readFirstLineAndPassKeyword();
     ASSERT_EQ(aw::startParagraph(h.ctx(), aw::ParagraphStart::LookAhead), 1);
-    ASSERT_EQ(aw::skipToTagLine(h.ctx()), 1);
+    ASSERT_TRUE(aw::skipToTagLine(h.ctx()));
     ReaderContext *c = h.ctx();
     std::string line(c->inputWindow + c->readPos, static_cast<size_t>(c->dataEnd - c->readPos));
     EXPECT_EQ(line.substr(0, 13), "<T \"second\">\n");

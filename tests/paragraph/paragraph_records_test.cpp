@@ -33,7 +33,7 @@ std::vector<Records> applyEach(Harness &h, const std::string &document, int32_t 
         aw::startParagraph(c, aw::ParagraphStart::Direct);
         out.push_back(h.records());
         h.beginCall();
-        if (aw::skipToTagLine(c) == 0) {
+        if (!aw::skipToTagLine(c)) {
             break;
         }
         c->readPos += 2; // past "<P"
@@ -154,14 +154,14 @@ TEST(ParagraphRecords, TabStopsOfTheTagWithLeadersAndLocaltabs) {
               (std::vector<int32_t>{0, 1, 1, 0}));
 
     h.beginCall();
-    ASSERT_EQ(aw::skipToTagLine(c), 1);
+    ASSERT_TRUE(aw::skipToTagLine(c));
     c->readPos += 2;
     ASSERT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), 1);
     EXPECT_EQ(h.records(), (Records{"Tabs()"}));
     EXPECT_FALSE(c->reading.paragraphTabs.leaders[1]);
 
     h.beginCall();
-    ASSERT_EQ(aw::skipToTagLine(c), 1);
+    ASSERT_TRUE(aw::skipToTagLine(c));
     c->readPos += 2;
     ASSERT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), 1);
     EXPECT_EQ(h.records(), (Records{"Tabs(2@432,3@576)"}));
@@ -226,7 +226,7 @@ TEST(ParagraphRecords, TagCutShortInItsNameEndsBorderAndShading) {
     c->outMark = c->outPos; // the paragraph end, as the body loop writes it for a bordered style
     aw::writeFiller(c, 10);
     aw::writeParagraphEnd(c);
-    ASSERT_EQ(aw::skipToTagLine(c), 1);
+    ASSERT_TRUE(aw::skipToTagLine(c));
     c->readPos += 2;
 
     EXPECT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), 0);

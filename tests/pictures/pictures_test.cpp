@@ -165,7 +165,7 @@ TEST_P(Pictures, NumberBeforeTheTagEndDoesNotSwallowTheNextLine) {
     atPicture("<picture \"a.gif\" width:500 height:250>", 440, kDocTypeFile);
     ASSERT_EQ(aw::handlePicture(f.ctx), aw::TagResult::Handled);
     EXPECT_EQ(f.ctx->inputWindow[f.ctx->readPos], '>');
-    EXPECT_EQ(aw::skipToTagLine(f.ctx), 1);
+    EXPECT_TRUE(aw::skipToTagLine(f.ctx));
     EXPECT_EQ(f.matchNextTag(), aw::kTagT);
     EXPECT_EQ(f.described(), "Pic(a.gif,500,250,0)");
 }

@@ -101,7 +101,7 @@ TEST(Hardening, EachOperationOnAnOverLongLine) {
     {
         StringStream s(text);
         ScanContext ctx(s);
-        EXPECT_EQ(skipToTagLine(ctx), 0);
+        EXPECT_FALSE(skipToTagLine(ctx));
         EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     }
     {

@@ -234,8 +234,8 @@ TEST(SkipLine, PassesALineLongerThanTheWindow) {
 struct LineSkipCase {
     const char *name;
     std::string text;
-    int32_t startAt; // readPos after the first refill (on the first line)
-    int32_t result;
+    int32_t startAt;   // readPos after the first refill (on the first line)
+    bool result;       // a line was skipped and reading goes on
     int32_t readPosAt; // document offset of readPos afterwards
     int32_t parseState;
 };
@@ -256,13 +256,13 @@ TEST_P(LineSkip, StopsOnlyAtALineBeginningWithTheTagBracket) {
 }
 
 const LineSkipCase kLineSkipCases[] = {
-    {"OnTagBracket", "<T>\n<P>\n", 0, 0, 0, kRunning},
-    {"PastTheBracketOfAnUnusedTag", "<T>\n<P>\n", 1, 1, 4, kRunning},
-    {"BlankThenBracket", "x\n <T>\n<P>\n", 0, 1, 7, kRunning},
-    {"TextAndStarLines", "<a>\ntext <T>\n*END\n<P>\n", 1, 1, 18, kRunning},
-    {"EmptyLines", "<a>\n\n\n<P>\n", 1, 1, 6, kRunning},
-    {"NoFurtherTagLine", "<a>\nplain\n", 1, 0, 10, kEndOfInput},
-    {"LastLineWithoutLineFeed", "<a>\nplain", 1, 0, 4, kEndOfInput},
+    {"OnTagBracket", "<T>\n<P>\n", 0, false, 0, kRunning},
+    {"PastTheBracketOfAnUnusedTag", "<T>\n<P>\n", 1, true, 4, kRunning},
+    {"BlankThenBracket", "x\n <T>\n<P>\n", 0, true, 7, kRunning},
+    {"TextAndStarLines", "<a>\ntext <T>\n*END\n<P>\n", 1, true, 18, kRunning},
+    {"EmptyLines", "<a>\n\n\n<P>\n", 1, true, 6, kRunning},
+    {"NoFurtherTagLine", "<a>\nplain\n", 1, false, 10, kEndOfInput},
+    {"LastLineWithoutLineFeed", "<a>\nplain", 1, false, 4, kEndOfInput},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineSkip,
@@ -278,14 +278,14 @@ TEST(LineSkip, DoesNothingWhenReadingHasStopped) {
     ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = 1;
     ctx->reading.parseState = kEndOfFlow;
-    EXPECT_EQ(skipToTagLine(ctx), 0);
+    EXPECT_FALSE(skipToTagLine(ctx));
     EXPECT_EQ(ctx->readPos, 1);
 }
 
 TEST(LineSkip, RefillsAnEmptyWindowAndFindsTheTagLineAcrossReads) {
     StringStream s("some text that is not a tag\nmore\n<P>\n", 5);
     ScanContext ctx(s);
-    EXPECT_EQ(skipToTagLine(ctx), 1);
+    EXPECT_TRUE(skipToTagLine(ctx));
     EXPECT_EQ(pending(ctx), "<P>\n");
 }
 
@@ -295,7 +295,7 @@ TEST(LineSkip, ReadFailureGivesZero) {
     ScanContext ctx(s);
     ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = 1;
-    EXPECT_EQ(skipToTagLine(ctx), 0);
+    EXPECT_FALSE(skipToTagLine(ctx));
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
 }
 
