@@ -80,7 +80,7 @@ TagResult textCase(ReaderContext *ctx) {
     ctx->requestedColourName[0] = 0;
     TagResult result = TagResult::Handled;
     if (!ctx->reading.paragraphStarted) {
-        result = startParagraph(ctx, ParagraphStart::LookAhead) == 1 ? TagResult::Handled : TagResult::Failed;
+        result = startParagraph(ctx, ParagraphStart::LookAhead);
     } else {
         requestStyleFont(ctx);
     }

@@ -322,7 +322,8 @@ std::vector<std::string> runParagraphs(Harness &h, bool newCallPerParagraph, int
         }
         ctx->readPos = end;
         if (tag == aw::kTagT || tag == aw::kTagText) {
-            if (!ctx->reading.paragraphStarted && aw::startParagraph(ctx, aw::ParagraphStart::LookAhead) == 0) {
+            if (!ctx->reading.paragraphStarted &&
+                aw::startParagraph(ctx, aw::ParagraphStart::LookAhead) == aw::TagResult::Failed) {
                 if (result != nullptr) {
                     *result = 0;
                 }
