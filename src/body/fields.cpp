@@ -121,7 +121,7 @@ int32_t mapDateFormat(int32_t n) {
 // readPos stands on the blank that ended the attribute.  Returns 0 when the
 // name cannot be read.
 int32_t recordFootnoteReference(ReaderContext *ctx) {
-    bool reserved = reserveFootnoteEntry(ctx) != 0;
+    bool reserved = reserveFootnoteEntry(ctx);
     ctx->readPos += 2; // past the blank and the opening quote
     ctx->valuePos = ctx->readPos;
     char name[kValueCapacity] = {};
@@ -214,8 +214,8 @@ bool copyTarget(ReaderContext *ctx, const char *raw, int32_t length, char **targ
 
 } // namespace
 
-int32_t reserveFootnoteEntry(ReaderContext *ctx) {
-    return makeRoom(ctx, ctx->footnotes, ctx->footnoteCapacity, ctx->footnoteCount) ? 1 : 0;
+bool reserveFootnoteEntry(ReaderContext *ctx) {
+    return makeRoom(ctx, ctx->footnotes, ctx->footnoteCapacity, ctx->footnoteCount);
 }
 
 TagResult readFieldAttributes(ReaderContext *ctx) {

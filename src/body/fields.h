@@ -17,7 +17,7 @@ TagResult emitFieldValue(ReaderContext *ctx);
 TagResult examineFieldInstruction(ReaderContext *ctx);
 TagResult beginHyperlink(ReaderContext *ctx);
 TagResult skipToFieldEnd(ReaderContext *ctx);
-int32_t reserveFootnoteEntry(ReaderContext *ctx);
+bool reserveFootnoteEntry(ReaderContext *ctx);
 
 // The most bytes of a field's stored value that a FieldText record carries.
 inline constexpr int32_t kMaxFieldText = 255;

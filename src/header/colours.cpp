@@ -148,8 +148,8 @@ void moveToNextLine(ReaderContext *ctx) {
 
 } // namespace
 
-int32_t reserveColourEntry(ReaderContext *ctx) {
-    return makeRoom(ctx, ctx->colours, ctx->colourCapacity, ctx->colourCount) ? 1 : 0;
+bool reserveColourEntry(ReaderContext *ctx) {
+    return makeRoom(ctx, ctx->colours, ctx->colourCapacity, ctx->colourCount);
 }
 
 // <color "name":cyan:magenta:yellow:black ...>, one definition a line.  The
@@ -157,7 +157,7 @@ int32_t reserveColourEntry(ReaderContext *ctx) {
 // line.  A definition whose entry cannot be allocated, or that has no name,
 // is left out.
 TagResult readColourDefinition(ReaderContext *ctx) {
-    const bool reserved = reserveColourEntry(ctx) == 1;
+    const bool reserved = reserveColourEntry(ctx);
     ColourEntry *entry = reserved ? &ctx->colours[ctx->colourCount] : nullptr;
     if (entry != nullptr) {
         std::memset(entry, 0, sizeof *entry);

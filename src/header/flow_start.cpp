@@ -54,7 +54,7 @@ bool collectSections(ReaderContext *ctx, int32_t *resume, bool *readOk) {
         if (m.pos == kNoPosition || m.which == 1) {
             return true; // the end of the input, or of the flow
         }
-        if (reserveSection(ctx) == 0) {
+        if (!reserveSection(ctx)) {
             return false;
         }
         // The section's keyword starts the window; its tag must end there.

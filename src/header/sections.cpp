@@ -172,8 +172,8 @@ int32_t firstSectionAttribute(ReaderContext *ctx) {
 
 } // namespace
 
-int32_t reserveSection(ReaderContext *ctx) {
-    return makeRoom(ctx, ctx->sections, ctx->sectionCapacity, ctx->sectionCount) ? 1 : 0;
+bool reserveSection(ReaderContext *ctx) {
+    return makeRoom(ctx, ctx->sections, ctx->sectionCapacity, ctx->sectionCount);
 }
 
 int32_t readSectionAttributes(ReaderContext *ctx) {

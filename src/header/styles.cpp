@@ -243,12 +243,10 @@ void readStyleAttributes(ReaderContext *ctx, Definition &def) {
 
 } // namespace
 
-int32_t reserveStyleRecord(ReaderContext *ctx) {
-    return makeRoom(ctx, ctx->styles, ctx->styleCapacity, ctx->styleCount) ? 1 : 0;
-}
+bool reserveStyleRecord(ReaderContext *ctx) { return makeRoom(ctx, ctx->styles, ctx->styleCapacity, ctx->styleCount); }
 
 TagResult startStyles(ReaderContext *ctx) {
-    if (reserveStyleRecord(ctx) == 0) {
+    if (!reserveStyleRecord(ctx)) {
         return TagResult::Failed;
     }
     return skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed;
@@ -257,7 +255,7 @@ TagResult startStyles(ReaderContext *ctx) {
 // <style "name" attribute attribute ...>.  The record is read in place at
 // styles[styleCount] and counted only once the host has taken its font.
 TagResult readStyleDefinition(ReaderContext *ctx) {
-    if (reserveStyleRecord(ctx) == 0) {
+    if (!reserveStyleRecord(ctx)) {
         return TagResult::Failed;
     }
     Definition def{};

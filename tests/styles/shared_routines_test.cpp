@@ -95,7 +95,7 @@ TEST(LineSpacing, TargetsTheCurrentStyleOrTheDefinition) {
     aw::classifyLineSpacing(r.ctx(), 350, aw::StyleTarget::CurrentStyle);
     EXPECT_EQ(r.ctx()->currentStyle->lineSpacing, 2);
 
-    ASSERT_EQ(aw::reserveStyleRecord(r.ctx()), 1);
+    ASSERT_TRUE(aw::reserveStyleRecord(r.ctx()));
     r.ctx()->styles[0].lineSpacing = 0;
     aw::classifyLineSpacing(r.ctx(), 250, aw::StyleTarget::Definition);
     EXPECT_EQ(r.ctx()->styles[0].lineSpacing, 1);
