@@ -23,7 +23,7 @@ int32_t openDocument(ReaderContext *ctx, int32_t documentSize, InputStream *stre
     buildSubStreamTemplate(&subStreamTemplate);
     hostRequest(ctx, AW_REQUEST_SUBSTREAM, &subStreamTemplate);
 
-    resetWindow(ctx);
+    resetInputWindow(ctx);
 
     if ((ctx->openFlags & kLinkColourFlags) != 0) {
         ctx->hyperlinkColour = kLinkColour;

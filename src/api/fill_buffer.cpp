@@ -43,7 +43,7 @@ void writeFootnoteSeparator(ReaderContext *ctx) {
 // not fit the call's room fails the call.
 int32_t finish(ReaderContext *ctx, int32_t result, int32_t *size) {
     *size = outputWritten(ctx);
-    return ctx->outOverflow != 0 ? AW_FAILED : result;
+    return ctx->outOverflow ? AW_FAILED : result;
 }
 
 // The records that open the document, ahead of the first call's text: the
@@ -55,7 +55,7 @@ void writeOpeningRecords(ReaderContext *ctx) {
     if (s.columnCount > 1) {
         writeColumns(ctx, s.columnCount, static_cast<uint8_t>(s.columnFlag), s.columnSpacing);
         ctx->reading.currentColumn = 0;
-        ctx->reading.columnsOpen = 1;
+        ctx->reading.columnsOpen = true;
     }
 }
 
@@ -86,7 +86,7 @@ int32_t beginFootnoteAppendix(ReaderContext *ctx) {
     // this call one that the stream without Note records has too.
     closeNoteMark(ctx);
     writeFootnoteSeparator(ctx);
-    ctx->reading.appendixInProgress = 1;
+    ctx->reading.appendixInProgress = true;
     updateOutUsed(ctx);
     return result;
 }
@@ -94,16 +94,16 @@ int32_t beginFootnoteAppendix(ReaderContext *ctx) {
 // The main flow's part of a call.  True when the call goes on with the
 // footnote appendix; otherwise *result is the call's result.
 bool readMainFlow(ReaderContext *ctx, int32_t *size, int32_t *percent, int32_t *result) {
-    if (ctx->reading.openingRecordsPending != 0) {
+    if (ctx->reading.openingRecordsPending) {
         writeOpeningRecords(ctx);
     }
     ctx->outUsed = *size;
-    if (ctx->reading.openingRecordsPending != 0) {
+    if (ctx->reading.openingRecordsPending) {
         writeCharacterSet(ctx);
-        ctx->reading.openingRecordsPending = 0;
+        ctx->reading.openingRecordsPending = false;
     }
 
-    if (runBodyLoop(ctx) == 0) {
+    if (runBodyLoop(ctx) == TagResult::Failed) {
         *result = AW_FAILED;
     }
     if (ctx->reading.parseState == kEndOfHdrFtr) {
@@ -144,17 +144,17 @@ int32_t fillBuffer(ReaderContext *ctx, uint8_t *buffer, int32_t *size, int32_t *
         return finish(ctx, AW_FAILED, size);
     }
 
-    if (ctx->reading.appendixInProgress == 1) {
+    if (ctx->reading.appendixInProgress) {
         ctx->outUsed = *size;
     } else if (!readMainFlow(ctx, size, percent, &result)) {
         return finish(ctx, result, size);
     }
 
-    if (writeFootnoteAppendix(ctx) == 0 || ctx->reading.parseState == kReadFailed) {
+    if (writeFootnoteAppendix(ctx) == TagResult::Failed || ctx->reading.parseState == kReadFailed) {
         result = AW_FAILED;
     }
     if (ctx->reading.parseState == kEndOfFlow) {
-        ctx->reading.appendixInProgress = 0;
+        ctx->reading.appendixInProgress = false;
         ctx->pendingFootnotes = 0;
     }
     return finish(ctx, result, size);

@@ -9,7 +9,7 @@ namespace aw {
 int32_t initialiseContext(ReaderContext *ctx) {
     ctx->reading.parseState = kRunning;
     ctx->outUsed = 0;
-    ctx->reading.appendixInProgress = 0;
+    ctx->reading.appendixInProgress = false;
 
     std::memset(&ctx->currentSection, 0, sizeof ctx->currentSection);
     ctx->sections = nullptr;
@@ -36,7 +36,7 @@ int32_t initialiseContext(ReaderContext *ctx) {
 
     std::memset(&ctx->reading.fontInForce, 0, sizeof ctx->reading.fontInForce);
     std::memset(&ctx->reading.requestedFont, 0, sizeof ctx->reading.requestedFont);
-    ctx->reading.paragraphStarted = 0;
+    ctx->reading.paragraphStarted = false;
     ctx->reading.styleOverridden = false;
     ctx->reading.requestedAttributes = 0;
     ctx->reading.attributesInForce = 0;
@@ -48,8 +48,8 @@ int32_t initialiseContext(ReaderContext *ctx) {
     std::memset(ctx->reading.activeColourName, 0, sizeof ctx->reading.activeColourName);
 
     ctx->lookAheadPos = 0;
-    ctx->reading.openingRecordsPending = 0;
-    ctx->reading.columnsOpen = 0;
+    ctx->reading.openingRecordsPending = false;
+    ctx->reading.columnsOpen = false;
 
     std::memset(&ctx->reading.tableRow, 0, sizeof ctx->reading.tableRow);
     ctx->levelIndent = 0;

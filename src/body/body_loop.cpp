@@ -72,14 +72,14 @@ void emitDeferredParagraphEnd(ReaderContext *ctx) {
 
 // ---- The cases, one per tag ---------------------------------------------
 
-int32_t skipCase(ReaderContext *ctx) { return skipToNextTag(ctx); }
+TagResult skipCase(ReaderContext *ctx) { return skipToNextTag(ctx); }
 
-int32_t textCase(ReaderContext *ctx) {
+TagResult textCase(ReaderContext *ctx) {
     // Only the first byte says whether the tag named a colour; a name is
     // always written whole, with its end, over what stood there.
     ctx->requestedColourName[0] = 0;
-    int32_t result = 1;
-    if (ctx->reading.paragraphStarted == 0) {
+    TagResult result = TagResult::Handled;
+    if (!ctx->reading.paragraphStarted) {
         result = startParagraph(ctx, ParagraphStart::LookAhead);
     } else {
         requestStyleFont(ctx);
@@ -93,25 +93,25 @@ int32_t textCase(ReaderContext *ctx) {
         writeFiller(ctx, kPageNumberRoom);
         writeStoredFieldValue(ctx, true);
         ctx->reading.pageNumberPending = false;
-        return result == 1 ? skipToNextTag(ctx) : result;
+        return result == TagResult::Handled ? skipToNextTag(ctx) : result;
     }
 
-    if (result == 1) {
+    if (result == TagResult::Handled) {
         result = translateTextRun(ctx);
     }
-    if (ctx->reading.textContinuation.active == 0) {
+    if (!ctx->reading.textContinuation.active) {
         announceAfterText(ctx);
     }
     return result;
 }
 
-int32_t paragraphCase(ReaderContext *ctx) {
-    if (ctx->reading.paragraphStarted == 0) {
+TagResult paragraphCase(ReaderContext *ctx) {
+    if (!ctx->reading.paragraphStarted) {
         startParagraph(ctx, ParagraphStart::Direct); // a paragraph without text
     }
-    ctx->reading.paragraphStarted = 0;
+    ctx->reading.paragraphStarted = false;
     closeAttributes(ctx);
-    if (ctx->reading.flow.inTableRow == 0) {
+    if (!ctx->reading.flow.inTableRow) {
         ctx->outMark = nullptr;
         if (styleHasBorder(ctx)) {
             uint8_t *mark = ctx->outPos;
@@ -122,28 +122,31 @@ int32_t paragraphCase(ReaderContext *ctx) {
         }
         writeParagraphEnd(ctx);
     } else {
-        ctx->reading.flow.paragraphEndPending = 1;
+        ctx->reading.flow.paragraphEndPending = true;
     }
     return skipToNextTag(ctx);
 }
 
-int32_t fieldStartCase(ReaderContext *ctx) {
+TagResult fieldStartCase(ReaderContext *ctx) {
     ctx->reading.noteMarks.fieldFootnote = 0; // until the attributes name a footnote
     bool ok;
-    if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '>') {
+    if (ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '>') {
         // No attributes: the instruction on the next tag line may ask for a
         // page number.
-        ok = skipToNextTag(ctx) == 1 && checkPageNumberInstruction(ctx) == 1;
+        ok = skipToNextTag(ctx) == TagResult::Handled;
+        if (ok) {
+            checkPageNumberInstruction(ctx);
+        }
     } else {
-        ok = readFieldAttributes(ctx) == 1;
+        ok = readFieldAttributes(ctx) == TagResult::Handled;
     }
-    ctx->reading.flow.fieldSkip = 1;
-    return ok ? skipToNextTag(ctx) : 0;
+    ctx->reading.flow.fieldSkip = true;
+    return ok ? skipToNextTag(ctx) : TagResult::Failed;
 }
 
-int32_t fieldValueCase(ReaderContext *ctx) { return emitFieldValue(ctx); }
+TagResult fieldValueCase(ReaderContext *ctx) { return emitFieldValue(ctx); }
 
-int32_t fieldEndCase(ReaderContext *ctx) {
+TagResult fieldEndCase(ReaderContext *ctx) {
     if (ctx->reading.linkOpen) {
         writeHyperlinkEnd(ctx);
         ctx->reading.linkOpen = false;
@@ -152,39 +155,39 @@ int32_t fieldEndCase(ReaderContext *ctx) {
     return skipToNextTag(ctx);
 }
 
-int32_t sectionCase(ReaderContext *ctx) {
+TagResult sectionCase(ReaderContext *ctx) {
     if (ctx->sections == nullptr || ctx->nextSection < 0 || ctx->nextSection >= ctx->sectionCount) {
         return skipToNextTag(ctx);
     }
-    if (ctx->reading.columnsOpen != 0) {
+    if (ctx->reading.columnsOpen) {
         writeColumnChange(ctx, 0);
-        ctx->reading.columnsOpen = 0;
+        ctx->reading.columnsOpen = false;
     }
     takeNextSection(ctx);
     const SectionRecord &section = ctx->currentSection;
-    if (section.newPage != 0) {
+    if (section.newPage) {
         writePageBreak(ctx);
     }
     announceHeaderFooter(ctx, oddPairOf(section));
     if (section.columnCount > 1) {
         writeColumns(ctx, section.columnCount, static_cast<uint8_t>(section.columnFlag), section.columnSpacing);
-        ctx->reading.columnsOpen = 1;
+        ctx->reading.columnsOpen = true;
         ctx->reading.currentColumn = 0;
     }
     return skipToNextTag(ctx);
 }
 
-int32_t endFlowCase(ReaderContext *ctx) {
+TagResult endFlowCase(ReaderContext *ctx) {
     ctx->reading.parseState = kEndOfFlow;
-    return 1;
+    return TagResult::Handled;
 }
 
-int32_t pageBreakCase(ReaderContext *ctx) {
+TagResult pageBreakCase(ReaderContext *ctx) {
     writePageBreak(ctx);
     return skipToNextTag(ctx);
 }
 
-int32_t columnBreakCase(ReaderContext *ctx) {
+TagResult columnBreakCase(ReaderContext *ctx) {
     if (ctx->reading.currentColumn < INT32_MAX) {
         ctx->reading.currentColumn += 1;
     }
@@ -199,48 +202,48 @@ int32_t columnBreakCase(ReaderContext *ctx) {
 }
 
 // A header or footer block met in the body is not part of the flow.
-int32_t startHdrFtrCase(ReaderContext *ctx) {
-    ctx->reading.flow.evalSkip = 1;
-    return 1;
+TagResult startHdrFtrCase(ReaderContext *ctx) {
+    ctx->reading.flow.evalSkip = true;
+    return TagResult::Handled;
 }
 
-int32_t endHdrFtrCase(ReaderContext *ctx) {
+TagResult endHdrFtrCase(ReaderContext *ctx) {
     ctx->reading.parseState = kEndOfHdrFtr;
-    return 1;
+    return TagResult::Handled;
 }
 
-int32_t endEvalValueCase(ReaderContext *ctx) {
-    ctx->reading.flow.evalSkip = 0;
-    return 1;
+TagResult endEvalValueCase(ReaderContext *ctx) {
+    ctx->reading.flow.evalSkip = false;
+    return TagResult::Handled;
 }
 
-int32_t pictureCase(ReaderContext *ctx) {
-    int32_t result = 1;
+TagResult pictureCase(ReaderContext *ctx) {
+    TagResult result = TagResult::Handled;
     if (ctx->reading.pictureEnabled) {
         result = handlePicture(ctx);
         ctx->reading.pictureEnabled = false;
         ctx->reading.pictureIsObject = false;
     }
-    return result == 1 ? skipToNextTag(ctx) : 0;
+    return result == TagResult::Handled ? skipToNextTag(ctx) : TagResult::Failed;
 }
 
-int32_t endFootnoteCase(ReaderContext *ctx) {
+TagResult endFootnoteCase(ReaderContext *ctx) {
     writeParagraphEnd(ctx);
     ctx->reading.parseState = kEndOfFlow;
-    return 1;
+    return TagResult::Handled;
 }
 
-int32_t rowCase(ReaderContext *ctx) {
-    int32_t result = handleRowTag(ctx);
-    ctx->reading.flow.inTableRow = 1;
+TagResult rowCase(ReaderContext *ctx) {
+    TagResult result = handleRowTag(ctx);
+    ctx->reading.flow.inTableRow = true;
     return result;
 }
 
-int32_t cellEndCase(ReaderContext *ctx) {
-    bool lastOfTable = cellEndsTable(ctx, ctx->reading.currentCell) != 0;
-    int32_t result = handleCellEnd(ctx);
+TagResult cellEndCase(ReaderContext *ctx) {
+    bool lastOfTable = cellEndsTable(ctx, ctx->reading.currentCell);
+    TagResult result = handleCellEnd(ctx);
     if (lastOfTable) {
-        ctx->reading.flow.inTableRow = 0;
+        ctx->reading.flow.inTableRow = false;
     }
     return result;
 }
@@ -276,11 +279,11 @@ bool isTextTag(int32_t tag) { return tag == kTagText || tag == kTagT; }
 bool isParagraphTag(int32_t tag) { return tag == kTagPara || tag == kTagP; }
 
 // One tag: match it, keep the flags, and hand it to its case.
-int32_t nextTag(ReaderContext *ctx) {
+TagResult nextTag(ReaderContext *ctx) {
     int32_t keywordEnd = 0;
     int32_t tag = matchTag(ctx, &keywordEnd);
     if (tag < 0) {
-        if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '<') {
+        if (ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '<') {
             ctx->readPos += 1;
         }
         return skipToNextTag(ctx);
@@ -288,21 +291,21 @@ int32_t nextTag(ReaderContext *ctx) {
     ctx->readPos = keywordEnd;
 
     FlowState &flow = ctx->reading.flow;
-    if ((tag == kTagFieldValue || tag == kTagFV) && flow.evalSkip == 0) {
-        flow.fieldSkip = 0;
+    if ((tag == kTagFieldValue || tag == kTagFV) && !flow.evalSkip) {
+        flow.fieldSkip = false;
     }
     if (tag == kTagStartEvalValue) {
-        flow.evalSkip = 1;
+        flow.evalSkip = true;
     } else if (tag == kTagEndEvalValue) {
-        flow.evalSkip = 0;
+        flow.evalSkip = false;
     }
 
-    if (flow.paragraphEndPending != 0 && (isTextTag(tag) || isParagraphTag(tag))) {
+    if (flow.paragraphEndPending && (isTextTag(tag) || isParagraphTag(tag))) {
         emitDeferredParagraphEnd(ctx);
     }
-    flow.paragraphEndPending = 0;
+    flow.paragraphEndPending = false;
 
-    if (flow.fieldSkip != 0 || flow.evalSkip != 0) {
+    if (flow.fieldSkip || flow.evalSkip) {
         return ctx->reading.fieldKind != FieldKind::Ordinary ? examineFieldInstruction(ctx) : skipToNextTag(ctx);
     }
     return kBodyCases.at[tag](ctx);
@@ -310,24 +313,24 @@ int32_t nextTag(ReaderContext *ctx) {
 
 } // namespace
 
-int32_t skipToNextTag(ReaderContext *ctx) {
+TagResult skipToNextTag(ReaderContext *ctx) {
     skipToTagLine(ctx);
-    return ctx->reading.parseState == kReadFailed ? 0 : 1;
+    return ctx->reading.parseState == kReadFailed ? TagResult::Failed : TagResult::Handled;
 }
 
-int32_t runBodyLoop(ReaderContext *ctx) {
+TagResult runBodyLoop(ReaderContext *ctx) {
     if (ctx->readPos > ctx->dataEnd) {
-        return 1;
+        return TagResult::Handled;
     }
-    int32_t result = 1;
+    TagResult result = TagResult::Handled;
     for (;;) {
-        if (thresholdReached(ctx) || result == 0 || ctx->reading.parseState != kRunning) {
+        if (thresholdReached(ctx) || result == TagResult::Failed || ctx->reading.parseState != kRunning) {
             return result;
         }
-        if (ctx->reading.textContinuation.active != 0) {
+        if (ctx->reading.textContinuation.active) {
             // A string that the last call could not finish comes first.
             result = continueTextRun(ctx);
-            if (ctx->reading.textContinuation.active == 0) {
+            if (!ctx->reading.textContinuation.active) {
                 announceAfterText(ctx);
             }
         } else {

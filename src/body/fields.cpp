@@ -31,10 +31,11 @@ char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 int32_t holdLine(ReaderContext *ctx, int32_t p) {
     for (;;) {
         int32_t from = p < ctx->dataEnd ? p : ctx->dataEnd;
-        if (from < ctx->dataEnd && std::memchr(ctx->window + from, '\n', static_cast<size_t>(ctx->dataEnd - from))) {
+        if (from < ctx->dataEnd &&
+            std::memchr(ctx->inputWindow + from, '\n', static_cast<size_t>(ctx->dataEnd - from))) {
             return p;
         }
-        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == RefillResult::Failed) {
             return p < ctx->dataEnd ? p : kNoPosition; // the line as far as it goes
         }
     }
@@ -45,20 +46,20 @@ int32_t holdLine(ReaderContext *ctx, int32_t p) {
 // input ends there.
 char characterAfter(ReaderContext *ctx, int32_t p) {
     while (p + 1 >= ctx->dataEnd) {
-        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillMoving(ctx, p) == RefillResult::Failed) {
             return 0;
         }
     }
-    return ctx->window[p + 1];
+    return ctx->inputWindow[p + 1];
 }
 
 // The start tag spans lines when its brackets do not balance on its first
 // line.  Counts from p (just past the keyword, depth 1) to the line end;
 // returns the depth left and sets *end to where the count stopped.
 int32_t bracketDepth(const ReaderContext *ctx, int32_t p, int32_t depth, int32_t *end) {
-    for (; p < ctx->dataEnd && ctx->window[p] != '\n' && depth != 0; ++p) {
-        char c = ctx->window[p];
-        bool escaped = p > 0 && ctx->window[p - 1] == '\\';
+    for (; p < ctx->dataEnd && ctx->inputWindow[p] != '\n' && depth != 0; ++p) {
+        char c = ctx->inputWindow[p];
+        bool escaped = p > 0 && ctx->inputWindow[p - 1] == '\\';
         if (!escaped && c == '<') {
             ++depth;
         } else if (!escaped && c == '>') {
@@ -81,10 +82,10 @@ bool findTagEnd(ReaderContext *ctx, int32_t p, int32_t depth, int32_t *tagEnd, i
     }
     int32_t chunkStart = streamOffsetOf(ctx, p, ctx->lookAheadPos);
     bool ok = lookAheadFrom(ctx, p);
-    char previous = p > 0 ? ctx->savedWindow.bytes[p - 1] : 0;
+    char previous = p > 0 ? ctx->savedInputWindow.bytes[p - 1] : 0;
     while (ok && *tagEnd < 0 && ctx->reading.parseState == kRunning) {
         for (int32_t i = 0; i < ctx->dataEnd; ++i) {
-            char c = ctx->window[i];
+            char c = ctx->inputWindow[i];
             if (previous != '\\') {
                 depth += c == '<' ? 1 : (c == '>' ? -1 : 0);
             }
@@ -120,7 +121,7 @@ int32_t mapDateFormat(int32_t n) {
 // readPos stands on the blank that ended the attribute.  Returns 0 when the
 // name cannot be read.
 int32_t recordFootnoteReference(ReaderContext *ctx) {
-    bool reserved = reserveFootnoteEntry(ctx) != 0;
+    bool reserved = reserveFootnoteEntry(ctx);
     ctx->readPos += 2; // past the blank and the opening quote
     ctx->valuePos = ctx->readPos;
     char name[kValueCapacity] = {};
@@ -161,13 +162,13 @@ void applyFieldAttribute(ReaderContext *ctx, const AttributeParts &parts, int32_
 int32_t passArgument(const ReaderContext *ctx, int32_t from, int32_t limit, int32_t *rawStart, int32_t *rawLength) {
     *rawStart = 0;
     *rawLength = 0;
-    int32_t pass = findInWindow(ctx, from, kPassArgument);
+    int32_t pass = findInInputWindow(ctx, from, kPassArgument);
     if (pass == kNoPosition) {
         return kNoPosition;
     }
     int32_t open = -1;
     for (int32_t i = pass + 6; i < limit; ++i) {
-        if (ctx->window[i] != '"') {
+        if (ctx->inputWindow[i] != '"') {
             continue;
         }
         if (open < 0) {
@@ -213,17 +214,17 @@ bool copyTarget(ReaderContext *ctx, const char *raw, int32_t length, char **targ
 
 } // namespace
 
-int32_t reserveFootnoteEntry(ReaderContext *ctx) {
-    return makeRoom(ctx, ctx->footnotes, ctx->footnoteCapacity, ctx->footnoteCount) ? 1 : 0;
+bool reserveFootnoteEntry(ReaderContext *ctx) {
+    return makeRoom(ctx, ctx->footnotes, ctx->footnoteCapacity, ctx->footnoteCount);
 }
 
-int32_t readFieldAttributes(ReaderContext *ctx) {
+TagResult readFieldAttributes(ReaderContext *ctx) {
     ctx->reading.fieldType = -1;
     ctx->reading.fieldKind = FieldKind::Ordinary;
 
     int32_t start = holdLine(ctx, ctx->readPos);
     if (start == kNoPosition) {
-        return 0;
+        return TagResult::Failed;
     }
     ctx->readPos = start;
 
@@ -234,17 +235,17 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
     int32_t inputEnd = -1;
     bool spansLines = depth != 0;
     if (spansLines && !findTagEnd(ctx, countEnd, depth, &tagEnd, &inputEnd)) {
-        return 0;
+        return TagResult::Failed;
     }
 
     // The attributes that begin on the first line.
-    int32_t result = 1;
+    TagResult result = TagResult::Handled;
     AttributeReader reader(ctx, ctx->readPos, kFieldKeywords, {.lineEndsTag = true});
     while (const Attribute *a = reader.next()) {
         if (a->code == kFieldFootnote) {
             // The reference's name follows as a quoted string.
             if (!a->cutByInput && characterAfter(ctx, ctx->readPos) == '"' && recordFootnoteReference(ctx) == 0) {
-                result = 0;
+                result = TagResult::Failed;
                 break;
             }
         } else if (a->code >= 0) {
@@ -252,24 +253,24 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
         }
     }
     if (reader.end() == AttributeEnd::InputEndedInValue) {
-        result = 0;
+        result = TagResult::Failed;
     }
 
-    if (spansLines && result == 1) {
+    if (spansLines && result == TagResult::Handled) {
         if (tagEnd < 0) {
             // The tag never closes: nothing after it is left to read, for
             // this reading or any look-ahead from it, however much of the
             // input the window happens to hold.
             if (streamSeek(ctx, inputEnd) == -1) {
-                return 0;
+                return TagResult::Failed;
             }
             ctx->readPos = ctx->dataEnd;
             ctx->valuePos = ctx->dataEnd;
             ctx->reading.parseState = kEndOfInput;
-            return 1;
+            return TagResult::Handled;
         }
         if (streamSeek(ctx, tagEnd) == -1) {
-            return 0;
+            return TagResult::Failed;
         }
         ctx->readPos = ctx->dataEnd;
         ctx->valuePos = ctx->dataEnd;
@@ -277,53 +278,52 @@ int32_t readFieldAttributes(ReaderContext *ctx) {
     return result;
 }
 
-int32_t checkPageNumberInstruction(ReaderContext *ctx) {
+void checkPageNumberInstruction(ReaderContext *ctx) {
     // The line at readPos is looked at as a text tag: <T "page_number" ...
     int32_t start = holdLine(ctx, ctx->readPos);
     if (start == kNoPosition) {
-        return 1;
+        return;
     }
     ctx->readPos = start;
     int32_t p = start + 1;
     // Only this line is examined: what the window holds after its line feed
     // depends on how the stream delivered, and the next line is not part
     // of the instruction.
-    const void *lineFeed = std::memchr(ctx->window + start, '\n', static_cast<size_t>(ctx->dataEnd - start));
-    int32_t end =
-        lineFeed == nullptr ? ctx->dataEnd : static_cast<int32_t>(static_cast<const char *>(lineFeed) - ctx->window);
-    if (p < end && ctx->window[p] == 'T' && p + 2 < end && ctx->window[p + 2] == '"') {
+    const void *lineFeed = std::memchr(ctx->inputWindow + start, '\n', static_cast<size_t>(ctx->dataEnd - start));
+    int32_t end = lineFeed == nullptr ? ctx->dataEnd
+                                      : static_cast<int32_t>(static_cast<const char *>(lineFeed) - ctx->inputWindow);
+    if (p < end && ctx->inputWindow[p] == 'T' && p + 2 < end && ctx->inputWindow[p + 2] == '"') {
         int32_t word = p + 3;
         int32_t q = word;
-        while (q < end && ctx->window[q] != ' ' && ctx->window[q] != '"' && q - word < kValueCapacity - 1) {
+        while (q < end && ctx->inputWindow[q] != ' ' && ctx->inputWindow[q] != '"' && q - word < kValueCapacity - 1) {
             ++q;
         }
-        if (std::string_view(ctx->window + word, static_cast<size_t>(q - word)) == "page_number") {
+        if (std::string_view(ctx->inputWindow + word, static_cast<size_t>(q - word)) == "page_number") {
             ctx->reading.pageNumberPending = true;
         }
         p = q;
     }
     ctx->readPos = p < end ? p : end;
-    return 1;
 }
 
-int32_t examineFieldInstruction(ReaderContext *ctx) {
+TagResult examineFieldInstruction(ReaderContext *ctx) {
     // The instruction is the quoted text of the tag, which may start on a
     // later line.
     int32_t quote = kNoPosition;
     for (;;) {
-        quote = findInWindow(ctx, ctx->readPos, "\"");
+        quote = findInInputWindow(ctx, ctx->readPos, "\"");
         if (quote != kNoPosition) {
             break;
         }
         ctx->readPos = ctx->dataEnd;
-        if (refillWindow(ctx) == kNoPosition) {
-            return 1; // the input ended: the loop stops on parseState
+        if (refillInputWindow(ctx) == RefillResult::Failed) {
+            return TagResult::Handled; // the input ended: the loop stops on parseState
         }
     }
     ctx->readPos = quote + 1;
     ctx->valuePos = quote + 1;
 
-    int32_t result = 1;
+    TagResult result = TagResult::Handled;
     char text[kValueCapacity] = {};
     bool read = readValue(ctx, text, '-', false) == ReadResult::Ok;
     if (ctx->reading.fieldKind == FieldKind::DateCandidate) {
@@ -379,9 +379,9 @@ bool reserveLinkEntry(ReaderContext *ctx) {
 
 } // namespace
 
-int32_t beginHyperlink(ReaderContext *ctx) {
+TagResult beginHyperlink(ReaderContext *ctx) {
     if (!reserveLinkEntry(ctx)) {
-        return 0;
+        return TagResult::Failed;
     }
     HyperlinkEntry &entry = ctx->links[ctx->linkCount];
     entry.jumpTarget = nullptr;
@@ -389,7 +389,7 @@ int32_t beginHyperlink(ReaderContext *ctx) {
 
     // The targets stand in the raw instruction, escapes and all, up to the
     // tag's ">".
-    int32_t limit = findInWindow(ctx, ctx->readPos, ">");
+    int32_t limit = findInInputWindow(ctx, ctx->readPos, ">");
     if (limit == kNoPosition) {
         limit = ctx->dataEnd;
     }
@@ -404,21 +404,21 @@ int32_t beginHyperlink(ReaderContext *ctx) {
         jumpLength = 0;
     }
 
-    if (!copyTarget(ctx, ctx->window + jumpStart, jumpLength, &entry.jumpTarget) ||
-        !copyTarget(ctx, ctx->window + fileStart, fileLength, &entry.fileTarget)) {
+    if (!copyTarget(ctx, ctx->inputWindow + jumpStart, jumpLength, &entry.jumpTarget) ||
+        !copyTarget(ctx, ctx->inputWindow + fileStart, fileLength, &entry.fileTarget)) {
         // Nothing of this link is kept: its entry lies beyond linkCount.
         releaseAndClear(ctx, entry.jumpTarget);
         releaseAndClear(ctx, entry.fileTarget);
-        return 0;
+        return TagResult::Failed;
     }
 
     writeHyperlinkStart(ctx, ctx->linkCount + 1, ctx->hyperlinkColour, ctx->hyperlinkStyle);
     ctx->linkCount += 1;
     ctx->reading.linkOpen = true;
-    return 1;
+    return TagResult::Handled;
 }
 
-int32_t emitFieldValue(ReaderContext *ctx) {
+TagResult emitFieldValue(ReaderContext *ctx) {
     // A footnote reference's shown value is its mark.
     const int32_t note = noteRecordsWanted(ctx) ? ctx->reading.noteMarks.fieldFootnote : 0;
     ctx->reading.noteMarks.fieldFootnote = 0;
@@ -445,7 +445,7 @@ int32_t emitFieldValue(ReaderContext *ctx) {
         return skipToNextTag(ctx);
     }
     writeStoredFieldValue(ctx, false);
-    int32_t result = skipToFieldEnd(ctx);
+    TagResult result = skipToFieldEnd(ctx);
     if (note != 0) {
         writeNote(ctx, AW_NOTE_MARK_END, note);
     }
@@ -520,7 +520,7 @@ int32_t appendStringValue(const char *w, int32_t p, int32_t end, char *value, in
 // double quote before the tag's ">" or its line's end; kNoPosition if none.
 int32_t openingQuote(const ReaderContext *ctx, int32_t p) {
     for (; p < ctx->dataEnd; ++p) {
-        char c = ctx->window[p];
+        char c = ctx->inputWindow[p];
         if (c == '"') {
             return p;
         }
@@ -533,14 +533,14 @@ int32_t openingQuote(const ReaderContext *ctx, int32_t p) {
 
 bool startsWith(const ReaderContext *ctx, int32_t p, std::string_view text) {
     return ctx->dataEnd - p >= static_cast<int32_t>(text.size()) &&
-           std::string_view(ctx->window + p, text.size()) == text;
+           std::string_view(ctx->inputWindow + p, text.size()) == text;
 }
 
 bool isTextTagAt(const ReaderContext *ctx, int32_t p) {
     for (std::string_view keyword : {std::string_view("<T"), std::string_view("<text")}) {
         int32_t after = p + static_cast<int32_t>(keyword.size());
         if (startsWith(ctx, p, keyword) && after < ctx->dataEnd &&
-            (ctx->window[after] == ' ' || ctx->window[after] == '>')) {
+            (ctx->inputWindow[after] == ' ' || ctx->inputWindow[after] == '>')) {
             return true;
         }
     }
@@ -548,8 +548,8 @@ bool isTextTagAt(const ReaderContext *ctx, int32_t p) {
 }
 
 int32_t lineAfter(const ReaderContext *ctx, int32_t p) {
-    const void *lf = std::memchr(ctx->window + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
-    return lf == nullptr ? ctx->dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+    const void *lf = std::memchr(ctx->inputWindow + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
+    return lf == nullptr ? ctx->dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->inputWindow) + 1;
 }
 
 } // namespace
@@ -567,7 +567,7 @@ void writeStoredFieldValue(ReaderContext *ctx, bool ownTag) {
     }
     char value[kMaxFieldText];
     int32_t n = 0;
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     if (ownTag) {
         // A text tag whose keyword ends at readPos holds the value.
         int32_t quote = openingQuote(ctx, ctx->readPos);
@@ -599,7 +599,7 @@ void writeStoredFieldValue(ReaderContext *ctx, bool ownTag) {
     writeFieldText(ctx, value, n);
 }
 
-int32_t skipToFieldEnd(ReaderContext *ctx) {
+TagResult skipToFieldEnd(ReaderContext *ctx) {
     // Only the short end tag ends the shown value, which is not translated.
     // What the search has passed is given up as it goes, so a shown value of
     // any length fits.
@@ -610,23 +610,23 @@ int32_t skipToFieldEnd(ReaderContext *ctx) {
     for (;;) {
         int32_t first = kNoPosition;
         for (std::string_view end : kEnds) {
-            int32_t at = findInWindow(ctx, ctx->readPos, end);
+            int32_t at = findInInputWindow(ctx, ctx->readPos, end);
             if (at != kNoPosition && (first == kNoPosition || at < first)) {
                 first = at;
             }
         }
         if (first != kNoPosition) {
             ctx->readPos = first + 6;
-            return 1;
+            return TagResult::Handled;
         }
         int32_t keep = static_cast<int32_t>(kEnds[0].size()) - 1;
         if (ctx->dataEnd - ctx->readPos > keep) {
             ctx->readPos = ctx->dataEnd - keep;
         }
-        if (refillWindow(ctx) == kNoPosition) {
+        if (refillInputWindow(ctx) == RefillResult::Failed) {
             // A shown value that runs to the end of the input ends the flow
             // with it; only a read failure fails.
-            return ctx->reading.parseState == kReadFailed ? 0 : 1;
+            return ctx->reading.parseState == kReadFailed ? TagResult::Failed : TagResult::Handled;
         }
     }
 }

@@ -9,13 +9,15 @@
 
 namespace aw {
 
-int32_t readFieldAttributes(ReaderContext *ctx);
-int32_t checkPageNumberInstruction(ReaderContext *ctx);
-int32_t emitFieldValue(ReaderContext *ctx);
-int32_t examineFieldInstruction(ReaderContext *ctx);
-int32_t beginHyperlink(ReaderContext *ctx);
-int32_t skipToFieldEnd(ReaderContext *ctx);
-int32_t reserveFootnoteEntry(ReaderContext *ctx);
+TagResult readFieldAttributes(ReaderContext *ctx);
+// Sets pageNumberPending when the tag line at readPos is a text tag whose
+// text is "page_number".
+void checkPageNumberInstruction(ReaderContext *ctx);
+TagResult emitFieldValue(ReaderContext *ctx);
+TagResult examineFieldInstruction(ReaderContext *ctx);
+TagResult beginHyperlink(ReaderContext *ctx);
+TagResult skipToFieldEnd(ReaderContext *ctx);
+bool reserveFootnoteEntry(ReaderContext *ctx);
 
 // The most bytes of a field's stored value that a FieldText record carries.
 inline constexpr int32_t kMaxFieldText = 255;

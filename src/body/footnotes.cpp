@@ -28,13 +28,13 @@ int32_t findText(ReaderContext *ctx, std::string_view text) {
 // Moves readPos on to the next "<", refilling as the window runs out.
 bool moveToNextTag(ReaderContext *ctx) {
     for (;;) {
-        int32_t at = findInWindow(ctx, ctx->readPos, "<");
+        int32_t at = findInInputWindow(ctx, ctx->readPos, "<");
         if (at != kNoPosition) {
             ctx->readPos = at;
             return true;
         }
         ctx->readPos = ctx->dataEnd;
-        if (refillWindow(ctx) == kNoPosition) {
+        if (refillInputWindow(ctx) == RefillResult::Failed) {
             return false;
         }
     }
@@ -136,8 +136,8 @@ int32_t locateFootnotes(ReaderContext *ctx) {
     return restored && nameRead && !failed ? 1 : 0;
 }
 
-int32_t writeFootnoteAppendix(ReaderContext *ctx) {
-    int32_t result = 1;
+TagResult writeFootnoteAppendix(ReaderContext *ctx) {
+    TagResult result = TagResult::Handled;
     bool resume = false;
     if (ctx->reading.parseState == kAppendixInside) {
         ctx->reading.parseState = kRunning;
@@ -146,7 +146,7 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
         ctx->reading.parseState = kRunning;
     }
 
-    while (ctx->nextFootnote < ctx->footnoteCount && result == 1 && !thresholdReached(ctx)) {
+    while (ctx->nextFootnote < ctx->footnoteCount && result == TagResult::Handled && !thresholdReached(ctx)) {
         if (!resume) {
             int32_t offset = ctx->footnotes[ctx->nextFootnote].bodyOffset;
             if (offset <= 0) {
@@ -157,27 +157,27 @@ int32_t writeFootnoteAppendix(ReaderContext *ctx) {
                 continue;
             }
             if (streamSeek(ctx, offset) == -1) {
-                return 0;
+                return TagResult::Failed;
             }
             int32_t got = readChunkAndPosition(ctx);
             if (got <= 0) {
-                result = 0;
+                result = TagResult::Failed;
             }
             ctx->reading.parseState = kRunning;
             ctx->reading.flow = FlowState{};
         }
         // The number of a body's Note records is its reference's.
         const int32_t number = ctx->nextFootnote + 1;
-        const bool notes = result == 1 && noteRecordsWanted(ctx);
+        const bool notes = result == TagResult::Handled && noteRecordsWanted(ctx);
         if (notes && !resume) {
             writeNote(ctx, AW_NOTE_BODY_BEGIN, number);
         }
         resume = false;
-        if (result == 1) {
+        if (result == TagResult::Handled) {
             result = runBodyLoop(ctx);
         }
         if (ctx->reading.parseState == kReadFailed) {
-            return 0; // the failure must not be lost to the next body's read
+            return TagResult::Failed; // the failure must not be lost to the next body's read
         }
         if (ctx->reading.parseState == kRunning) {
             ctx->reading.parseState = kAppendixInside; // the buffer filled inside this body

@@ -12,6 +12,7 @@ namespace aw {
 int32_t locateFootnotes(ReaderContext *ctx);
 
 // Writes footnote bodies until all are written or the call's output is full.
-int32_t writeFootnoteAppendix(ReaderContext *ctx);
+// Failed when a body could not be read.
+TagResult writeFootnoteAppendix(ReaderContext *ctx);
 
 } // namespace aw

@@ -17,14 +17,14 @@ void announceHeaderFooter(ReaderContext *ctx, Announcement mode) {
     const SectionRecord &s = ctx->currentSection;
     switch (mode) {
     case Announcement::Opening:
-        if (s.firstPage != 0) {
+        if (s.firstPage) {
             writeHeaderFooter(ctx, kFirstOrOddPair, s, s.firstHeaderBlock, s.firstFooterBlock);
             ctx->reading.oddAnnouncementPending = true;
             return;
         }
         [[fallthrough]];
     case Announcement::NewSection:
-        if (s.evenPages != 0) {
+        if (s.evenPages) {
             ctx->reading.evenAnnouncementPending = true;
             writeHeaderFooter(ctx, kFirstOrOddPair, s, s.oddHeaderBlock, s.oddFooterBlock);
             return;

@@ -19,7 +19,7 @@ enum class Announcement : int32_t {
 // The announcement of a section's odd pair: for its odd pages alone when it
 // has even pages, for all of them otherwise.
 inline Announcement oddPairOf(const SectionRecord &s) {
-    return s.evenPages != 0 ? Announcement::NewSection : Announcement::AllPages;
+    return s.evenPages ? Announcement::NewSection : Announcement::AllPages;
 }
 
 // Writes the HeaderFooter record of the current section; a value outside

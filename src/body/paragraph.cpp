@@ -56,7 +56,7 @@ bool endsKeyword(char c) { return c == ' ' || c == '>' || c == '\n'; }
 // keyword and the byte after it.
 Candidate candidateAt(const ReaderContext *ctx, int32_t i) {
     constexpr std::string_view kPara = "<para";
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     int32_t end = ctx->dataEnd;
     if (i + 1 >= end) {
         return Candidate::Undecided;
@@ -99,7 +99,7 @@ bool blanksToLineStart(const char *w, int32_t from, int32_t at, bool lineStart) 
 // (text writes its angle brackets otherwise) and looks back over the blanks
 // before each.
 int32_t scanForParagraphTags(const ReaderContext *ctx, TagSearch &search, int32_t from = 0) {
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     const int32_t end = ctx->dataEnd;
     const bool startsLine = search.lineStart;
     int32_t i = from;
@@ -135,9 +135,9 @@ int32_t scanForParagraphTags(const ReaderContext *ctx, TagSearch &search, int32_
 // a paragraph tag, or, when that stretch has no "<P", its first "<para".  A
 // tag that one stretch holds only in part is kept for the next, where it
 // belongs to the earlier stretch and so comes first: a tag split between two
-// reads is found whole, and before any tag behind it.  1 when there is no
-// tag.
-int32_t applyParagraphTagAhead(ReaderContext *ctx, bool lineStart) {
+// reads is found whole, and before any tag behind it.  Handled when there
+// is no tag.
+TagResult applyParagraphTagAhead(ReaderContext *ctx, bool lineStart) {
     TagSearch search{lineStart, kNoPosition, kNoPosition};
     int32_t keep = 0;
     while (ctx->reading.parseState == kRunning) {
@@ -162,7 +162,7 @@ int32_t applyParagraphTagAhead(ReaderContext *ctx, bool lineStart) {
         }
         keep = ctx->dataEnd - stop;
     }
-    return 1;
+    return TagResult::Handled;
 }
 
 // ---- The paragraph tag already in the window -------------------------------------
@@ -200,13 +200,13 @@ bool rebuildWindow(ReaderContext *ctx, const WindowPositions &before, int32_t st
     }
     int32_t done = 0;
     while (done < before.dataEnd) {
-        int32_t got = streamRead(ctx, ctx->window + done, before.dataEnd - done);
+        int32_t got = streamRead(ctx, ctx->inputWindow + done, before.dataEnd - done);
         if (got <= 0) {
             return false;
         }
         done += got;
     }
-    ctx->windowMoves += 1;
+    ctx->inputWindowMoves += 1;
     ctx->readPos = before.readPos;
     ctx->dataEnd = before.dataEnd;
     ctx->valuePos = before.valuePos;
@@ -217,80 +217,80 @@ bool rebuildWindow(ReaderContext *ctx, const WindowPositions &before, int32_t st
 // positions and the stream as they were.  The stream calls are those of a
 // look-ahead (tell, seek, seek back), so a host sees the same sequence; the
 // seeks go to where the stream stands, since the window goes on from there.
-int32_t applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
+TagResult applyParagraphTagInWindow(ReaderContext *ctx, int32_t at) {
     const WindowPositions before{ctx->readPos, ctx->dataEnd, ctx->valuePos};
     int32_t streamAt = streamTell(ctx);
     if (streamAt == -1) {
-        return 0;
+        return TagResult::Failed;
     }
     ctx->lookAheadPos = streamAt;
     if (streamSeek(ctx, streamAt) == -1) {
         streamSeek(ctx, streamAt);
-        return 0;
+        return TagResult::Failed;
     }
 
     // Reading the tag changes the window only from the tag on (values are
     // collected in place) and only up to where it stops, unless it has to
     // refill.  Keep the tag's line.
-    char *saved = ctx->savedWindow.bytes;
-    const void *lf = std::memchr(ctx->window + at, '\n', static_cast<size_t>(before.dataEnd - at));
+    char *saved = ctx->savedInputWindow.bytes;
+    const void *lf = std::memchr(ctx->inputWindow + at, '\n', static_cast<size_t>(before.dataEnd - at));
     int32_t lineEnd =
-        lf == nullptr ? before.dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
-    std::memcpy(saved + at, ctx->window + at, static_cast<size_t>(lineEnd - at));
+        lf == nullptr ? before.dataEnd : static_cast<int32_t>(static_cast<const char *>(lf) - ctx->inputWindow) + 1;
+    std::memcpy(saved + at, ctx->inputWindow + at, static_cast<size_t>(lineEnd - at));
 
-    uint32_t moves = ctx->windowMoves;
+    uint32_t moves = ctx->inputWindowMoves;
     ctx->readPos = at;
     ctx->valuePos = at;
-    int32_t result = readParagraphAttributes(ctx);
+    TagResult result = readParagraphAttributes(ctx);
     // As after a look-ahead: the end of the input only means that the tag
     // ends there; a read failure stays one.
     bool readFailed = ctx->reading.parseState == kReadFailed;
     ctx->reading.parseState = readFailed ? kReadFailed : kRunning;
 
-    if (ctx->windowMoves == moves && ctx->readPos < lineEnd) {
-        std::memcpy(ctx->window + at, saved + at, static_cast<size_t>(lineEnd - at));
+    if (ctx->inputWindowMoves == moves && ctx->readPos < lineEnd) {
+        std::memcpy(ctx->inputWindow + at, saved + at, static_cast<size_t>(lineEnd - at));
         ctx->readPos = before.readPos;
         ctx->dataEnd = before.dataEnd;
         ctx->valuePos = before.valuePos;
     } else if (!rebuildWindow(ctx, before, streamAt)) {
         streamSeek(ctx, streamAt);
-        return 0;
+        return TagResult::Failed;
     }
     if (streamSeek(ctx, streamAt) == -1) {
-        return 0;
+        return TagResult::Failed;
     }
-    ctx->reading.paragraphStarted = 1;
-    return readFailed ? 0 : result;
+    ctx->reading.paragraphStarted = true;
+    return readFailed ? TagResult::Failed : result;
 }
 
 // Look-ahead mode: set the window aside, read on from readPos to the
 // paragraph tag, apply it, and put the window, its positions and the stream
 // back exactly.  parseState goes back to 1 at the end of the input; a read
 // failure fails the look-ahead.
-int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
-    bool lineStart = ctx->readPos > 0 && ctx->readPos <= ctx->dataEnd && ctx->window[ctx->readPos - 1] == '\n';
+TagResult lookAheadToParagraphTag(ReaderContext *ctx) {
+    bool lineStart = ctx->readPos > 0 && ctx->readPos <= ctx->dataEnd && ctx->inputWindow[ctx->readPos - 1] == '\n';
     int32_t inWindow = paragraphTagInWindow(ctx, lineStart);
     if (inWindow != kNoPosition) {
         return applyParagraphTagInWindow(ctx, inWindow);
     }
     if (!beginLookAhead(ctx)) {
-        return 0; // tell failed; nothing has moved
+        return TagResult::Failed; // tell failed; nothing has moved
     }
     if (streamSeek(ctx, streamOffsetOf(ctx, ctx->readPos, ctx->lookAheadPos)) == -1) {
         endLookAhead(ctx); // the window is untouched; put the stream back if it lets us
-        return 0;
+        return TagResult::Failed;
     }
-    int32_t result = applyParagraphTagAhead(ctx, lineStart);
+    TagResult result = applyParagraphTagAhead(ctx, lineStart);
     // The end of the input only means that the paragraph has no tag; a read
     // failure stays one, or the paragraph's formatting would be lost while
     // the reading went on as if nothing had happened.
     bool readFailed = ctx->reading.parseState == kReadFailed;
     ctx->reading.parseState = readFailed ? kReadFailed : kRunning;
     if (!endLookAhead(ctx)) {
-        return 0;
+        return TagResult::Failed;
     }
-    ctx->reading.paragraphStarted = 1;
-    return readFailed ? 0 : result;
+    ctx->reading.paragraphStarted = true;
+    return readFailed ? TagResult::Failed : result;
 }
 
 // ---- Reading the tag -------------------------------------------------------------
@@ -302,12 +302,12 @@ int32_t lookAheadToParagraphTag(ReaderContext *ctx) {
 int32_t readStyleName(ReaderContext *ctx, char *name) {
     for (;;) {
         if (ctx->readPos >= ctx->dataEnd) {
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillInputWindow(ctx) == RefillResult::Failed) {
                 return 0;
             }
             continue;
         }
-        char c = ctx->window[ctx->readPos];
+        char c = ctx->inputWindow[ctx->readPos];
         if (c == '>') {
             return 1;
         }
@@ -480,7 +480,7 @@ void endBorder(ReaderContext *ctx) {
 
 // ---- Paragraph start ---------------------------------------------------------------
 
-int32_t startParagraph(ReaderContext *ctx, ParagraphStart mode) {
+TagResult startParagraph(ReaderContext *ctx, ParagraphStart mode) {
     ctx->reading.tabIndex = 0;
     if (mode == ParagraphStart::LookAhead) {
         return lookAheadToParagraphTag(ctx);
@@ -488,48 +488,48 @@ int32_t startParagraph(ReaderContext *ctx, ParagraphStart mode) {
     return readParagraphAttributes(ctx);
 }
 
-int32_t readParagraphAttributes(ReaderContext *ctx) {
+TagResult readParagraphAttributes(ReaderContext *ctx) {
     TagBorder border{};
     char name[kValueCapacity];
     name[0] = 0; // the value reader ends what it writes with a NUL, and leaves an empty name as it is
-    int32_t ok = readStyleName(ctx, name);
-    if (ok == 1) {
-        if (selectParagraphStyle(ctx, name) == 0) {
-            return 0;
+    bool ok = readStyleName(ctx, name) == 1;
+    if (ok) {
+        if (!selectParagraphStyle(ctx, name)) {
+            return TagResult::Failed;
         }
     } else {
         // The tag breaks off in its name: no attribute is read, the style
         // keeps its settings, and its border and shading end here.
         if (ctx->currentStyle == nullptr) {
-            return 0;
+            return TagResult::Failed;
         }
         rememberStyle(ctx->previousStyle, *ctx->currentStyle);
     }
     StyleRecord &style = *ctx->currentStyle;
     style.shadingHandle = kNoShading; // shading only when the tag itself says so
 
-    if (ok == 1) {
+    if (ok) {
         // A tab leader text may hold a ">": only the one at the line end ends the tag.
         AttributeReader reader(ctx, afterValue(ctx), kStyleKeywords, {.greaterInValue = true});
         while (const Attribute *a = reader.next()) {
             applyAttribute(ctx, a->code, a->parts, border); // also the item the input cut short
         }
         if (reader.end() == AttributeEnd::InputEndedInValue) {
-            ok = 0;
+            ok = false;
         } else if (reader.end() == AttributeEnd::TagEnd) {
             ctx->readPos = reader.position();
         }
     }
     style.borderHandle = border.present == 1 ? hostRequest(ctx, AW_REQUEST_BORDER, &border.sides) : kNoBorder;
     emitParagraphFormatting(ctx);
-    return ok;
+    return ok ? TagResult::Handled : TagResult::Failed;
 }
 
-int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
+bool selectParagraphStyle(ReaderContext *ctx, const char *name) {
     if (ctx->currentStyle == nullptr) {
         void *memory = allocateMemory(ctx, sizeof(StyleRecord));
         if (memory == nullptr) {
-            return 0;
+            return false;
         }
         std::memset(memory, 0, sizeof(StyleRecord));
         ctx->currentStyle = static_cast<StyleRecord *>(memory);
@@ -553,7 +553,7 @@ int32_t selectParagraphStyle(ReaderContext *ctx, const char *name) {
     copyField(ctx->reading.requestedFont.name, fieldText(style.face));
     ctx->reading.requestedFont.handle = style.fontHandle;
     ctx->reading.requestedFont.size = style.fontSize;
-    return 1;
+    return true;
 }
 
 void emitParagraphFormatting(ReaderContext *ctx) {

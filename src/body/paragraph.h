@@ -27,18 +27,18 @@ enum class ParagraphStart : int32_t {
 // called while another look-ahead holds the saved window.
 // Direct: called at a paragraph tag that no text started
 // (readPos just past its keyword); applies the tag on the spot.
-// 1, or 0 on failure (tell or seek failed, the tag could not be read).
-int32_t startParagraph(ReaderContext *ctx, ParagraphStart mode);
+// Failed when tell or seek failed or the tag could not be read.
+TagResult startParagraph(ReaderContext *ctx, ParagraphStart mode);
 
 // Reads the paragraph tag at readPos, updates currentStyle and emits the
 // formatting records.  Leaves readPos on the tag's ">" (or where the input
-// ended).  1, or 0 on failure.
-int32_t readParagraphAttributes(ReaderContext *ctx);
+// ended).
+TagResult readParagraphAttributes(ReaderContext *ctx);
 
 // Makes the named style current (previousStyle keeps the old one).  A name
-// that is not in the style sheet keeps the current settings.  1, or 0 when
+// that is not in the style sheet keeps the current settings.  False when
 // currentStyle could not be allocated.
-int32_t selectParagraphStyle(ReaderContext *ctx, const char *name);
+bool selectParagraphStyle(ReaderContext *ctx, const char *name);
 
 // Emits the records in which currentStyle differs from previousStyle.
 void emitParagraphFormatting(ReaderContext *ctx);

@@ -26,10 +26,10 @@ constexpr int32_t kFilePictureFlag = 0;
 // The character at readPos, refilling the window when readPos has reached
 // the end of its data; -1 when the input ended.
 int32_t characterAtReadPos(ReaderContext *ctx) {
-    if (ctx->readPos >= ctx->dataEnd && refillWindow(ctx) == kNoPosition) {
+    if (ctx->readPos >= ctx->dataEnd && refillInputWindow(ctx) == RefillResult::Failed) {
         return -1;
     }
-    return static_cast<unsigned char>(ctx->window[ctx->readPos]);
+    return static_cast<unsigned char>(ctx->inputWindow[ctx->readPos]);
 }
 
 // ---- The scale attributes ----------------------------------------------------
@@ -244,22 +244,22 @@ std::string_view decimalName(int32_t index, char (&buffer)[12]) {
 
 } // namespace
 
-int32_t handlePicture(ReaderContext *ctx) {
+TagResult handlePicture(ReaderContext *ctx) {
     PictureAttributes attributes{0.0f, 0.0f, 0};
 
     char name[kValueCapacity];
-    int32_t ok = readPictureName(ctx, name);
+    bool ok = readPictureName(ctx, name) != 0;
 
     int32_t object = -1;
     if (ctx->reading.pictureIsObject && ctx->objectCount > 0) {
         object = findEmbeddedObject(ctx, name);
     }
     if (object < 0 && namesMatch(name, "object", true)) {
-        return 0; // an object picture whose object the document lacks
+        return TagResult::Failed; // an object picture whose object the document lacks
     }
 
-    if (ok != 0) {
-        ok = readPictureAttributes(ctx, &attributes);
+    if (ok) {
+        ok = readPictureAttributes(ctx, &attributes) != 0;
     }
     if (attributes.xFactor == 0.0f) {
         attributes.xFactor = 1.0f;
@@ -281,7 +281,7 @@ int32_t handlePicture(ReaderContext *ctx) {
     } else {
         writePicture(ctx, name, ctx->reading.pictureWidth, ctx->reading.pictureHeight, kFilePictureFlag);
     }
-    return ok;
+    return ok ? TagResult::Handled : TagResult::Failed;
 }
 
 } // namespace aw

@@ -9,9 +9,9 @@
 namespace aw {
 
 // "picture", with readPos just past the keyword (the body loop calls it
-// while pictureEnabled is set).  Leaves readPos on the tag's ">".  1; 0 when
+// while pictureEnabled is set).  Leaves readPos on the tag's ">".  Failed when
 // the input ended inside the tag (the record is still written) or when a
 // picture named "object" has no object (no record).
-int32_t handlePicture(ReaderContext *ctx);
+TagResult handlePicture(ReaderContext *ctx);
 
 } // namespace aw

@@ -79,7 +79,7 @@ int32_t readCellTag(ReaderContext *ctx, int32_t index, bool *last) {
         case kCellLast:
             *last = true;
             if (kept) {
-                row.cellIsLast[index] = 1;
+                row.cellIsLast[index] = true;
             }
             break;
         case kCellLm: row.rowLeftMargin = twips(parts.number); break;
@@ -124,8 +124,8 @@ RowEnd endOfReading(const ReaderContext *ctx) {
 // The keyword of a tag at p ("<" + two letters) followed by what ends a
 // keyword for the tag matcher: a blank, ">" or a line feed.
 bool isTagKeyword(const ReaderContext *ctx, int32_t p, std::string_view keyword) {
-    char after = ctx->window[p + 3];
-    return std::string_view(ctx->window + p + 1, 2) == keyword && (after == ' ' || after == '>' || after == '\n');
+    char after = ctx->inputWindow[p + 3];
+    return std::string_view(ctx->inputWindow + p + 1, 2) == keyword && (after == ' ' || after == '>' || after == '\n');
 }
 
 // Makes sure that `count` bytes from p are in the window, keeping the bytes
@@ -142,7 +142,7 @@ bool haveBytes(ReaderContext *ctx, int32_t &p, int32_t count) {
 
 bool isTextTag(const ReaderContext *ctx, int32_t p) {
     auto ends = [](char c) { return c == ' ' || c == '>' || c == '\n'; };
-    const char *w = ctx->window + p;
+    const char *w = ctx->inputWindow + p;
     return (w[1] == 'T' && ends(w[2])) || (std::string_view(w + 1, 4) == "text" && ends(w[5]));
 }
 
@@ -184,14 +184,14 @@ RowScan scanRowCells(ReaderContext *ctx) {
             p = 0;
             continue;
         }
-        const char c = ctx->window[p];
+        const char c = ctx->inputWindow[p];
         switch (at) {
         case RowScanAt::RestOfLine: {
-            const void *lf = std::memchr(ctx->window + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
+            const void *lf = std::memchr(ctx->inputWindow + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
             if (lf == nullptr) {
                 p = ctx->dataEnd;
             } else {
-                p = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+                p = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->inputWindow) + 1;
                 at = RowScanAt::LineStart;
                 blanksPassed = afterText;
                 afterText = false;
@@ -208,9 +208,9 @@ RowScan scanRowCells(ReaderContext *ctx) {
             p += 1;
             continue;
         case RowScanAt::InString:
-            p = findFirstOfThree(ctx->window, p, ctx->dataEnd, '"', '\\', '"');
+            p = findFirstOfThree(ctx->inputWindow, p, ctx->dataEnd, '"', '\\', '"');
             if (p < ctx->dataEnd) {
-                at = ctx->window[p] == '"' ? RowScanAt::RestOfLine : RowScanAt::Escaped;
+                at = ctx->inputWindow[p] == '"' ? RowScanAt::RestOfLine : RowScanAt::Escaped;
                 p += 1;
             }
             continue;
@@ -298,25 +298,25 @@ void openCell(ReaderContext *ctx, int32_t cell) {
 
 } // namespace
 
-int32_t cellEndsTable(const ReaderContext *ctx, int32_t cell) {
+bool cellEndsTable(const ReaderContext *ctx, int32_t cell) {
     const TableRowState &row = ctx->reading.tableRow;
     if (cell < 0 || cell >= row.rowCellCount) {
-        return 0;
+        return false;
     }
     if (cell < kMaxRowCells) {
-        return row.cellIsLast[cell] != 0 ? 1 : 0;
+        return row.cellIsLast[cell];
     }
-    return row.endsTable != 0 && cell == row.rowCellCount - 1 ? 1 : 0;
+    return row.endsTable && cell == row.rowCellCount - 1;
 }
 
-int32_t collectRowCells(ReaderContext *ctx) {
+TagResult collectRowCells(ReaderContext *ctx) {
     const int32_t stateBefore = ctx->reading.parseState;
     if (!beginLookAhead(ctx)) {
-        return 0; // the window is as it was: nothing has been read
+        return TagResult::Failed; // the window is as it was: nothing has been read
     }
     if (!lookAheadFrom(ctx, ctx->readPos)) {
         endLookAhead(ctx);
-        return 0;
+        return TagResult::Failed;
     }
 
     RowScan scan = scanRowCells(ctx);
@@ -324,7 +324,7 @@ int32_t collectRowCells(ReaderContext *ctx) {
     // what was collected, also when the input ended before the row did.
     if (scan.end != kRowReadFailure) {
         ctx->reading.tableRow.rowCellCount = scan.cells;
-        ctx->reading.tableRow.endsTable = scan.end == kRowAtLastCell ? 1 : 0;
+        ctx->reading.tableRow.endsTable = scan.end == kRowAtLastCell;
     }
 
     bool back = endLookAhead(ctx);
@@ -334,16 +334,16 @@ int32_t collectRowCells(ReaderContext *ctx) {
         ctx->reading.parseState = stateBefore;
     }
     if (!back || scan.end == kRowReadFailure || scan.end == kRowCutInTag) {
-        return 0;
+        return TagResult::Failed;
     }
     return skipToNextTag(ctx);
 }
 
-int32_t handleRowTag(ReaderContext *ctx) {
+TagResult handleRowTag(ReaderContext *ctx) {
     std::memset(&ctx->reading.tableRow, 0, sizeof ctx->reading.tableRow);
     ctx->reading.currentCell = 0;
 
-    int32_t result = collectRowCells(ctx);
+    TagResult result = collectRowCells(ctx);
 
     writeTableRow(ctx, ctx->reading.tableRow);
     if (ctx->reading.tableRow.rowCellCount > 0) {
@@ -352,7 +352,7 @@ int32_t handleRowTag(ReaderContext *ctx) {
     return result;
 }
 
-int32_t handleCellEnd(ReaderContext *ctx) {
+TagResult handleCellEnd(ReaderContext *ctx) {
     const int32_t cell = ctx->reading.currentCell;
 
     if (cellShading(ctx, cell) != -1) {
@@ -362,7 +362,7 @@ int32_t handleCellEnd(ReaderContext *ctx) {
         writeBorder(ctx, kCellScope, -1);
     }
 
-    if (cellEndsTable(ctx, cell) != 0) {
+    if (cellEndsTable(ctx, cell)) {
         // The paragraph formatting of the last cell's text ends with the
         // table.
         const StyleRecord *style = ctx->currentStyle;
@@ -375,7 +375,7 @@ int32_t handleCellEnd(ReaderContext *ctx) {
             }
         }
         writeTableEnd(ctx);
-        ctx->reading.flow.inTableRow = 0;
+        ctx->reading.flow.inTableRow = false;
     } else {
         writeCellEnd(ctx);
         if (ctx->reading.currentCell < INT32_MAX) {

@@ -10,20 +10,20 @@ namespace aw {
 
 // "RS", with readPos just past the keyword: reads the row ahead, emits the
 // TableRow record and the first cell's Shading and Border.  Leaves readPos
-// on the next tag line.  1, or 0 when the look-ahead failed.
-int32_t handleRowTag(ReaderContext *ctx);
+// on the next tag line.  Failed when the look-ahead failed.
+TagResult handleRowTag(ReaderContext *ctx);
 
 // "CE": closes the current cell and opens the next one, or ends the table
 // after the cell marked "last" (and then clears flow.inTableRow).  Skips to
 // the next tag line as the body's tags do (skipToNextTag) and returns that
 // skip's result.
-int32_t handleCellEnd(ReaderContext *ctx);
+TagResult handleCellEnd(ReaderContext *ctx);
 
 // The look-ahead of a row tag: fills tableRow from the row's cell-end tags
-// and puts the window and the stream back.  1, or 0 on failure.
-int32_t collectRowCells(ReaderContext *ctx);
+// and puts the window and the stream back, then skips to the next tag line.
+TagResult collectRowCells(ReaderContext *ctx);
 
-// 1 when cell `cell` of the current row is the table's last cell.
-int32_t cellEndsTable(const ReaderContext *ctx, int32_t cell);
+// Whether cell `cell` of the current row is the table's last cell.
+bool cellEndsTable(const ReaderContext *ctx, int32_t cell);
 
 } // namespace aw

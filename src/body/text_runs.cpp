@@ -1,6 +1,7 @@
 #include "body/text_runs.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "core/host_calls.h"
@@ -158,7 +159,7 @@ inline bool closeSegment(Translator &t) {
 // piece of text longer than any window comes in pieces whose length depends
 // on the text alone.
 bool takeOrdinary(Translator &t, int32_t &pos, int32_t end) {
-    const char *w = t.ctx->window;
+    const char *w = t.ctx->inputWindow;
     int32_t run = nextSpecial(w, pos + 1, end);
     if (!t.writing) {
         pos = run;
@@ -214,7 +215,7 @@ bool emitTab(Translator &t) {
     }
     uint8_t leader = 0;
     if (ctx->reading.tabIndex >= 0 && ctx->reading.tabIndex < kMaxTabStops) {
-        leader = static_cast<uint8_t>(ctx->reading.paragraphTabs.leaders[ctx->reading.tabIndex] & 0xFF);
+        leader = ctx->reading.paragraphTabs.leaders[ctx->reading.tabIndex] ? 1 : 0;
     }
     encodeTab(t.scratch + t.used, leader);
     t.used += AW_LENGTH_TAB;
@@ -274,7 +275,7 @@ int32_t plainAgainBefore(const char *w, int32_t from, int32_t at) {
 // pos, in the state it is in) up to `at`: on return pos is at, or on the
 // closing quote when the translator met it.
 TranslateResult scanUpTo(Translator &t, int32_t &pos, int32_t at) {
-    int32_t plain = plainAgainBefore(t.ctx->window, pos, at);
+    int32_t plain = plainAgainBefore(t.ctx->inputWindow, pos, at);
     if (plain != kNoPosition) {
         pos = plain;
         t.ctx->reading.textContinuation.scanState = kPlain;
@@ -284,7 +285,7 @@ TranslateResult scanUpTo(Translator &t, int32_t &pos, int32_t at) {
 
 TranslateResult scanWindow(Translator &t, int32_t &pos) {
     const ReaderContext *ctx = t.ctx;
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     const int32_t end = ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize;
     while (pos < end) {
         const void *hit = std::memchr(w + pos, '"', static_cast<size_t>(end - pos));
@@ -306,7 +307,7 @@ TranslateResult scanWindow(Translator &t, int32_t &pos) {
 TranslateResult translateWindow(Translator &t, int32_t &posRef, int32_t end) {
     ReaderContext *ctx = t.ctx;
     TextContinuation &k = ctx->reading.textContinuation;
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     // The position and the state live in locals while the loop runs (the
     // records written through byte pointers would make the compiler reload
     // them at every step); every way out stores them back.
@@ -433,7 +434,7 @@ void flushScratch(Translator &t) {
 // held out, whether the font counts as changed.
 struct TagReading {
     int32_t p;
-    int32_t ok;
+    bool ok;
     bool fontChanged;
     uint8_t *recordsStart; // where the tag's attribute records begin
 };
@@ -562,7 +563,7 @@ void applyAttribute(ReaderContext *ctx, TagReading &tag, int32_t code, const cha
 // records are written at outPos, ahead of the text.
 void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
     tag.recordsStart = ctx->outPos;
-    if (tag.ok != 1) {
+    if (!tag.ok) {
         tag.p = passBlanks(ctx, tag.p);
         return;
     }
@@ -571,7 +572,7 @@ void readTextAttributes(ReaderContext *ctx, TagReading &tag) {
         applyAttribute(ctx, tag, a->code, a->text, a->parts); // also the one the input cut short
     }
     if (reader.end() == AttributeEnd::InputEndedInValue) {
-        tag.ok = 0;
+        tag.ok = false;
         tag.p = passBlanks(ctx, afterValue(ctx));
         return;
     }
@@ -619,11 +620,11 @@ int32_t tagEndPosition(const ReaderContext *ctx, int32_t p) {
     if (p >= ctx->dataEnd) {
         return ctx->dataEnd;
     }
-    if (ctx->window[p] != '>') {
+    if (ctx->inputWindow[p] != '>') {
         return p;
     }
     ++p;
-    if (p < ctx->dataEnd && ctx->window[p] == '\n') {
+    if (p < ctx->dataEnd && ctx->inputWindow[p] == '\n') {
         ++p;
     }
     return p;
@@ -632,8 +633,8 @@ int32_t tagEndPosition(const ReaderContext *ctx, int32_t p) {
 // Makes the whole tag lie in the window if a refill can bring it in: once,
 // when no ">" at a line end follows readPos in the data.
 void bringTagIntoWindow(ReaderContext *ctx) {
-    if (findInWindow(ctx, ctx->readPos, ">\n") != kNoPosition ||
-        findInWindow(ctx, ctx->readPos, ">\r") != kNoPosition) {
+    if (findInInputWindow(ctx, ctx->readPos, ">\n") != kNoPosition ||
+        findInInputWindow(ctx, ctx->readPos, ">\r") != kNoPosition) {
         return;
     }
     if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
@@ -641,8 +642,8 @@ void bringTagIntoWindow(ReaderContext *ctx) {
     }
     // The line is most often a long string's first line: completed in
     // pieces, not a byte at a time.
-    WindowReadAhead ahead;
-    if (refillReadingAhead(ctx, ahead) == kNoPosition && ctx->reading.parseState == kEndOfInput) {
+    InputWindowReadAhead ahead;
+    if (refillReadingAhead(ctx, ahead) == RefillResult::Failed && ctx->reading.parseState == kEndOfInput) {
         // Nothing more to read, but what the window holds is still to be
         // read: the end of the input comes when a scan runs out of it.
         ctx->reading.parseState = kRunning;
@@ -656,13 +657,13 @@ int32_t findOpeningQuote(ReaderContext *ctx) {
     for (;;) {
         if (p >= ctx->dataEnd) {
             ctx->readPos = ctx->dataEnd; // blanks before the string are done with
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillInputWindow(ctx) == RefillResult::Failed) {
                 return kNoPosition;
             }
             p = 0;
             continue;
         }
-        char c = ctx->window[p];
+        char c = ctx->inputWindow[p];
         if (c == '"' || c == '>') {
             ctx->readPos = p;
             return c == '"' ? p : kNoPosition;
@@ -677,7 +678,7 @@ void passOver(ReaderContext *ctx, int32_t n) {
         int32_t available = ctx->dataEnd - ctx->readPos;
         if (available <= 0) {
             ctx->readPos = ctx->dataEnd;
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillInputWindow(ctx) == RefillResult::Failed) {
                 return;
             }
             continue;
@@ -689,7 +690,7 @@ void passOver(ReaderContext *ctx, int32_t n) {
 }
 
 void endContinuation(ReaderContext *ctx) {
-    ctx->reading.textContinuation.active = 0;
+    ctx->reading.textContinuation.active = false;
     ctx->reading.textContinuation.segmentLength = 0;
     ctx->reading.textContinuation.scanState = kPlain;
 }
@@ -697,8 +698,8 @@ void endContinuation(ReaderContext *ctx) {
 // The string ended on its closing quote at `close`, its text records are
 // out and the tag's attributes were applied ahead of them: readPos goes over
 // the attributes to the tag's end.  The tag's result.
-int32_t finishTextTag(ReaderContext *ctx, int32_t close) {
-    int32_t result = ctx->reading.textContinuation.result;
+TagResult finishTextTag(ReaderContext *ctx, int32_t close) {
+    TagResult result = ctx->reading.textContinuation.result;
     ctx->readPos = close + 1;
     passOver(ctx, ctx->reading.textContinuation.attributeBytes);
     endContinuation(ctx);
@@ -730,9 +731,9 @@ int32_t scanToClosingQuote(ReaderContext *ctx, int32_t pos, bool follow) {
 // position of that ">", otherwise kNoPosition.
 int32_t attributesEndInWindow(const ReaderContext *ctx, int32_t from) {
     // Most text tags have no attributes: the ">" follows the string.
-    bool atOnce = from >= 0 && from < ctx->dataEnd && from < kInputWindowSize && ctx->window[from] == '>';
-    int32_t end = atOnce ? from : findInWindow(ctx, from, ">");
-    if (end == kNoPosition || std::memchr(ctx->window + from, '\\', static_cast<size_t>(end - from)) != nullptr) {
+    bool atOnce = from >= 0 && from < ctx->dataEnd && from < kInputWindowSize && ctx->inputWindow[from] == '>';
+    int32_t end = atOnce ? from : findInInputWindow(ctx, from, ">");
+    if (end == kNoPosition || std::memchr(ctx->inputWindow + from, '\\', static_cast<size_t>(end - from)) != nullptr) {
         return kNoPosition;
     }
     return end;
@@ -746,17 +747,17 @@ bool attributesInWindow(const ReaderContext *ctx, int32_t from) {
 // follows it in the window.
 bool endsLineInWindow(const ReaderContext *ctx, int32_t p) {
     return p + 1 < ctx->dataEnd && p + 1 < kInputWindowSize &&
-           (ctx->window[p + 1] == '\n' || ctx->window[p + 1] == '\r');
+           (ctx->inputWindow[p + 1] == '\n' || ctx->inputWindow[p + 1] == '\r');
 }
 
 // Translates the string from readPos, handing the records to the output
-// window by window.  Suspends (returns 1 with the continuation active) after
+// window by window.  Suspends (Handled, with the continuation active) after
 // the record that fills the call; the next call's body loop goes on from
 // readPos.
-int32_t streamString(ReaderContext *ctx) {
+TagResult streamString(ReaderContext *ctx) {
     Translator t = writingTranslator(ctx);
     // The string is read window by window, each used up before the next.
-    WindowReadAhead ahead;
+    InputWindowReadAhead ahead;
     for (;;) {
         int32_t pos = ctx->readPos;
         TranslateResult r = translate(t, pos);
@@ -765,18 +766,18 @@ int32_t streamString(ReaderContext *ctx) {
             flushScratch(t);
             endContinuation(ctx);
             updateOutUsed(ctx);
-            return 0;
+            return TagResult::Failed;
         }
         flushScratch(t);
         updateOutUsed(ctx);
         if (r == kOutputFull) {
-            return 1;
+            return TagResult::Handled;
         }
         if (r == kStringEnded) {
             return finishTextTag(ctx, pos);
         }
         // The window is used up; an open segment waits in the continuation.
-        if (refillReadingAhead(ctx, ahead) == kNoPosition) {
+        if (refillReadingAhead(ctx, ahead) == RefillResult::Failed) {
             // The input ends inside the string: the tag was not read to its
             // end, but its text so far is delivered.
             closeSegment(t);
@@ -784,7 +785,7 @@ int32_t streamString(ReaderContext *ctx) {
             endContinuation(ctx);
             closeAttributes(ctx);
             updateOutUsed(ctx);
-            return 0;
+            return TagResult::Failed;
         }
     }
 }
@@ -798,14 +799,13 @@ int32_t streamString(ReaderContext *ctx) {
 // tag is read the long way: the string's end is found first, the attributes
 // applied, and the text translated after them.
 
-inline constexpr int32_t kNotInWindow = -1;
-
-// 1 or 0 as translateTextRun when the tag was done here; kNotInWindow when
-// it must be read the long way.  *close receives the closing quote when the
+// translateTextRun's result when the tag was done here; none when it must
+// be read the long way.  *close receives the closing quote when the
 // attempt found it; *searched is true when the attempt looked at the whole
 // window and no closing quote is there.  With `lineEnded`, only a tag whose
 // ">" ends its line in the window is done here.
-int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bool *searched, bool lineEnded) {
+std::optional<TagResult> textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bool *searched,
+                                      bool lineEnded) {
     TextContinuation &k = ctx->reading.textContinuation;
     const int32_t tabIndex = ctx->reading.tabIndex;
     *close = kNoPosition;
@@ -814,9 +814,9 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     // start: nothing to attempt.
     const int32_t dataEnd = ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize;
     if (stringStart >= dataEnd ||
-        std::memchr(ctx->window + stringStart, '"', static_cast<size_t>(dataEnd - stringStart)) == nullptr) {
+        std::memchr(ctx->inputWindow + stringStart, '"', static_cast<size_t>(dataEnd - stringStart)) == nullptr) {
         *searched = true;
-        return kNotInWindow;
+        return std::nullopt;
     }
     // The attribute records only bring the call nearer the cut, so a string
     // that reaches it from here on reaches it after them too.
@@ -831,22 +831,22 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
     if (tagEnd == kNoPosition || (lineEnded && !endsLineInWindow(ctx, tagEnd))) {
         ctx->reading.tabIndex = tabIndex;
         endContinuation(ctx);
-        return kNotInWindow;
+        return std::nullopt;
     }
 
-    TagReading tag{pos + 1, 1, false, ctx->outPos};
+    TagReading tag{pos + 1, true, false, ctx->outPos};
     readTextAttributes(ctx, tag); // no refill: the window keeps the string
     int32_t end = tagEndPosition(ctx, tag.p);
     k.attributeBytes = end == kNoPosition ? 0 : end - (pos + 1);
-    k.result = tag.ok;
+    k.result = tag.ok ? TagResult::Handled : TagResult::Failed;
     ctx->readPos = stringStart;
     if (ctx->reading.parseState == kReadFailed || settleFont(ctx, tag.fontChanged) == 0) {
         ctx->reading.tabIndex = tabIndex;
         endContinuation(ctx);
-        return 0;
+        return TagResult::Failed;
     }
     settleColour(ctx);
-    k.active = 1;
+    k.active = true;
     updateOutUsed(ctx);
 
     // The text stops after the first record that carries the call to the
@@ -872,7 +872,7 @@ int32_t textInWindow(ReaderContext *ctx, int32_t stringStart, int32_t *close, bo
 int32_t openingQuoteInWindow(const ReaderContext *ctx) {
     const int32_t end = ctx->dataEnd < kInputWindowSize ? ctx->dataEnd : kInputWindowSize;
     for (int32_t p = ctx->readPos < 0 ? 0 : ctx->readPos; p < end; ++p) {
-        char c = ctx->window[p];
+        char c = ctx->inputWindow[p];
         if (c == '"' || c == '>') {
             return c == '"' ? p : kNoPosition;
         }
@@ -880,7 +880,7 @@ int32_t openingQuoteInWindow(const ReaderContext *ctx) {
     return kNoPosition;
 }
 
-int32_t translateTextRun(ReaderContext *ctx) {
+TagResult translateTextRun(ReaderContext *ctx) {
     TextContinuation &k = ctx->reading.textContinuation;
     endContinuation(ctx);
 
@@ -893,9 +893,9 @@ int32_t translateTextRun(ReaderContext *ctx) {
         ctx->readPos = inWindow;
         int32_t close = kNoPosition;
         bool searched = false;
-        int32_t done = textInWindow(ctx, inWindow + 1, &close, &searched, true);
-        if (done != kNotInWindow) {
-            return done;
+        std::optional<TagResult> done = textInWindow(ctx, inWindow + 1, &close, &searched, true);
+        if (done) {
+            return *done;
         }
         ctx->readPos = readPos;
     }
@@ -908,15 +908,15 @@ int32_t translateTextRun(ReaderContext *ctx) {
             int32_t next = skipLine(ctx, ctx->readPos);
             ctx->readPos = next == kNoPosition ? ctx->dataEnd : next;
         }
-        return ctx->reading.parseState == kReadFailed ? 0 : 1;
+        return ctx->reading.parseState == kReadFailed ? TagResult::Failed : TagResult::Handled;
     }
     const int32_t stringStart = quote + 1;
 
     int32_t close = kNoPosition;
     bool searched = false;
-    int32_t done = textInWindow(ctx, stringStart, &close, &searched, false);
-    if (done != kNotInWindow) {
-        return done;
+    std::optional<TagResult> done = textInWindow(ctx, stringStart, &close, &searched, false);
+    if (done) {
+        return *done;
     }
 
     // The attributes stand after the string but their records come first:
@@ -924,12 +924,12 @@ int32_t translateTextRun(ReaderContext *ctx) {
     if (close == kNoPosition && !searched) {
         close = scanToClosingQuote(ctx, stringStart, false);
     }
-    TagReading tag{kNoPosition, 0, false, ctx->outPos};
+    TagReading tag{kNoPosition, false, false, ctx->outPos};
     bool rewind = close == kNoPosition || !attributesInWindow(ctx, close + 1);
     int32_t stringOffset = 0;
     if (!rewind) {
         tag.p = close + 1;
-        tag.ok = 1;
+        tag.ok = true;
         readTextAttributes(ctx, tag); // no refill: the window keeps the string
         int32_t end = tagEndPosition(ctx, tag.p);
         k.attributeBytes = end == kNoPosition ? 0 : end - (close + 1);
@@ -939,7 +939,7 @@ int32_t translateTextRun(ReaderContext *ctx) {
         // back to the string's start in the stream.
         int32_t at = streamTell(ctx);
         if (at == -1) {
-            return 0;
+            return TagResult::Failed;
         }
         stringOffset = streamOffsetOf(ctx, stringStart, at);
         if (close == kNoPosition) {
@@ -949,44 +949,44 @@ int32_t translateTextRun(ReaderContext *ctx) {
         if (close != kNoPosition) {
             at = streamTell(ctx);
             if (at == -1) {
-                return 0;
+                return TagResult::Failed;
             }
             int32_t closeOffset = streamOffsetOf(ctx, close, at);
             tag.p = close + 1;
-            tag.ok = 1;
+            tag.ok = true;
             readTextAttributes(ctx, tag);
             int32_t end = tagEndPosition(ctx, tag.p);
             at = streamTell(ctx);
             if (at == -1) {
-                return 0;
+                return TagResult::Failed;
             }
             int32_t endOffset = end == kNoPosition ? at : streamOffsetOf(ctx, end, at);
             k.attributeBytes = endOffset > closeOffset ? endOffset - (closeOffset + 1) : 0;
         }
     }
-    k.result = tag.ok;
+    k.result = tag.ok ? TagResult::Handled : TagResult::Failed;
     if (ctx->reading.parseState == kReadFailed || settleFont(ctx, tag.fontChanged) == 0) {
-        return 0;
+        return TagResult::Failed;
     }
     settleColour(ctx);
 
     if (rewind) {
         if (streamSeek(ctx, stringOffset) == -1) {
-            return 0;
+            return TagResult::Failed;
         }
-        resetWindow(ctx);
+        resetInputWindow(ctx);
         ctx->reading.parseState = kRunning; // the end of the input met ahead is not here yet
     }
-    k.active = 1;
+    k.active = true;
     k.scanState = kPlain;
     k.segmentLength = 0;
     updateOutUsed(ctx);
     return streamString(ctx);
 }
 
-int32_t continueTextRun(ReaderContext *ctx) {
-    if (ctx->reading.textContinuation.active == 0) {
-        return 1;
+TagResult continueTextRun(ReaderContext *ctx) {
+    if (!ctx->reading.textContinuation.active) {
+        return TagResult::Handled;
     }
     return streamString(ctx);
 }

@@ -29,15 +29,15 @@ inline constexpr int32_t kAttributeRecordBudget = 4096;
 // at most a window) and the records that close the tag.
 inline constexpr int32_t kTextCutAt = kOutputCapacity - (9 + kMaxTextSegment) - 1024;
 
-// Translates the text tag whose keyword ends at readPos.  1 when the tag
-// was read to its end (or continues in the next call: textContinuation is
-// then active), 0 on failure.
-int32_t translateTextRun(ReaderContext *ctx);
+// Translates the text tag whose keyword ends at readPos.  Handled when the
+// tag was read to its end (or continues in the next call: textContinuation
+// is then active).
+TagResult translateTextRun(ReaderContext *ctx);
 
-// Takes up a string that an earlier call left in textContinuation.  1 when
-// it goes on or ended well, 0 on failure; the tag is done when
-// textContinuation.active is 0 afterwards.
-int32_t continueTextRun(ReaderContext *ctx);
+// Takes up a string that an earlier call left in textContinuation.  Handled
+// when it goes on or ended well; the tag is done when textContinuation is
+// no longer active afterwards.
+TagResult continueTextRun(ReaderContext *ctx);
 
 // Emits the switch-off records of the attributes and position in force.
 void closeAttributes(ReaderContext *ctx);

@@ -76,12 +76,17 @@ enum class FieldKind : int32_t {
     Typed = 2,         // "fieldtype" given
 };
 
+// What reading one tag came to.  Failed ends the call with a failure; the
+// end of the flow or of the input shows in parseState instead.  Failed is
+// 0, as a zero-filled context starts.
+enum class TagResult : int32_t { Failed = 0, Handled = 1 };
+
 // ---- The style sheet ---------------------------------------------------------
 struct TabSet {
     int32_t count;                   // stops in use, 0 to 50
     int32_t positions[kMaxTabStops]; // twips, in the order given
     uint8_t kinds[kMaxTabStops];     // 0 left, 1 right, 2 centred, 3 decimal
-    int32_t leaders[kMaxTabStops];   // 1 when the stop has a leader text
+    bool leaders[kMaxTabStops];      // the stop has a leader text
 };
 
 struct StyleRecord {
@@ -98,7 +103,7 @@ struct StyleRecord {
     int32_t spaceAfter;
     TabSet tabs;
     int32_t lineSpacing;   // class 0, 1 or 2
-    int32_t indentToLevel; // 1: "level" adds the outline indent
+    bool indentToLevel;    // "level" adds the outline indent
     int32_t borderHandle;  // -1: no border
     int32_t shadingHandle; // -1: nothing registered, 0: no "shading"
 };
@@ -124,9 +129,9 @@ static_assert(sizeof(ColourEntry) == 32);
 struct SectionRecord {
     int32_t pageWidth;
     int32_t pageHeight;
-    int32_t landscape; // width and height already swapped when 1
-    int32_t evenPages; // has even-page headers or footers
-    int32_t firstPage; // has a first-page header or footer
+    bool landscape; // width and height already swapped
+    bool evenPages; // has even-page headers or footers
+    bool firstPage; // has a first-page header or footer
     int32_t leftMargin;
     int32_t topMargin;
     int32_t rightMargin;
@@ -143,7 +148,7 @@ struct SectionRecord {
     char oddFooterName[kValueCapacity];
     int32_t oddHeaderBlock;
     char oddHeaderName[kValueCapacity];
-    int32_t newPage;
+    bool newPage;
     int32_t columnCount;
     int32_t columnSpacing;
     int32_t columnFlag; // always 0
@@ -158,7 +163,7 @@ struct EmbeddedObject {
     int32_t dataOffset;   // stream offset of the line after the object tag
     int32_t nameAt;       // the name: nameLength bytes from objectNames[nameAt] ...
     int32_t nameLength;   // ... at most 255 of them, no NUL
-    int32_t isOpen;       // open as a sub-stream
+    bool isOpen;          // open as a sub-stream
     int32_t position;     // within the object's data
     int32_t remaining;    // dataLength - position
     int32_t dataLength;   // bytes up to the "<end_data>" tag
@@ -188,10 +193,10 @@ struct FootnoteEntry {
 
 // ---- The body's running state -------------------------------------------------
 struct FlowState {
-    int32_t evalSkip;  // "start_eval_value" / "start_hdrftr" ... "end_eval_value"
-    int32_t fieldSkip; // "start_field" ... "field_value"
-    int32_t inTableRow;
-    int32_t paragraphEndPending;
+    bool evalSkip;  // "start_eval_value" / "start_hdrftr" ... "end_eval_value"
+    bool fieldSkip; // "start_field" ... "field_value"
+    bool inTableRow;
+    bool paragraphEndPending;
 };
 
 // Opt-in Note records: the footnote that the field being read refers to,
@@ -210,10 +215,10 @@ struct TableRowState {
     int32_t rowBottomMargin;
     uint8_t rowFlag; // always 0
     int32_t cellWidths[kMaxRowCells];
-    int32_t cellIsLast[kMaxRowCells];
+    bool cellIsLast[kMaxRowCells];
     int32_t cellShading[kMaxRowCells]; // -1 none
     int32_t cellBorder[kMaxRowCells];  // -1 none
-    int32_t endsTable;                 // the row's final collected cell carries "last" (also beyond the 64 kept)
+    bool endsTable;                    // the row's final collected cell carries "last" (also beyond the 64 kept)
 };
 
 // A text element whose text goes on beyond the fill call.  Its attributes
@@ -225,11 +230,11 @@ struct TableRowState {
 inline constexpr int32_t kMaxTextSegment = kInputWindowSize; // longest TextRun of one string piece
 
 struct TextContinuation {
-    int32_t active;         // 1 while the string is still being delivered
+    bool active;            // while the string is still being delivered
     int32_t scanState;      // where the translator stands inside an escape or caret form
     int32_t caretFirst;     // first character of a caret pair awaiting its second
     int32_t attributeBytes; // markup from the closing quote's next byte to the tag's end
-    int32_t result;         // 0 when the tag could not be read to its end
+    TagResult result;       // Failed when the tag could not be read to its end
     int32_t segmentLength;  // bytes of the open text segment, 0 for none
     uint8_t segment[kMaxTextSegment];
 };
@@ -248,13 +253,13 @@ struct SavedInputWindow {
 // paragraph styles and the lists stay outside: the block shares them.
 struct ReadingState {
     int32_t parseState;
-    int32_t appendixInProgress;
-    int32_t openingRecordsPending;
+    bool appendixInProgress;
+    bool openingRecordsPending;
 
     // character and paragraph state
     RunFont fontInForce;
     RunFont requestedFont;
-    int32_t paragraphStarted;
+    bool paragraphStarted;
     bool styleOverridden;
     uint32_t requestedAttributes;
     uint32_t attributesInForce;
@@ -265,7 +270,7 @@ struct ReadingState {
     TextContinuation textContinuation;
 
     // columns and flow state
-    int32_t columnsOpen;
+    bool columnsOpen;
     int32_t currentColumn;
     FlowState flow;
 
@@ -299,10 +304,10 @@ static_assert(std::is_trivially_copyable_v<ReadingState>);
 // What a header or footer block read as a secondary stream sets aside of
 // the main flow, so that the main flow goes on exactly where it stopped.
 struct SavedFlowState {
-    SavedInputWindow window;
+    SavedInputWindow inputWindow;
     int32_t streamPos; // the input stream's position at open
     ReadingState reading;
-    int32_t hadCurrentStyle; // currentStyle existed at open
+    bool hadCurrentStyle; // currentStyle existed at open
     StyleRecord currentStyle;
     StyleRecord previousStyle;
     // The footnote list as the main flow had it: a block's own references
@@ -318,7 +323,7 @@ struct SavedFlowState {
 // 0 <= readPos <= dataEnd <= kInputWindowSize.
 struct ReaderContext {
     // input window: the first bytes of the context
-    char window[aw::kInputWindowSize];
+    char inputWindow[aw::kInputWindowSize];
 
     // host connection
     void *hostHandle;
@@ -335,8 +340,8 @@ struct ReaderContext {
     int32_t readPos;
     int32_t dataEnd;
     int32_t valuePos;
-    int32_t windowLimit;
-    uint32_t windowMoves; // counts the refills, compactions and block reads of the window
+    int32_t inputWindowLimit;
+    uint32_t inputWindowMoves; // counts the refills, compactions and block reads of the window
 
     // output cursor
     uint8_t *outPos;
@@ -344,7 +349,7 @@ struct ReaderContext {
     int32_t outUsed;
     uint8_t *outStart;
     uint8_t *outLimit;    // one past the last byte this call may write
-    int32_t outOverflow;  // a record did not fit: the call fails
+    bool outOverflow;     // a record did not fit: the call fails
     int32_t optInWritten; // bytes of opt-in records in this call
 
     // text scratch
@@ -388,7 +393,7 @@ struct ReaderContext {
     // The leader flags of the styles' own tab stops (kept in paragraphTabs)
     // as the header pass left them: a header or footer block starts from
     // them, whatever the main flow's paragraphs did with their stops.
-    int32_t styleTabLeaders[aw::kMaxTabStops];
+    bool styleTabLeaders[aw::kMaxTabStops];
 
     // previous paragraph style
     aw::StyleRecord previousStyle;
@@ -413,7 +418,7 @@ struct ReaderContext {
     int32_t hyperlinkStyle;
 
     // saved input window
-    aw::SavedInputWindow savedWindow;
+    aw::SavedInputWindow savedInputWindow;
 
     // secondary stream
     aw::SavedFlowState *savedFlow;
@@ -432,4 +437,4 @@ struct ReaderContext {
     int32_t nextFootnote;
 };
 
-static_assert(offsetof(ReaderContext, window) == 0, "the window comes first");
+static_assert(offsetof(ReaderContext, inputWindow) == 0, "the input window comes first");

@@ -12,7 +12,7 @@ void beginOutput(ReaderContext *ctx, uint8_t *buffer) {
     ctx->outPos = buffer;
     ctx->outStart = buffer;
     ctx->outLimit = buffer + kOutputCapacity;
-    ctx->outOverflow = 0;
+    ctx->outOverflow = false;
     ctx->optInWritten = 0;
 }
 
@@ -25,7 +25,7 @@ int32_t outputRoom(const ReaderContext *ctx) {
 
 bool reserveOutput(ReaderContext *ctx, int32_t n) {
     if (n < 0 || n > outputRoom(ctx)) {
-        ctx->outOverflow = 1;
+        ctx->outOverflow = true;
         return false;
     }
     return true;
@@ -239,7 +239,7 @@ void writePicture(ReaderContext *ctx, std::string_view name, int32_t width, int3
     int32_t n = static_cast<int32_t>(name.size());
     if (n >= kValueCapacity || !reserveOutput(ctx, pictureLength(n))) {
         if (n >= kValueCapacity) {
-            ctx->outOverflow = 1;
+            ctx->outOverflow = true;
         }
         return;
     }

@@ -79,11 +79,11 @@ constexpr bool kColourCaseFolds = false;
 // ended first or the line is longer than the whole window.
 int32_t holdWholeLine(ReaderContext *ctx) {
     for (;;) {
-        int32_t lf = findInWindow(ctx, ctx->readPos, "\n");
+        int32_t lf = findInInputWindow(ctx, ctx->readPos, "\n");
         if (lf != kNoPosition) {
             return lf;
         }
-        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillWindow(ctx) == kNoPosition) {
+        if (ctx->dataEnd - ctx->readPos >= kInputWindowSize || refillInputWindow(ctx) == RefillResult::Failed) {
             return ctx->dataEnd;
         }
     }
@@ -95,7 +95,7 @@ int32_t holdWholeLine(ReaderContext *ctx) {
 // following tag lines.
 bool nameClosesBefore(const ReaderContext *ctx, int32_t from, int32_t lineEnd) {
     for (int32_t i = from; i < lineEnd;) {
-        char c = ctx->window[i];
+        char c = ctx->inputWindow[i];
         if (c == '"' || c == '>') {
             return true;
         }
@@ -106,8 +106,8 @@ bool nameClosesBefore(const ReaderContext *ctx, int32_t from, int32_t lineEnd) {
         // The value reader's escapes: a quote after a backslash belongs to
         // the name, a carriage return takes the character after it along,
         // and a line end continues the name on the next line.
-        char d = i + 1 < lineEnd ? ctx->window[i + 1] : '\n';
-        if (d == '\n' || (d == '\r' && (i + 2 >= lineEnd || ctx->window[i + 2] == '\n'))) {
+        char d = i + 1 < lineEnd ? ctx->inputWindow[i + 1] : '\n';
+        if (d == '\n' || (d == '\r' && (i + 2 >= lineEnd || ctx->inputWindow[i + 2] == '\n'))) {
             return false;
         }
         i += d == '"' ? 2 : (d == '\r' ? 3 : 1);
@@ -120,12 +120,12 @@ bool nameClosesBefore(const ReaderContext *ctx, int32_t from, int32_t lineEnd) {
 void readFourNumbers(const ReaderContext *ctx, int32_t p, int32_t numbers[4]) {
     const int32_t end = ctx->dataEnd;
     for (int32_t k = 0; k < 4; ++k) {
-        if (p >= end || ctx->window[p] != ':') {
+        if (p >= end || ctx->inputWindow[p] != ':') {
             return;
         }
         ++p;
         ParsedInteger number =
-            parseInteger(std::string_view(ctx->window + p, static_cast<size_t>(end - p)), {.leadingBlanks = true});
+            parseInteger(std::string_view(ctx->inputWindow + p, static_cast<size_t>(end - p)), {.leadingBlanks = true});
         if (!number.hasDigits()) {
             return;
         }
@@ -148,16 +148,16 @@ void moveToNextLine(ReaderContext *ctx) {
 
 } // namespace
 
-int32_t reserveColourEntry(ReaderContext *ctx) {
-    return makeRoom(ctx, ctx->colours, ctx->colourCapacity, ctx->colourCount) ? 1 : 0;
+bool reserveColourEntry(ReaderContext *ctx) {
+    return makeRoom(ctx, ctx->colours, ctx->colourCapacity, ctx->colourCount);
 }
 
 // <color "name":cyan:magenta:yellow:black ...>, one definition a line.  The
 // line is never refused: whatever it holds, reading goes on with the next
 // line.  A definition whose entry cannot be allocated, or that has no name,
 // is left out.
-int32_t readColourDefinition(ReaderContext *ctx) {
-    const bool reserved = reserveColourEntry(ctx) == 1;
+TagResult readColourDefinition(ReaderContext *ctx) {
+    const bool reserved = reserveColourEntry(ctx);
     ColourEntry *entry = reserved ? &ctx->colours[ctx->colourCount] : nullptr;
     if (entry != nullptr) {
         std::memset(entry, 0, sizeof *entry);
@@ -166,14 +166,14 @@ int32_t readColourDefinition(ReaderContext *ctx) {
     int32_t lineEnd = holdWholeLine(ctx);
     int32_t quote = kNoPosition;
     for (int32_t i = ctx->readPos; i < lineEnd; ++i) {
-        if (ctx->window[i] == '"') {
+        if (ctx->inputWindow[i] == '"') {
             quote = i;
             break;
         }
     }
     if (entry == nullptr || quote == kNoPosition || !nameClosesBefore(ctx, quote + 1, lineEnd)) {
         moveToNextLine(ctx);
-        return 1;
+        return TagResult::Handled;
     }
 
     ctx->readPos = ctx->valuePos = quote + 1;
@@ -193,7 +193,7 @@ int32_t readColourDefinition(ReaderContext *ctx) {
     noteNewEntry(
         ctx, ctx->colourIndex, ctx->colourCount, [ctx](int32_t i) { return asStored(ctx->colours[i].name); },
         kColourCaseFolds);
-    return 1;
+    return TagResult::Handled;
 }
 
 const ColourEntry *findColour(const ReaderContext *ctx, const char *name) {

@@ -16,11 +16,11 @@ inline uint32_t packColour(const ColourEntry &c) {
            ((static_cast<uint32_t>(c.blue) & 0xFFu) << 16);
 }
 
-// Header-pass handler of "color"; always 1.
-int32_t readColourDefinition(ReaderContext *ctx);
+// Header-pass handler of "color"; always Handled.
+TagResult readColourDefinition(ReaderContext *ctx);
 
-// 1 when colours has a free entry at colourCount, 0 when the host refused.
-int32_t reserveColourEntry(ReaderContext *ctx);
+// Whether colours has a free entry at colourCount (false: the host refused).
+bool reserveColourEntry(ReaderContext *ctx);
 
 // The first entry of that name (exact), or null; an empty name is never
 // found.  The document's own list when it has one, else the built-in list.

@@ -54,12 +54,12 @@ bool collectSections(ReaderContext *ctx, int32_t *resume, bool *readOk) {
         if (m.pos == kNoPosition || m.which == 1) {
             return true; // the end of the input, or of the flow
         }
-        if (reserveSection(ctx) == 0) {
+        if (!reserveSection(ctx)) {
             return false;
         }
         // The section's keyword starts the window; its tag must end there.
         shiftAndTopUp(ctx, m.pos + 1);
-        if (findInWindow(ctx, 0, ">") == kNoPosition) {
+        if (findInInputWindow(ctx, 0, ">") == kNoPosition) {
             return true;
         }
         std::memset(&ctx->sections[ctx->sectionCount], 0, sizeof(SectionRecord));
@@ -148,9 +148,9 @@ bool collectBlocks(ReaderContext *ctx, int32_t resume, bool readOk) {
 
 } // namespace
 
-int32_t readFlowStart(ReaderContext *ctx) {
+TagResult readFlowStart(ReaderContext *ctx) {
     if (!beginLookAhead(ctx)) {
-        return 0;
+        return TagResult::Failed;
     }
     // readOk: the input has not ended inside a tag whose text we needed;
     // once it has, nothing further is taken from the document.
@@ -166,9 +166,9 @@ int32_t readFlowStart(ReaderContext *ctx) {
     // Back to where the header pass stood, on to the line after "start_flow".
     ctx->reading.parseState = kRunning;
     if (!endLookAhead(ctx) || !fine) {
-        return 0;
+        return TagResult::Failed;
     }
-    return skipToTagLine(ctx);
+    return skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed;
 }
 
 int32_t registerObject(ReaderContext *ctx, const char *tagText, int32_t index) {

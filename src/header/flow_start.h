@@ -11,11 +11,10 @@
 namespace aw {
 
 // Header-pass handler of "start_flow", called with readPos just past the
-// keyword.  Returns the result of the line skip to the next tag line after
-// the look-ahead; 0 when the stream could not tell or change its position,
-// when the host refused memory for one of the lists, or when no tag line
-// follows.
-int32_t readFlowStart(ReaderContext *ctx);
+// keyword.  Skips to the next tag line after the look-ahead; Failed when
+// the stream could not tell or change its position, when the host refused
+// memory for one of the lists, or when no tag line follows.
+TagResult readFlowStart(ReaderContext *ctx);
 
 // What registerObject did with an "<object" block.
 inline constexpr int32_t kObjectListed = 1;

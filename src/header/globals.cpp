@@ -8,7 +8,7 @@ namespace aw {
 // <Globals name:value name:value ...>.  Of the settings only the indent per
 // outline level matters to the reader; the other names are known and
 // ignored, unknown ones ignored too.
-int32_t readGlobals(ReaderContext *ctx) {
+TagResult readGlobals(ReaderContext *ctx) {
     // readPos is just past the keyword: on the blank before the first
     // attribute, or on the ">" of a tag without attributes.
     AttributeReader reader(ctx, afterValue(ctx), kGlobalsKeywords);
@@ -18,11 +18,11 @@ int32_t readGlobals(ReaderContext *ctx) {
         }
     }
     switch (reader.end()) {
-    case AttributeEnd::InputEndedInValue: return 0;
+    case AttributeEnd::InputEndedInValue: return TagResult::Failed;
     case AttributeEnd::TagEnd: ctx->readPos = reader.position(); break;
     default: break;
     }
-    return skipToTagLine(ctx) == 1 ? 1 : 0;
+    return skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed;
 }
 
 } // namespace aw

@@ -7,7 +7,7 @@
 
 namespace aw {
 
-// Header-pass handler of "Globals": 1 to go on, 0 on failure.
-int32_t readGlobals(ReaderContext *ctx);
+// Header-pass handler of "Globals".
+TagResult readGlobals(ReaderContext *ctx);
 
 } // namespace aw

@@ -65,7 +65,7 @@ struct StartLineWords {
     int32_t p;
     bool done = false;
 
-    bool atLineEnd(int32_t at) const { return at >= ctx->dataEnd || ctx->window[at] == '\n'; }
+    bool atLineEnd(int32_t at) const { return at >= ctx->dataEnd || ctx->inputWindow[at] == '\n'; }
 
     // Copies the next word into buffer (256 bytes) when it is neither empty
     // nor too long.  False when the line has no further word.
@@ -77,13 +77,13 @@ struct StartLineWords {
         int32_t length = 0;
         bool quoted = false;
         while (!atLineEnd(p)) {
-            char c = ctx->window[p];
+            char c = ctx->inputWindow[p];
             if ((c == ' ' && !quoted) || c == '>') {
                 break;
             }
             if (c == '\\' && !atLineEnd(p + 1)) {
                 p += 1;
-                c = ctx->window[p];
+                c = ctx->inputWindow[p];
             } else if (c == '"') {
                 quoted = !quoted;
             }
@@ -98,7 +98,7 @@ struct StartLineWords {
             buffer[length] = 0;
         }
         // On past the blank to the next word; a ">" or the line's end ends them.
-        if (atLineEnd(p) || ctx->window[p] == '>') {
+        if (atLineEnd(p) || ctx->inputWindow[p] == '>') {
             done = true;
         } else {
             p += 1;
@@ -109,9 +109,9 @@ struct StartLineWords {
 
 } // namespace
 
-int32_t skipHandler(ReaderContext *ctx) { return skipToTagLine(ctx); }
+TagResult skipHandler(ReaderContext *ctx) { return skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed; }
 
-int32_t startLineHandler(ReaderContext *ctx) {
+TagResult startLineHandler(ReaderContext *ctx) {
     // The keyword, then words separated by single blanks; the third word
     // carries the version.  A word that is empty or too long for the buffer
     // leaves it as the word before left it.
@@ -141,7 +141,7 @@ int32_t readHeader(ReaderContext *ctx) {
                 stopTag = kTagStartFlow;
             }
             ctx->readPos = keywordEnd;
-            if (kHeaderHandlers.at[tag](ctx) == 0) {
+            if (kHeaderHandlers.at[tag](ctx) == TagResult::Failed) {
                 return AW_FAILED;
             }
         }
@@ -166,7 +166,7 @@ int32_t readHeader(ReaderContext *ctx) {
     if (takeNextSection(ctx) == 0) {
         result = AW_FAILED; // a document without a section
     }
-    ctx->reading.openingRecordsPending = 1;
+    ctx->reading.openingRecordsPending = true;
     return result;
 }
 

@@ -16,7 +16,7 @@ namespace aw {
 int32_t readHeader(ReaderContext *ctx);
 
 // Header-pass handlers.
-int32_t skipHandler(ReaderContext *ctx);
-int32_t startLineHandler(ReaderContext *ctx);
+TagResult skipHandler(ReaderContext *ctx);
+TagResult startLineHandler(ReaderContext *ctx);
 
 } // namespace aw

@@ -19,7 +19,7 @@ namespace {
 bool reach(ReaderContext *ctx, int32_t &p) {
     while (p >= ctx->dataEnd) {
         ctx->readPos = ctx->dataEnd;
-        if (refillMoving(ctx, p) == kNoPosition) {
+        if (refillMoving(ctx, p) == RefillResult::Failed) {
             return false;
         }
     }
@@ -81,9 +81,9 @@ bool readReferenceName(ReaderContext *ctx, Reference ref, int32_t &cur) {
     // Past the closing quote and the blank that separates attributes; a name
     // cut short by the tag's ">" leaves us on it.
     cur = ctx->readPos;
-    if (ctx->window[cur] == '"') {
+    if (ctx->inputWindow[cur] == '"') {
         cur += 1;
-        if (reach(ctx, cur) && ctx->window[cur] != '>') {
+        if (reach(ctx, cur) && ctx->inputWindow[cur] != '>') {
             cur += 1;
         }
     }
@@ -108,11 +108,11 @@ bool applySectionAttribute(SectionRecord &s, const SectionRecord *previous, cons
         s.columnFlag = 0;
         break;
     case kSectionLandscape:
-        s.landscape = 1;
-        s.newPage = 1;
+        s.landscape = true;
+        s.newPage = true;
         break;
     case kSectionNextColumn:
-    case kSectionNextPage: s.newPage = 1; break;
+    case kSectionNextPage: s.newPage = true; break;
     case kSectionPageNumFmt:
         if (parts.number >= 0 && parts.number < static_cast<int32_t>(sizeof kPageNumberFormats)) {
             s.pageNumberFormat = kPageNumberFormats[parts.number];
@@ -125,9 +125,9 @@ bool applySectionAttribute(SectionRecord &s, const SectionRecord *previous, cons
     case kSectionOddFooter:
     case kSectionOddHeader: {
         if (code == kSectionEvenFooter || code == kSectionEvenHeader) {
-            s.evenPages = 1;
+            s.evenPages = true;
         } else if (code == kSectionFirstFooter || code == kSectionFirstHeader) {
-            s.firstPage = 1;
+            s.firstPage = true;
         }
         std::string_view word = parts.word;
         if (word == "Normal") {
@@ -153,17 +153,17 @@ int32_t firstSectionAttribute(ReaderContext *ctx) {
         if (!reach(ctx, cur)) {
             return kNoPosition;
         }
-        if (ctx->window[cur] == ' ' || ctx->window[cur] == '>') {
+        if (ctx->inputWindow[cur] == ' ' || ctx->inputWindow[cur] == '>') {
             break;
         }
         cur += 1;
     }
-    if (ctx->window[cur] == ' ') {
+    if (ctx->inputWindow[cur] == ' ') {
         cur += 1;
         if (!reach(ctx, cur)) {
             return kNoPosition;
         }
-        if (ctx->window[cur] != '>') {
+        if (ctx->inputWindow[cur] != '>') {
             cur += 1;
         }
     }
@@ -172,8 +172,8 @@ int32_t firstSectionAttribute(ReaderContext *ctx) {
 
 } // namespace
 
-int32_t reserveSection(ReaderContext *ctx) {
-    return makeRoom(ctx, ctx->sections, ctx->sectionCapacity, ctx->sectionCount) ? 1 : 0;
+bool reserveSection(ReaderContext *ctx) {
+    return makeRoom(ctx, ctx->sections, ctx->sectionCapacity, ctx->sectionCount);
 }
 
 int32_t readSectionAttributes(ReaderContext *ctx) {
@@ -199,7 +199,7 @@ int32_t readSectionAttributes(ReaderContext *ctx) {
             if (applySectionAttribute(s, previous, *a) && !a->cutByInput) {
                 int32_t at = afterValue(ctx);
                 ended = !reach(ctx, at) ||
-                        (ctx->window[at] == '"' && !readReferenceName(ctx, referenceFor(s, a->code), at));
+                        (ctx->inputWindow[at] == '"' && !readReferenceName(ctx, referenceFor(s, a->code), at));
                 reader.resumeAt(at);
             }
         }
@@ -207,14 +207,14 @@ int32_t readSectionAttributes(ReaderContext *ctx) {
         cur = reader.position();
     }
 
-    if (s.landscape == 1) {
+    if (s.landscape) {
         int32_t width = s.pageWidth;
         s.pageWidth = s.pageHeight;
         s.pageHeight = width;
     }
     // The section after a landscape section begins on a new page.
-    if (s.newPage == 0 && previous != nullptr && previous->landscape == 1) {
-        s.newPage = 1;
+    if (!s.newPage && previous != nullptr && previous->landscape) {
+        s.newPage = true;
     }
     if (!ended) {
         ctx->readPos = cur;

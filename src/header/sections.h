@@ -10,8 +10,8 @@
 namespace aw {
 
 // Room for one more record in sections (10 at first, 10 more whenever the
-// list is full); 0 when the host refused, the list keeping what it held.
-int32_t reserveSection(ReaderContext *ctx);
+// list is full); false when the host refused, the list keeping what it held.
+bool reserveSection(ReaderContext *ctx);
 
 // Reads the attributes of the section tag whose keyword stands at readPos
 // into sections[sectionCount], which the caller has made room for and

@@ -90,13 +90,13 @@ bool findNameQuote(ReaderContext *ctx) {
     for (;;) {
         if (p >= ctx->dataEnd) {
             ctx->readPos = ctx->dataEnd;
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillInputWindow(ctx) == RefillResult::Failed) {
                 return false;
             }
             p = 0;
             continue;
         }
-        char c = ctx->window[p];
+        char c = ctx->inputWindow[p];
         if (c == '"' || c == '\n') {
             ctx->readPos = p;
             return c == '"';
@@ -194,10 +194,10 @@ void applyStyleAttribute(ReaderContext *ctx, Definition &def, const Attribute &a
         s->firstIndent = sub32(s->firstIndent, s->leftIndent);
         break;
     case kStyleRightIndent: s->rightIndent = twips(n); break;
-    case kStyleIndentToLevel: s->indentToLevel = 1; break;
-    case kStyleNoIndentToLevel: s->indentToLevel = 0; break;
+    case kStyleIndentToLevel: s->indentToLevel = true; break;
+    case kStyleNoIndentToLevel: s->indentToLevel = false; break;
     case kStyleLevel:
-        if (n > 0 && s->indentToLevel == 1) {
+        if (n > 0 && s->indentToLevel) {
             s->leftIndent = add32(s->leftIndent, mul32(mul32(ctx->levelIndent, n), 1440) / 1000);
         }
         break;
@@ -243,22 +243,20 @@ void readStyleAttributes(ReaderContext *ctx, Definition &def) {
 
 } // namespace
 
-int32_t reserveStyleRecord(ReaderContext *ctx) {
-    return makeRoom(ctx, ctx->styles, ctx->styleCapacity, ctx->styleCount) ? 1 : 0;
-}
+bool reserveStyleRecord(ReaderContext *ctx) { return makeRoom(ctx, ctx->styles, ctx->styleCapacity, ctx->styleCount); }
 
-int32_t startStyles(ReaderContext *ctx) {
-    if (reserveStyleRecord(ctx) == 0) {
-        return 0;
+TagResult startStyles(ReaderContext *ctx) {
+    if (!reserveStyleRecord(ctx)) {
+        return TagResult::Failed;
     }
-    return skipToTagLine(ctx) == 1 ? 1 : 0;
+    return skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed;
 }
 
 // <style "name" attribute attribute ...>.  The record is read in place at
 // styles[styleCount] and counted only once the host has taken its font.
-int32_t readStyleDefinition(ReaderContext *ctx) {
-    if (reserveStyleRecord(ctx) == 0) {
-        return 0;
+TagResult readStyleDefinition(ReaderContext *ctx) {
+    if (!reserveStyleRecord(ctx)) {
+        return TagResult::Failed;
     }
     Definition def{};
     def.style = &ctx->styles[ctx->styleCount];
@@ -267,13 +265,13 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     if (!findNameQuote(ctx)) {
         // No name on the line: nothing is defined, and reading goes on with
         // the next tag line.
-        return ctx->reading.parseState == kRunning && skipToTagLine(ctx) == 1 ? 1 : 0;
+        return ctx->reading.parseState == kRunning && skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed;
     }
     ctx->readPos = ctx->valuePos = ctx->readPos + 1;
     char name[kValueCapacity] = {};
     def.ok = readValue(ctx, name, '"', false) == ReadResult::Ok ? 1 : 0;
     copyField(def.style->name, name);
-    def.style->indentToLevel = 1;
+    def.style->indentToLevel = true;
 
     readStyleAttributes(ctx, def);
 
@@ -282,7 +280,7 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     copyField(font.name, def.style->face);
     const int32_t answer = hostRequest(ctx, AW_REQUEST_FONT, &font);
     if (answer == 0) {
-        return 0; // refused: the record stays uncounted and the next definition reuses it
+        return TagResult::Failed; // refused: the record stays uncounted and the next definition reuses it
     }
     // Borders come from the definition itself, never from the parent.
     def.style->borderHandle = def.borderFlag == 1 ? hostRequest(ctx, AW_REQUEST_BORDER, &def.border) : -1;
@@ -290,7 +288,7 @@ int32_t readStyleDefinition(ReaderContext *ctx) {
     ctx->styleCount += 1;
     noteNewEntry(ctx, ctx->styleIndex, ctx->styleCount, storedStyleName(ctx), kStyleCaseFolds);
 
-    return def.ok == 1 && skipToTagLine(ctx) == 1 ? 1 : 0;
+    return def.ok == 1 && skipToTagLine(ctx) ? TagResult::Handled : TagResult::Failed;
 }
 
 int32_t copyNamedStyle(ReaderContext *ctx, const char *name, StyleTarget target) {
@@ -409,7 +407,7 @@ void classifyLineSpacing(ReaderContext *ctx, int32_t n, StyleTarget target) {
 
 void markTabLeader(ReaderContext *ctx, const char *leaderText, int32_t index) {
     if (leaderText != nullptr && leaderText[0] != 0 && index >= 0 && index < kMaxTabStops) {
-        ctx->reading.paragraphTabs.leaders[index] = 1;
+        ctx->reading.paragraphTabs.leaders[index] = true;
     }
 }
 
@@ -460,7 +458,7 @@ int32_t completeQuotedName(ReaderContext *ctx, const char *item, char *scratch, 
         }
         // Past the closing quote; a ">" that ended the name stays for the
         // caller, which stops there.
-        if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '"') {
+        if (ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '"') {
             ctx->readPos += 1;
         }
     }

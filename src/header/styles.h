@@ -13,11 +13,11 @@ namespace aw {
 inline int32_t twips(int32_t n) { return static_cast<int32_t>(static_cast<uint32_t>(n) * 1440u) / 1000; }
 
 // Header-pass handlers.
-int32_t startStyles(ReaderContext *ctx);
-int32_t readStyleDefinition(ReaderContext *ctx);
+TagResult startStyles(ReaderContext *ctx);
+TagResult readStyleDefinition(ReaderContext *ctx);
 
-// 1 when styles has a free record at styleCount, 0 when the host refused.
-int32_t reserveStyleRecord(ReaderContext *ctx);
+// Whether styles has a free record at styleCount (false: the host refused).
+bool reserveStyleRecord(ReaderContext *ctx);
 
 // The style record a shared routine works on.
 enum class StyleTarget : int32_t {

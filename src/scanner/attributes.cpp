@@ -63,7 +63,7 @@ void copyField(std::span<char> field, std::string_view text) {
 
 int32_t afterValue(const ReaderContext *ctx) {
     int32_t at = ctx->readPos;
-    if (at >= 0 && at < ctx->dataEnd && ctx->window[at] == '>') {
+    if (at >= 0 && at < ctx->dataEnd && ctx->inputWindow[at] == '>') {
         return at;
     }
     return at + 1;
@@ -88,7 +88,7 @@ int32_t tagEndInValue(ReaderContext *ctx) {
             if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
                 return -1;
             }
-            if (refillMoving(ctx, s) == kNoPosition) {
+            if (refillMoving(ctx, s) == RefillResult::Failed) {
                 return 0;
             }
         }
@@ -101,7 +101,7 @@ int32_t tagEndInValue(ReaderContext *ctx) {
         if (have(0) != 1) {
             return kNoPosition;
         }
-        char c = ctx->window[s];
+        char c = ctx->inputWindow[s];
         if (c == ' ' && !quoted) {
             return kNoPosition;
         }
@@ -109,14 +109,14 @@ int32_t tagEndInValue(ReaderContext *ctx) {
             if (have(1) != 1) {
                 return kNoPosition;
             }
-            char d = ctx->window[s + 1];
+            char d = ctx->inputWindow[s + 1];
             if (d == '\n') {
                 s += 3;
             } else if (d == '\r') {
                 if (have(2) != 1) {
                     return kNoPosition;
                 }
-                s += ctx->window[s + 2] == '\n' ? 4 : 3;
+                s += ctx->inputWindow[s + 2] == '\n' ? 4 : 3;
             } else if (d == '"') {
                 collected = true;
                 s += 2;
@@ -136,10 +136,10 @@ int32_t tagEndInValue(ReaderContext *ctx) {
                 // line end.
                 int32_t k = 1;
                 int32_t next = have(k);
-                while (next == 1 && (ctx->window[s + k] == ' ' || ctx->window[s + k] == '\t')) {
+                while (next == 1 && (ctx->inputWindow[s + k] == ' ' || ctx->inputWindow[s + k] == '\t')) {
                     next = have(++k);
                 }
-                if (next == 0 || (next == 1 && (ctx->window[s + k] == '\n' || ctx->window[s + k] == '\r'))) {
+                if (next == 0 || (next == 1 && (ctx->inputWindow[s + k] == '\n' || ctx->inputWindow[s + k] == '\r'))) {
                     return s;
                 }
             }
@@ -160,9 +160,9 @@ ReadResult readValueKeepingGreater(ReaderContext *ctx, char *text) {
     }
     // Everything up to tagEnd is in the window, so the reader does not
     // refill and tagEnd stays where it is.
-    ctx->window[tagEnd] = ' ';
+    ctx->inputWindow[tagEnd] = ' ';
     ReadResult result = readValue(ctx, text, ' ', true);
-    ctx->window[tagEnd] = '>';
+    ctx->inputWindow[tagEnd] = '>';
     return result;
 }
 
@@ -191,7 +191,7 @@ const Attribute *AttributeReader::next() {
         end_ = AttributeEnd::InputEnded;
         return nullptr;
     }
-    char c = ctx_->window[pos_];
+    char c = ctx_->inputWindow[pos_];
     if (c == '>' || (options_.lineEndsTag && c == '\n')) {
         end_ = AttributeEnd::TagEnd;
         return nullptr;

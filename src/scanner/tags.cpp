@@ -117,8 +117,8 @@ int32_t matchKeyword(std::string_view keyword) {
     return kTagNone;
 }
 
-int32_t compactWindow(ReaderContext *ctx) {
-    ctx->windowMoves += 1;
+int32_t compactInputWindow(ReaderContext *ctx) {
+    ctx->inputWindowMoves += 1;
     if (ctx->readPos <= 0) {
         return 0;
     }
@@ -128,7 +128,7 @@ int32_t compactWindow(ReaderContext *ctx) {
     }
     int32_t value = ctx->valuePos - ctx->readPos;
     if (kept > 0) {
-        std::memmove(ctx->window, ctx->window + ctx->readPos, static_cast<size_t>(kept));
+        std::memmove(ctx->inputWindow, ctx->inputWindow + ctx->readPos, static_cast<size_t>(kept));
     }
     ctx->readPos = 0;
     ctx->dataEnd = kept;
@@ -146,20 +146,20 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
             if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
                 ctx->readPos = p;
             }
-            if (refillMoving(ctx, p) == kNoPosition) {
+            if (refillMoving(ctx, p) == RefillResult::Failed) {
                 *outPos = ctx->dataEnd;
                 return kTagNone;
             }
             p = p < 0 ? 0 : p;
             continue;
         }
-        if (ctx->window[p] != ' ') {
+        if (ctx->inputWindow[p] != ' ') {
             break;
         }
         ++p;
     }
 
-    char first = ctx->window[p];
+    char first = ctx->inputWindow[p];
     if (first != '<' && first != '*') {
         *outPos = p;
         return kTagNone;
@@ -171,8 +171,8 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
 
     // Nearly every line of a body is a "T" or "P" tag: a keyword of that one
     // letter, its end in the window, is decided without the keyword scan.
-    if (first == '<' && p + 2 < ctx->dataEnd && endsTagKeyword(ctx->window[p + 2])) {
-        const char letter = ctx->window[p + 1];
+    if (first == '<' && p + 2 < ctx->dataEnd && endsTagKeyword(ctx->inputWindow[p + 2])) {
+        const char letter = ctx->inputWindow[p + 1];
         if (letter == 'T' || letter == 'P') {
             *outPos = p + 2;
             return letter == 'T' ? kTagT : kTagP;
@@ -187,7 +187,7 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
                 if (ctx->readPos < tagStart) {
                     // The blanks before the tag are not needed: make room there.
                     ctx->readPos = tagStart;
-                    compactWindow(ctx);
+                    compactInputWindow(ctx);
                     q -= tagStart;
                     continue;
                 }
@@ -195,19 +195,19 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos) {
                 *outPos = q;
                 return kTagNone;
             }
-            if (refillMoving(ctx, q) == kNoPosition) {
+            if (refillMoving(ctx, q) == RefillResult::Failed) {
                 *outPos = ctx->dataEnd;
                 return kTagComment; // the input ended inside the keyword
             }
             continue;
         }
-        if (endsTagKeyword(ctx->window[q])) {
+        if (endsTagKeyword(ctx->inputWindow[q])) {
             break;
         }
         ++q;
     }
     *outPos = q;
-    return matchKeyword(std::string_view(ctx->window + ctx->valuePos, static_cast<size_t>(q - ctx->valuePos)));
+    return matchKeyword(std::string_view(ctx->inputWindow + ctx->valuePos, static_cast<size_t>(q - ctx->valuePos)));
 }
 
 } // namespace aw

@@ -63,8 +63,10 @@ enum Tag : int32_t {
 // The keywords in tag order.
 extern const std::string_view kTagKeywords[kTagCount];
 
-// What a pass over the markup does with each tag, by tag index.
-using TagHandler = int32_t (*)(ReaderContext *);
+// What a pass over the markup does with each tag, by tag index.  A handler
+// that fails ends the pass and fails the call; one that ends the flow or
+// meets the end of the input says so in parseState, not here.
+using TagHandler = TagResult (*)(ReaderContext *);
 struct TagHandlers {
     TagHandler at[kTagCount];
 };
@@ -88,7 +90,7 @@ int32_t matchTag(ReaderContext *ctx, int32_t *outPos);
 
 // Moves the data from readPos on to the window start (valuePos and dataEnd
 // with it).  Returns the window start.
-int32_t compactWindow(ReaderContext *ctx);
+int32_t compactInputWindow(ReaderContext *ctx);
 
 // The first row whose keyword equals `keyword` exactly, or -1.
 int32_t matchKeyword(std::string_view keyword);

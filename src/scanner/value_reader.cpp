@@ -29,9 +29,9 @@ struct ValueScan {
 // happens also when nothing more could be read.
 bool refillKeeping(ReaderContext *ctx, ValueScan &v) {
     int32_t before = ctx->readPos;
-    int32_t got = refillWindow(ctx);
+    RefillResult result = refillInputWindow(ctx);
     v.shift(before - ctx->readPos);
-    return got != kNoPosition;
+    return result == RefillResult::Ok;
 }
 
 // Makes sure the markup character at scan + ahead is in the window,
@@ -69,7 +69,7 @@ inline bool haveAhead(ReaderContext *ctx, ValueScan &v, int32_t ahead) {
 // times.
 bool holdsEnd(const ReaderContext *ctx, int32_t from, char terminator) {
     from = from < 0 ? 0 : from;
-    return findFirstOfThree(ctx->window, from, ctx->dataEnd, terminator, '>', 0) < ctx->dataEnd;
+    return findFirstOfThree(ctx->inputWindow, from, ctx->dataEnd, terminator, '>', 0) < ctx->dataEnd;
 }
 
 } // namespace
@@ -89,7 +89,7 @@ ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, boo
     // the value moves towards the window start.  (A window already full from
     // readPos has no room; the scan below makes room as it goes.)
     if (!holdsEnd(ctx, ctx->valuePos, terminator) && ctx->dataEnd - ctx->readPos < kInputWindowSize) {
-        if (refillWindow(ctx) == kNoPosition) {
+        if (refillInputWindow(ctx) == RefillResult::Failed) {
             return ReadResult::EndOfInput;
         }
         v = ValueScan{ctx->valuePos, ctx->valuePos, ctx->valuePos, false, false};
@@ -106,7 +106,7 @@ ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, boo
         // the terminator and those that end a value, escape or quote (">",
         // backslash, double quote) is collected as it stands.
         {
-            char *w = ctx->window;
+            char *w = ctx->inputWindow;
             const int32_t end = ctx->dataEnd;
             int32_t scan = findFirstOfFour(w, v.scan, end, terminator, '>', '\\', '"');
             if (scan != v.scan) {
@@ -122,7 +122,7 @@ ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, boo
                 continue;
             }
         }
-        char c = ctx->window[v.scan];
+        char c = ctx->inputWindow[v.scan];
         if (c == terminator && !quoted) {
             break;
         }
@@ -135,7 +135,7 @@ ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, boo
                 result = ReadResult::EndOfInput;
                 break;
             }
-            char d = ctx->window[v.scan + 1];
+            char d = ctx->inputWindow[v.scan + 1];
             if (d == '\n') {
                 v.scan += 3; // a continuation line drops its first character
                 continue;
@@ -145,11 +145,11 @@ ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, boo
                     result = ReadResult::EndOfInput;
                     break;
                 }
-                v.scan += ctx->window[v.scan + 2] == '\n' ? 4 : 3;
+                v.scan += ctx->inputWindow[v.scan + 2] == '\n' ? 4 : 3;
                 continue;
             }
             if (d == '"') {
-                ctx->window[v.out++] = '"';
+                ctx->inputWindow[v.out++] = '"';
                 v.collected = true;
                 v.scan += 2;
                 continue;
@@ -163,7 +163,7 @@ ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, boo
             endedAtGreater = true;
             break;
         }
-        ctx->window[v.out++] = c;
+        ctx->inputWindow[v.out++] = c;
         v.collected = true;
         v.scan += 1;
     }
@@ -173,7 +173,7 @@ ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, boo
         // quote, and the positions stand on that quote.  A bare word there
         // keeps its last letter: `<T "x" bold>` is bold.
         if (endedAtGreater && v.collected && v.scan > 0) {
-            char before = ctx->window[v.scan - 1];
+            char before = ctx->inputWindow[v.scan - 1];
             if (before == '"') {
                 if (v.out > v.start) {
                     v.out -= 1;
@@ -187,7 +187,7 @@ ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, boo
 
     int32_t length = v.out - v.start;
     if (length > 0 && !v.tooLong && destination != nullptr && length < kValueCapacity) {
-        std::memcpy(destination, ctx->window + v.start, static_cast<size_t>(length));
+        std::memcpy(destination, ctx->inputWindow + v.start, static_cast<size_t>(length));
         destination[length] = 0;
     }
     return result;

@@ -26,7 +26,7 @@ int32_t compact(ReaderContext *ctx) {
         value = 0;
     }
     if (kept > 0) {
-        std::memmove(ctx->window, ctx->window + ctx->readPos, static_cast<size_t>(kept));
+        std::memmove(ctx->inputWindow, ctx->inputWindow + ctx->readPos, static_cast<size_t>(kept));
     }
     ctx->readPos = 0;
     ctx->dataEnd = kept;
@@ -34,7 +34,7 @@ int32_t compact(ReaderContext *ctx) {
     return shift;
 }
 
-int32_t readOneByte(ReaderContext *ctx) { return streamRead(ctx, ctx->window + ctx->dataEnd, 1); }
+int32_t readOneByte(ReaderContext *ctx) { return streamRead(ctx, ctx->inputWindow + ctx->dataEnd, 1); }
 
 // Reads into the window at `at` until the window is full or the stream has
 // nothing more to give: a stream may hand out fewer bytes per read than were
@@ -45,7 +45,7 @@ int32_t readOneByte(ReaderContext *ctx) { return streamRead(ctx, ctx->window + c
 int32_t readWholeChunk(ReaderContext *ctx, int32_t at) {
     int32_t total = 0;
     while (at + total < kInputWindowSize) {
-        int32_t got = streamRead(ctx, ctx->window + at + total, kInputWindowSize - at - total);
+        int32_t got = streamRead(ctx, ctx->inputWindow + at + total, kInputWindowSize - at - total);
         if (got <= 0) {
             if (total > 0) {
                 break;
@@ -64,7 +64,7 @@ int32_t readWholeChunk(ReaderContext *ctx, int32_t at) {
 void completeLineByBytes(ReaderContext *ctx) {
     InputStream *stream = ctx->inputStream;
     while (ctx->dataEnd < kInputWindowSize) {
-        char *at = ctx->window + ctx->dataEnd;
+        char *at = ctx->inputWindow + ctx->dataEnd;
         if (stream->read(stream, at, 1) != 1) {
             break; // the next refill's bulk read reports the end or the failure
         }
@@ -77,16 +77,16 @@ void completeLineByBytes(ReaderContext *ctx) {
 
 } // namespace
 
-void resetWindow(ReaderContext *ctx) {
-    ctx->windowMoves += 1;
+void resetInputWindow(ReaderContext *ctx) {
+    ctx->inputWindowMoves += 1;
     ctx->readPos = 0;
     ctx->dataEnd = 0;
     ctx->valuePos = 0;
-    ctx->windowLimit = kBulkReadLimit;
+    ctx->inputWindowLimit = kBulkReadLimit;
 }
 
-int32_t refillWindow(ReaderContext *ctx) {
-    ctx->windowMoves += 1;
+RefillResult refillInputWindow(ReaderContext *ctx) {
+    ctx->inputWindowMoves += 1;
     compact(ctx);
 
     // The data kept from readPos fills the whole window: a line or value that
@@ -96,20 +96,20 @@ int32_t refillWindow(ReaderContext *ctx) {
     // themselves before they get here.
     if (ctx->dataEnd >= kInputWindowSize) {
         ctx->reading.parseState = kReadFailed;
-        return kNoPosition;
+        return RefillResult::Failed;
     }
 
-    int32_t limit = ctx->windowLimit < kInputWindowSize ? ctx->windowLimit : kInputWindowSize;
+    int32_t limit = ctx->inputWindowLimit < kInputWindowSize ? ctx->inputWindowLimit : kInputWindowSize;
     int32_t room = limit - ctx->dataEnd;
     if (room > 0) {
-        int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
+        int32_t got = streamRead(ctx, ctx->inputWindow + ctx->dataEnd, room);
         if (got == 0) {
             ctx->reading.parseState = kEndOfInput;
-            return kNoPosition;
+            return RefillResult::Failed;
         }
         if (got < 0) {
             ctx->reading.parseState = kReadFailed;
-            return kNoPosition;
+            return RefillResult::Failed;
         }
         ctx->dataEnd += got;
     } else {
@@ -118,46 +118,46 @@ int32_t refillWindow(ReaderContext *ctx) {
         int32_t got = readOneByte(ctx);
         if (got == 0) {
             ctx->reading.parseState = kEndOfInput;
-            return kNoPosition;
+            return RefillResult::Failed;
         }
         if (got < 0) {
             ctx->reading.parseState = kReadFailed;
-            return kNoPosition;
+            return RefillResult::Failed;
         }
         ctx->dataEnd += 1;
-        if (ctx->window[ctx->dataEnd - 1] == '\n') {
-            return 0;
+        if (ctx->inputWindow[ctx->dataEnd - 1] == '\n') {
+            return RefillResult::Ok;
         }
     }
 
     completeLineByBytes(ctx);
-    return 0;
+    return RefillResult::Ok;
 }
 
-int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
+RefillResult refillReadingAhead(ReaderContext *ctx, InputWindowReadAhead &ahead) {
     // Only where the bulk read has room after the data kept from readPos,
     // and with a stream that can go back.
-    int32_t limit = ctx->windowLimit < kInputWindowSize ? ctx->windowLimit : kInputWindowSize;
+    int32_t limit = ctx->inputWindowLimit < kInputWindowSize ? ctx->inputWindowLimit : kInputWindowSize;
     bool canSeek =
         ctx->inputStream != nullptr && ctx->inputStream->seek != nullptr && ctx->inputStream->tell != nullptr;
     if (ctx->readPos < 0 || ctx->readPos > ctx->dataEnd || ctx->dataEnd - ctx->readPos >= limit || !canSeek) {
         ahead.streamAt = -1;
-        return refillWindow(ctx);
+        return refillInputWindow(ctx);
     }
     if (ahead.streamAt < 0) {
         ahead.streamAt = streamTell(ctx);
         if (ahead.streamAt < 0) {
-            return refillWindow(ctx); // the line is completed byte by byte
+            return refillInputWindow(ctx); // the line is completed byte by byte
         }
     }
-    // The compaction (nothing is kept) and the bulk read of refillWindow.
-    ctx->windowMoves += 1;
+    // The compaction (nothing is kept) and the bulk read of refillInputWindow.
+    ctx->inputWindowMoves += 1;
     compact(ctx);
     int32_t room = limit - ctx->dataEnd;
-    int32_t got = streamRead(ctx, ctx->window + ctx->dataEnd, room);
+    int32_t got = streamRead(ctx, ctx->inputWindow + ctx->dataEnd, room);
     if (got <= 0) {
         ctx->reading.parseState = got == 0 ? kEndOfInput : kReadFailed;
-        return kNoPosition;
+        return RefillResult::Failed;
     }
     ctx->dataEnd += got;
     ahead.streamAt += got;
@@ -167,21 +167,21 @@ int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
     int32_t lineEnd = kNoPosition;
     int32_t filled = ctx->dataEnd;
     while (lineEnd == kNoPosition && filled < kInputWindowSize) {
-        int32_t more = streamRead(ctx, ctx->window + filled, kInputWindowSize - filled);
+        int32_t more = streamRead(ctx, ctx->inputWindow + filled, kInputWindowSize - filled);
         if (more < 0) {
-            // Byte by byte from where the data ends, as refillWindow reads:
+            // Byte by byte from where the data ends, as refillInputWindow reads:
             // the byte that failed may lie beyond the line.
             ctx->dataEnd = filled;
             ahead.streamAt = -1;
             completeLineByBytes(ctx);
-            return 0;
+            return RefillResult::Ok;
         }
         if (more == 0) {
             break; // the end of the input: the line stays as it is
         }
-        const void *lf = std::memchr(ctx->window + filled, '\n', static_cast<size_t>(more));
+        const void *lf = std::memchr(ctx->inputWindow + filled, '\n', static_cast<size_t>(more));
         if (lf != nullptr) {
-            lineEnd = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+            lineEnd = static_cast<int32_t>(static_cast<const char *>(lf) - ctx->inputWindow) + 1;
         }
         filled += more;
         ahead.streamAt += more;
@@ -193,10 +193,10 @@ int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead) {
         if (streamSeek(ctx, ahead.streamAt) == -1) {
             ahead.streamAt = -1;
             ctx->reading.parseState = kReadFailed;
-            return kNoPosition;
+            return RefillResult::Failed;
         }
     }
-    return 0;
+    return RefillResult::Ok;
 }
 
 int32_t skipLine(ReaderContext *ctx, int32_t p) {
@@ -210,7 +210,7 @@ int32_t skipLine(ReaderContext *ctx, int32_t p) {
             if (ctx->dataEnd - ctx->readPos >= kInputWindowSize) {
                 ctx->readPos = ctx->dataEnd;
             }
-            if (refillMoving(ctx, p) == kNoPosition) {
+            if (refillMoving(ctx, p) == RefillResult::Failed) {
                 return kNoPosition;
             }
             if (p < 0) {
@@ -218,27 +218,27 @@ int32_t skipLine(ReaderContext *ctx, int32_t p) {
             }
             continue;
         }
-        const void *lf = std::memchr(ctx->window + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
+        const void *lf = std::memchr(ctx->inputWindow + p, '\n', static_cast<size_t>(ctx->dataEnd - p));
         if (lf != nullptr) {
-            return static_cast<int32_t>(static_cast<const char *>(lf) - ctx->window) + 1;
+            return static_cast<int32_t>(static_cast<const char *>(lf) - ctx->inputWindow) + 1;
         }
         p = ctx->dataEnd;
     }
 }
 
-int32_t skipToTagLine(ReaderContext *ctx) {
+bool skipToTagLine(ReaderContext *ctx) {
     bool skipped = false;
     for (;;) {
         if (ctx->reading.parseState != kRunning) {
-            return 0;
+            return false;
         }
         if (ctx->readPos >= ctx->dataEnd) {
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillInputWindow(ctx) == RefillResult::Failed) {
                 break;
             }
             ctx->readPos = 0;
         }
-        if (ctx->window[ctx->readPos] == '<') {
+        if (ctx->inputWindow[ctx->readPos] == '<') {
             break;
         }
         int32_t next = skipLine(ctx, ctx->readPos);
@@ -249,20 +249,20 @@ int32_t skipToTagLine(ReaderContext *ctx) {
             skipped = true;
         }
     }
-    return ctx->reading.parseState == kRunning && skipped ? 1 : 0;
+    return ctx->reading.parseState == kRunning && skipped;
 }
 
 int32_t passBlanks(ReaderContext *ctx, int32_t p) {
     for (;;) {
         if (p >= ctx->dataEnd) {
             ctx->readPos = ctx->dataEnd;
-            if (refillWindow(ctx) == kNoPosition) {
+            if (refillInputWindow(ctx) == RefillResult::Failed) {
                 return kNoPosition;
             }
             p = 0;
             continue;
         }
-        if (ctx->window[p] != ' ') {
+        if (ctx->inputWindow[p] != ' ') {
             return p;
         }
         ++p;
@@ -270,12 +270,12 @@ int32_t passBlanks(ReaderContext *ctx, int32_t p) {
 }
 
 int32_t readChunk(ReaderContext *ctx) {
-    ctx->windowMoves += 1;
+    ctx->inputWindowMoves += 1;
     int32_t got = readWholeChunk(ctx, 0);
     // Only the bytes that the read left alone are cleared: a chunk is read
     // for every table row and most fill the window.
     int32_t filled = got > 0 ? got : 0;
-    std::memset(ctx->window + filled, 0, sizeof ctx->window - static_cast<size_t>(filled));
+    std::memset(ctx->inputWindow + filled, 0, sizeof ctx->inputWindow - static_cast<size_t>(filled));
     return got;
 }
 
@@ -303,12 +303,12 @@ int32_t readNextChunkKeeping(ReaderContext *ctx, int32_t keep) {
 }
 
 int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from) {
-    ctx->windowMoves += 1;
+    ctx->inputWindowMoves += 1;
     int32_t end = ctx->dataEnd < 0 ? 0 : (ctx->dataEnd > kInputWindowSize ? kInputWindowSize : ctx->dataEnd);
     from = from < 0 ? 0 : (from > end ? end : from);
     int32_t kept = end - from;
     if (kept > 0 && from > 0) {
-        std::memmove(ctx->window, ctx->window + from, static_cast<size_t>(kept));
+        std::memmove(ctx->inputWindow, ctx->inputWindow + from, static_cast<size_t>(kept));
     }
     ctx->readPos = 0;
     ctx->valuePos = 0;
@@ -317,7 +317,7 @@ int32_t shiftAndTopUp(ReaderContext *ctx, int32_t from) {
     int32_t total = 0;
     int32_t last = 0;
     while (ctx->dataEnd < kInputWindowSize) {
-        last = streamRead(ctx, ctx->window + ctx->dataEnd, kInputWindowSize - ctx->dataEnd);
+        last = streamRead(ctx, ctx->inputWindow + ctx->dataEnd, kInputWindowSize - ctx->dataEnd);
         if (last <= 0) {
             break;
         }
@@ -354,9 +354,9 @@ struct MarkerSearch {
             from = 0;
         }
         if (n == 1) {
-            return findInWindow(ctx, from, text);
+            return findInInputWindow(ctx, from, text);
         }
-        const char *w = ctx->window;
+        const char *w = ctx->inputWindow;
         const char last = text[static_cast<size_t>(n - 1)];
         for (int32_t i = from; i + n <= end;) {
             char c = w[i + n - 1];
@@ -377,7 +377,7 @@ constexpr size_t kLongestMarker = 255;
 // every marker, the first of them winning where two match.
 MarkerMatch findTagMarker(const ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers) {
     int32_t end = ctx->dataEnd > kInputWindowSize ? kInputWindowSize : ctx->dataEnd;
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     // Most lines begin with a tag, so a "<" alone is no news: the search
     // looks for "<" together with a byte that follows it in some marker.
     char seconds[kMostMarkers];
@@ -440,7 +440,7 @@ MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::str
     for (;;) {
         MarkerMatch best = tags ? findTagMarker(ctx, from, markers) : MarkerMatch{kNoPosition, -1};
         for (size_t i = 0; !tags && i < markers.size(); ++i) {
-            int32_t at = searchable ? searches[i].find(ctx, from) : findInWindow(ctx, from, markers[i]);
+            int32_t at = searchable ? searches[i].find(ctx, from) : findInInputWindow(ctx, from, markers[i]);
             if (at != kNoPosition && (best.pos == kNoPosition || at < best.pos)) {
                 best = MarkerMatch{at, static_cast<int32_t>(i)};
             }
@@ -459,23 +459,23 @@ MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::str
     }
 }
 
-void saveWindow(ReaderContext *ctx) {
-    std::memcpy(ctx->savedWindow.bytes, ctx->window, sizeof ctx->window);
-    ctx->savedWindow.readPos = ctx->readPos;
-    ctx->savedWindow.dataEnd = ctx->dataEnd;
-    ctx->savedWindow.valuePos = ctx->valuePos;
+void saveInputWindow(ReaderContext *ctx) {
+    std::memcpy(ctx->savedInputWindow.bytes, ctx->inputWindow, sizeof ctx->inputWindow);
+    ctx->savedInputWindow.readPos = ctx->readPos;
+    ctx->savedInputWindow.dataEnd = ctx->dataEnd;
+    ctx->savedInputWindow.valuePos = ctx->valuePos;
 }
 
-void restoreWindow(ReaderContext *ctx) {
-    ctx->windowMoves += 1;
-    std::memcpy(ctx->window, ctx->savedWindow.bytes, sizeof ctx->window);
-    ctx->readPos = ctx->savedWindow.readPos;
-    ctx->dataEnd = ctx->savedWindow.dataEnd;
-    ctx->valuePos = ctx->savedWindow.valuePos;
+void restoreInputWindow(ReaderContext *ctx) {
+    ctx->inputWindowMoves += 1;
+    std::memcpy(ctx->inputWindow, ctx->savedInputWindow.bytes, sizeof ctx->inputWindow);
+    ctx->readPos = ctx->savedInputWindow.readPos;
+    ctx->dataEnd = ctx->savedInputWindow.dataEnd;
+    ctx->valuePos = ctx->savedInputWindow.valuePos;
 }
 
 bool beginLookAhead(ReaderContext *ctx) {
-    saveWindow(ctx);
+    saveInputWindow(ctx);
     int32_t at = streamTell(ctx);
     if (at == -1) {
         return false;
@@ -486,7 +486,7 @@ bool beginLookAhead(ReaderContext *ctx) {
 
 bool lookAheadFrom(ReaderContext *ctx, int32_t p) {
     // lookAheadPos is the stream's offset at the saved window's dataEnd.
-    int32_t offset = ctx->lookAheadPos - (ctx->savedWindow.dataEnd - p);
+    int32_t offset = ctx->lookAheadPos - (ctx->savedInputWindow.dataEnd - p);
     if (streamSeek(ctx, offset) == -1) {
         return false;
     }
@@ -495,11 +495,11 @@ bool lookAheadFrom(ReaderContext *ctx, int32_t p) {
 }
 
 bool endLookAhead(ReaderContext *ctx) {
-    restoreWindow(ctx);
+    restoreInputWindow(ctx);
     return streamSeek(ctx, ctx->lookAheadPos) != -1;
 }
 
-int32_t findInWindow(const ReaderContext *ctx, int32_t from, std::string_view text) {
+int32_t findInInputWindow(const ReaderContext *ctx, int32_t from, std::string_view text) {
     int32_t end = ctx->dataEnd > kInputWindowSize ? kInputWindowSize : ctx->dataEnd;
     if (from < 0) {
         from = 0;
@@ -508,7 +508,7 @@ int32_t findInWindow(const ReaderContext *ctx, int32_t from, std::string_view te
         return kNoPosition;
     }
     // The first byte by memchr, the rest compared where it is found.
-    const char *w = ctx->window;
+    const char *w = ctx->inputWindow;
     const int32_t n = static_cast<int32_t>(text.size());
     const char first = text[0];
     for (int32_t p = from; p + n <= end;) {

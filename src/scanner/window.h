@@ -2,12 +2,12 @@
 // context, filled line by line from the host's stream.
 //
 // A refill keeps everything from readPos on, moves it to the window start,
-// reads in bulk up to windowLimit (3072) and then one byte at a time to the
+// reads in bulk up to inputWindowLimit (3072) and then one byte at a time to the
 // end of the current line, so a tag line is normally whole in the window.
 // A scan that runs out of data refills and resumes at readPos.
 //
 // Look-ahead: a part that must read beyond the window and come back saves
-// the window (saveWindow), notes the stream's offset in lookAheadPos, reads
+// the window (saveInputWindow), notes the stream's offset in lookAheadPos, reads
 // chunks on its own, then restores the window and seeks back.  The helpers
 // at the end of this header do the bookkeeping.
 #pragma once
@@ -20,37 +20,42 @@
 
 namespace aw {
 
-// Empties the window (all positions at its start) and sets windowLimit.
-void resetWindow(ReaderContext *ctx);
+// Empties the window (all positions at its start) and sets inputWindowLimit.
+void resetInputWindow(ReaderContext *ctx);
 
-// Compacts, reads more input and completes the last line.  Returns the
-// window start (0), or kNoPosition when nothing more could be read
-// (parseState 0 at the end of input, -1 on a read failure).
-int32_t refillWindow(ReaderContext *ctx);
+// Whether a refill brought more data.  Failed says only that nothing more
+// came: parseState tells the end of the input (0) from a read failure (-1).
+enum class RefillResult : int32_t { Ok, Failed };
 
-// refillWindow for a scan that holds a window position p: p moves with the
+// Compacts, reads more input and completes the last line.  The data then
+// starts at the window start; Failed when nothing more could be read
+// (parseState 0 at the end of input, -1 on a read failure, also when the
+// kept data already fills the window).
+RefillResult refillInputWindow(ReaderContext *ctx);
+
+// refillInputWindow for a scan that holds a window position p: p moves with the
 // data the refill keeps, which moves even when nothing more comes.
-inline int32_t refillMoving(ReaderContext *ctx, int32_t &p) {
+inline RefillResult refillMoving(ReaderContext *ctx, int32_t &p) {
     int32_t before = ctx->readPos;
-    int32_t result = refillWindow(ctx);
+    RefillResult result = refillInputWindow(ctx);
     p -= before - ctx->readPos;
     return result;
 }
 
 // A refill for a scan that walks through a long stretch of data (a
 // string's text, or the line that starts one): the same compaction, bulk
-// read and window as refillWindow, but the line is completed by reading on in pieces
+// read and window as refillInputWindow, but the line is completed by reading on in pieces
 // as large as the window has room for instead of a byte at a time, and the
 // stream is put back to the line's end by a seek.  The stream's offset is
 // asked once and then followed from read to read.
-struct WindowReadAhead {
+struct InputWindowReadAhead {
     int32_t streamAt = -1; // the stream's offset, -1 while not known
 };
 
-// As refillWindow; kNoPosition with parseState -1 also when the stream
+// As refillInputWindow; Failed with parseState -1 also when the stream
 // cannot be put back.  Where the kept data leaves no room for the bulk read
-// (or the stream cannot seek), it is refillWindow.
-int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead);
+// (or the stream cannot seek), it is refillInputWindow.
+RefillResult refillReadingAhead(ReaderContext *ctx, InputWindowReadAhead &ahead);
 
 // The position just past the first line feed at or after p, or kNoPosition
 // when the input ends first.  p may move with a refill: callers pass readPos
@@ -58,9 +63,10 @@ int32_t refillReadingAhead(ReaderContext *ctx, WindowReadAhead &ahead);
 int32_t skipLine(ReaderContext *ctx, int32_t p);
 
 // The line skip: moves readPos past the rest of its line and every further
-// line that does not begin with "<".  1 when a line was skipped and
-// parseState is still 1; 0 otherwise (also when readPos is already on "<").
-int32_t skipToTagLine(ReaderContext *ctx);
+// line that does not begin with "<".  True when a line was skipped and
+// parseState is still 1; false otherwise (also when readPos is already on
+// "<").
+bool skipToTagLine(ReaderContext *ctx);
 
 // The first character at or after p that is not a blank, refilling as the
 // data runs out; kNoPosition when the input ends first.  Everything before p
@@ -102,20 +108,20 @@ struct MarkerMatch {
 };
 MarkerMatch findAhead(ReaderContext *ctx, int32_t from, std::span<const std::string_view> markers);
 
-void saveWindow(ReaderContext *ctx);
-void restoreWindow(ReaderContext *ctx);
+void saveInputWindow(ReaderContext *ctx);
+void restoreInputWindow(ReaderContext *ctx);
 
 // Stream offset of window position p, given the stream's offset at dataEnd.
 inline int32_t streamOffsetOf(const ReaderContext *ctx, int32_t p, int32_t streamAtDataEnd) {
     return streamAtDataEnd - (ctx->dataEnd - p);
 }
 
-// Look-ahead bookkeeping.  begin: saveWindow and tell into lookAheadPos
+// Look-ahead bookkeeping.  begin: saveInputWindow and tell into lookAheadPos
 // (false when tell fails).  lookAheadFrom: seek to the stream offset of
 // position p of the saved window (computed from lookAheadPos, so it may be
 // called again after other chunks were read) and read a chunk there (false
 // when the seek fails; a read of nothing is not a failure: check
-// parseState).  end: restoreWindow and seek back to lookAheadPos (false when
+// parseState).  end: restoreInputWindow and seek back to lookAheadPos (false when
 // that fails).
 bool beginLookAhead(ReaderContext *ctx);
 bool lookAheadFrom(ReaderContext *ctx, int32_t p);
@@ -123,6 +129,6 @@ bool endLookAhead(ReaderContext *ctx);
 
 // First occurrence of text in the window's data at or after `from`, or
 // kNoPosition.  Never looks at or beyond dataEnd.
-int32_t findInWindow(const ReaderContext *ctx, int32_t from, std::string_view text);
+int32_t findInInputWindow(const ReaderContext *ctx, int32_t from, std::string_view text);
 
 } // namespace aw

@@ -48,7 +48,7 @@ EmbeddedObject *findObject(void *object) {
 
 EmbeddedObject *findOpenObject(void *object) {
     EmbeddedObject *entry = findObject(object);
-    return entry != nullptr && entry->isOpen != 0 ? entry : nullptr;
+    return entry != nullptr && entry->isOpen ? entry : nullptr;
 }
 
 // Reads count bytes of the object's data at position into buffer and puts
@@ -133,7 +133,7 @@ int32_t subStreamOpen(void *object) {
         return 0;
     }
     ReaderContext *ctx = asObject(object)->context;
-    entry->isOpen = 1;
+    entry->isOpen = true;
     entry->position = 0;
     entry->remaining = entry->dataLength;
     ctx->mainStreamPos = streamTell(ctx);
@@ -218,7 +218,7 @@ int32_t subStreamClose(void *object) {
     // marks the object closed.
     EmbeddedObject *entry = findOpenObject(object);
     if (entry != nullptr) {
-        entry->isOpen = 0;
+        entry->isOpen = false;
     }
     return 1;
 }

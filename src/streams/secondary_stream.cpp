@@ -35,12 +35,12 @@ int32_t saveFlowState(ReaderContext *ctx) {
     }
     std::memset(static_cast<void *>(saved), 0, sizeof *saved);
     saved->streamPos = at;
-    std::memcpy(saved->window.bytes, ctx->window, sizeof ctx->window);
-    saved->window.readPos = ctx->readPos;
-    saved->window.dataEnd = ctx->dataEnd;
-    saved->window.valuePos = ctx->valuePos;
+    std::memcpy(saved->inputWindow.bytes, ctx->inputWindow, sizeof ctx->inputWindow);
+    saved->inputWindow.readPos = ctx->readPos;
+    saved->inputWindow.dataEnd = ctx->dataEnd;
+    saved->inputWindow.valuePos = ctx->valuePos;
     saved->reading = ctx->reading;
-    saved->hadCurrentStyle = ctx->currentStyle != nullptr ? 1 : 0;
+    saved->hadCurrentStyle = ctx->currentStyle != nullptr;
     if (ctx->currentStyle != nullptr) {
         saved->currentStyle = *ctx->currentStyle;
     }
@@ -67,14 +67,14 @@ int32_t saveFlowState(ReaderContext *ctx) {
 
 int32_t restoreFlowState(ReaderContext *ctx) {
     SavedFlowState *saved = ctx->savedFlow;
-    std::memcpy(ctx->window, saved->window.bytes, sizeof ctx->window);
-    ctx->readPos = saved->window.readPos;
-    ctx->dataEnd = saved->window.dataEnd;
-    ctx->valuePos = saved->window.valuePos;
+    std::memcpy(ctx->inputWindow, saved->inputWindow.bytes, sizeof ctx->inputWindow);
+    ctx->readPos = saved->inputWindow.readPos;
+    ctx->dataEnd = saved->inputWindow.dataEnd;
+    ctx->valuePos = saved->inputWindow.valuePos;
     ctx->reading = saved->reading;
-    if (saved->hadCurrentStyle != 0 && ctx->currentStyle != nullptr) {
+    if (saved->hadCurrentStyle && ctx->currentStyle != nullptr) {
         *ctx->currentStyle = saved->currentStyle;
-    } else if (saved->hadCurrentStyle == 0) {
+    } else if (!saved->hadCurrentStyle) {
         releaseAndClear(ctx, ctx->currentStyle); // the main flow had selected no style yet
     }
     ctx->previousStyle = saved->previousStyle;

@@ -18,7 +18,7 @@ TEST(BodyLoop, ParagraphOutsideATableEndsAfterItsSwitchOffs) {
     EXPECT_EQ(c.result, AW_OK);
     EXPECT_EQ(c.records, (Records{"Attr(8001)", "T\"Hello\"", "Attr(1)", "ParEnd"}));
     EXPECT_EQ(f.ctx->reading.parseState, aw::kEndOfFlow);
-    EXPECT_EQ(f.ctx->reading.paragraphStarted, 0);
+    EXPECT_FALSE(f.ctx->reading.paragraphStarted);
     EXPECT_EQ(c.percent, 100);
 }
 
@@ -35,7 +35,7 @@ TEST(BodyLoop, BorderedParagraphReservesRoomForTheBordersEnd) {
 
 TEST(BodyLoop, ParagraphEndInATableRowWaitsForTheNextParagraph) {
     Flow f("<T \"a\">\n<P \"x\">\n<P \"y\">\n<end_flow>\n");
-    f.ctx->reading.flow.inTableRow = 1;
+    f.ctx->reading.flow.inTableRow = true;
     f.ctx->currentStyle->borderHandle = 5;
     f.ctx->currentStyle->shadingHandle = 7;
     Call c = f.fill();
@@ -44,12 +44,12 @@ TEST(BodyLoop, ParagraphEndInATableRowWaitsForTheNextParagraph) {
               (Records{"T\"a\"", "Border(0,-1)", "Shading(0,7)", "ParEnd"}));
     // The second paragraph's end is still pending at the flow's end: dropped.
     EXPECT_EQ(std::count(c.records.begin(), c.records.end(), "ParEnd"), 1);
-    EXPECT_EQ(f.ctx->reading.flow.paragraphEndPending, 0);
+    EXPECT_FALSE(f.ctx->reading.flow.paragraphEndPending);
 }
 
 TEST(BodyLoop, ParagraphEndInATableRowIsDroppedBeforeAnyOtherTag) {
     Flow f("<T \"a\">\n<P \"x\">\n<page_break>\n<end_flow>\n");
-    f.ctx->reading.flow.inTableRow = 1;
+    f.ctx->reading.flow.inTableRow = true;
     EXPECT_EQ(f.fill().records, (Records{"T\"a\"", "PageBreak"}));
 }
 
@@ -92,14 +92,14 @@ TEST(BodyLoop, TwoColumnBreaksInATwoColumnSection) {
 TEST(BodyLoop, SectionChangeClosesAndOpensColumns) {
     Flow f("<section next_page>\n<section>\n<end_flow>\n", INT32_MAX, 2);
     aw::SectionRecord next = flow_harness::section(3);
-    next.newPage = 1;
+    next.newPage = true;
     auto *list = static_cast<aw::SectionRecord *>(aw::allocateMemory(f.ctx, 2 * sizeof(aw::SectionRecord)));
     list[0] = f.ctx->currentSection;
     list[1] = next;
     f.ctx->sections = list;
     f.ctx->sectionCount = 2;
     f.ctx->nextSection = 1;
-    f.ctx->reading.columnsOpen = 1;
+    f.ctx->reading.columnsOpen = true;
     f.ctx->reading.currentColumn = 1;
 
     Records expected = concat({{"ColumnChange(0)", "PageBreak"},
@@ -108,7 +108,7 @@ TEST(BodyLoop, SectionChangeClosesAndOpensColumns) {
     // The second section tag finds no section left: nothing.
     EXPECT_EQ(f.fill().records, expected);
     EXPECT_EQ(f.ctx->currentSection.columnCount, 3);
-    EXPECT_EQ(f.ctx->reading.columnsOpen, 1);
+    EXPECT_TRUE(f.ctx->reading.columnsOpen);
     EXPECT_EQ(f.ctx->reading.currentColumn, 0);
 }
 
@@ -156,7 +156,7 @@ TEST(BodyLoop, TagsAfterATextTagAtTheEndOfTheInputAreRead) {
 TEST(BodyLoop, WritesNothingWhenTheCallsOutputIsFull) {
     Flow f("<T \"a\">\n<end_flow>\n");
     f.ctx->outUsed = aw::kOutputThreshold;
-    EXPECT_EQ(aw::runBodyLoop(f.ctx), 1);
+    EXPECT_EQ(aw::runBodyLoop(f.ctx), aw::TagResult::Handled);
     EXPECT_EQ(f.written(), 0u);
     EXPECT_EQ(f.ctx->reading.parseState, aw::kRunning);
 }

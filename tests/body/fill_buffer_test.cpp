@@ -27,7 +27,7 @@ TEST(FillBuffer, FirstCallBeginsWithTheOpeningRecords) {
     for (int32_t columns : {1, 2}) {
         SCOPED_TRACE(std::to_string(columns) + " columns");
         Flow f("<T \"a\">\n<end_flow>\n", INT32_MAX, columns);
-        f.ctx->reading.openingRecordsPending = 1;
+        f.ctx->reading.openingRecordsPending = true;
         Records columnsRecord = columns > 1 ? Records{"Columns(2,0,720)"} : Records{};
         Records expected = concat({flow_harness::announced(f.ctx->currentSection, aw::Announcement::Opening),
                                    columnsRecord,
@@ -37,7 +37,7 @@ TEST(FillBuffer, FirstCallBeginsWithTheOpeningRecords) {
         EXPECT_EQ(c.records, expected);
         ASSERT_FALSE(c.records.empty());
         EXPECT_EQ(c.records.front(), "HeaderFooter(2,-1,-1)");
-        EXPECT_EQ(f.ctx->reading.openingRecordsPending, 0);
+        EXPECT_FALSE(f.ctx->reading.openingRecordsPending);
         EXPECT_EQ(f.ctx->reading.columnsOpen, columns > 1 ? 1 : 0);
         EXPECT_EQ(f.ctx->reading.currentColumn, 0);
     }
@@ -45,7 +45,7 @@ TEST(FillBuffer, FirstCallBeginsWithTheOpeningRecords) {
 
 TEST(FillBuffer, CallThatStartsFullWritesOnlyTheOpeningRecords) {
     Flow f("<T \"a\">\n<end_flow>\n");
-    f.ctx->reading.openingRecordsPending = 1;
+    f.ctx->reading.openingRecordsPending = true;
     Call first = f.fill(aw::kOutputThreshold);
     EXPECT_EQ(first.result, AW_OK);
     EXPECT_EQ(first.records,
@@ -95,7 +95,7 @@ TEST(FillBuffer, ProgressCountsWhatIsStillUnreadInTheWindow) {
         SCOPED_TRACE(std::to_string(c.documentSize) + " " + std::to_string(c.tell));
         Flow f(std::string(1000, '\n'));
         f.ctx->documentSize = c.documentSize;
-        ASSERT_EQ(aw::refillWindow(f.ctx), 0);
+        ASSERT_EQ(aw::refillInputWindow(f.ctx), aw::RefillResult::Ok);
         f.ctx->readPos = f.ctx->dataEnd - c.unread;
         f.stream.fakeTell = c.tell;
         Call call = f.fill(aw::kOutputThreshold); // the body loop reads nothing
@@ -109,7 +109,7 @@ TEST(FillBuffer, ProgressCountsWhatIsStillUnreadInTheWindow) {
 TEST(FillBuffer, ProgressWithoutATellFailsTheCall) {
     Flow f(std::string(1000, '\n'));
     f.ctx->documentSize = 1000;
-    ASSERT_EQ(aw::refillWindow(f.ctx), 0);
+    ASSERT_EQ(aw::refillInputWindow(f.ctx), aw::RefillResult::Ok);
     f.stream.fakeTell = -1;
     Call call = f.fill(aw::kOutputThreshold);
     EXPECT_EQ(call.result, AW_FAILED);
@@ -180,7 +180,7 @@ TEST(FillBuffer, ReadFailureFailsThisAndEveryLaterCall) {
 
 TEST(FillBuffer, ReadFailureDuringTheFootnoteAppendixFailsLaterCalls) {
     Flow f("<T \"a\">\n<end_footnote>\n");
-    f.ctx->reading.appendixInProgress = 1;
+    f.ctx->reading.appendixInProgress = true;
     f.ctx->reading.parseState = aw::kReadFailed;
     Call c = f.fill();
     EXPECT_EQ(c.result, AW_FAILED);
@@ -199,7 +199,7 @@ TEST(FillBuffer, LongParagraphInOneTextTagComesWholeOverSeveralCalls) {
     for (int32_t chunk : {INT32_MAX, 1}) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Flow f(document, chunk);
-        f.ctx->reading.openingRecordsPending = 1;
+        f.ctx->reading.openingRecordsPending = true;
         f.ctx->reading.oddAnnouncementPending = true;
         std::vector<Call> calls = f.fillToEnd();
         ASSERT_GE(calls.size(), 3u);
@@ -238,7 +238,7 @@ TEST(FillBuffer, AnnouncementAfterALongTextWaitsForItsEnd) {
     Flow f("<T \"" + std::string(100000, 'z') + "\">\n<end_flow>\n");
     f.ctx->reading.oddAnnouncementPending = true;
     Call first = f.fill();
-    EXPECT_EQ(f.ctx->reading.textContinuation.active, 1);
+    EXPECT_TRUE(f.ctx->reading.textContinuation.active);
     EXPECT_TRUE(f.ctx->reading.oddAnnouncementPending);
     f.fillToEnd();
     EXPECT_FALSE(f.ctx->reading.oddAnnouncementPending);
@@ -285,7 +285,7 @@ TEST(FillBuffer, NoCallWritesMoreThanTheLimit) {
                 EXPECT_EQ(call.result, AW_OK);
                 EXPECT_LE(call.size, AW_MAX_FILL_BYTES);
             }
-            EXPECT_EQ(f.ctx->outOverflow, 0);
+            EXPECT_FALSE(f.ctx->outOverflow);
             EXPECT_EQ(calls.back().size, 0);
             EXPECT_EQ(f.ctx->reading.parseState, aw::kEndOfFlow);
         }

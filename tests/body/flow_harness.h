@@ -45,7 +45,7 @@ struct Flow : harness::Reader {
     explicit Flow(std::string document, int32_t chunk = INT32_MAX, int32_t columns = 1)
         : harness::Reader(std::move(document), chunk) {
         ctx->currentSection = section(columns);
-        ctx->reading.paragraphStarted = 1;
+        ctx->reading.paragraphStarted = true;
         giveCurrentStyle();
     }
 

@@ -22,7 +22,7 @@ TEST(DocumentOpen, ANormalOpenPreparesTheBody) {
         Session s(document(kSimpleFlow), chunk);
         ASSERT_EQ(s.open(), AW_OK) << chunk;
         EXPECT_EQ(s.ctx->reading.parseState, aw::kRunning);
-        EXPECT_EQ(s.ctx->reading.openingRecordsPending, 1);
+        EXPECT_TRUE(s.ctx->reading.openingRecordsPending);
         EXPECT_EQ(s.ctx->nextSection, 1);
         EXPECT_EQ(s.ctx->currentSection.pageWidth, 360);
         EXPECT_EQ(s.ctx->formatVersion, 430);
@@ -99,7 +99,7 @@ TEST(DocumentOpen, InputEndingBeforeTheStopTagOpensWithNothingToRead) {
     std::string doc = std::string(testhost::kStartLine) + "<start_flow>\n" + section("pagewidth:250") + "<zzz>\n";
     Session s(doc);
     ASSERT_EQ(s.open(), AW_OK);
-    EXPECT_EQ(s.ctx->reading.openingRecordsPending, 0);
+    EXPECT_FALSE(s.ctx->reading.openingRecordsPending);
     EXPECT_EQ(s.ctx->nextSection, 0);
 
     std::vector<uint8_t> buffer(AW_MAX_FILL_BYTES);

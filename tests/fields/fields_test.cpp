@@ -19,25 +19,25 @@ void runField(InternalContext &t) {
     ReaderContext *ctx = t.ctx;
     int32_t tag = t.nextTag();
     ASSERT_TRUE(tag == aw::kTagSF || tag == aw::kTagStartField);
-    if (ctx->window[ctx->readPos] == '>') {
-        ASSERT_EQ(aw::skipToTagLine(ctx), 1);
+    if (ctx->inputWindow[ctx->readPos] == '>') {
+        ASSERT_TRUE(aw::skipToTagLine(ctx));
         aw::checkPageNumberInstruction(ctx);
     } else {
-        ASSERT_EQ(aw::readFieldAttributes(ctx), 1);
+        ASSERT_EQ(aw::readFieldAttributes(ctx), aw::TagResult::Handled);
     }
-    ctx->reading.flow.fieldSkip = 1;
-    ASSERT_EQ(aw::skipToTagLine(ctx), 1);
+    ctx->reading.flow.fieldSkip = true;
+    ASSERT_TRUE(aw::skipToTagLine(ctx));
     for (int guard = 0; guard < 100; ++guard) {
         tag = t.nextTag();
         if (tag == aw::kTagFV || tag == aw::kTagFieldValue) {
-            ctx->reading.flow.fieldSkip = 0;
-            ASSERT_EQ(aw::emitFieldValue(ctx), 1);
+            ctx->reading.flow.fieldSkip = false;
+            ASSERT_EQ(aw::emitFieldValue(ctx), aw::TagResult::Handled);
             return;
         }
         if (ctx->reading.fieldKind != aw::FieldKind::Ordinary) {
-            ASSERT_EQ(aw::examineFieldInstruction(ctx), 1);
+            ASSERT_EQ(aw::examineFieldInstruction(ctx), aw::TagResult::Handled);
         } else {
-            ASSERT_EQ(aw::skipToTagLine(ctx), 1);
+            ASSERT_TRUE(aw::skipToTagLine(ctx));
         }
     }
     FAIL() << "no value tag";
@@ -73,7 +73,7 @@ TEST_P(DateFields, InstructionChoosesTheFormatOrLetsTheValueThrough) {
     EXPECT_EQ(decoded.records[1].get<awhost::Filler>()->count, 80);
     // The shown value and its end tag are consumed; reading goes on after them.
     EXPECT_EQ(t.nextTag(), aw::kTagT);
-    EXPECT_EQ(std::string(t.ctx->window + t.ctx->readPos, 9), " \"after\">");
+    EXPECT_EQ(std::string(t.ctx->inputWindow + t.ctx->readPos, 9), " \"after\">");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DateFields,
@@ -87,7 +87,7 @@ TEST(Fields, LongFormEndTagDoesNotEndADate) {
                       "<E_F>\n<T \"after\">\n");
     runField(t);
     EXPECT_EQ(t.nextTag(), aw::kTagT);
-    EXPECT_EQ(std::string(t.ctx->window + t.ctx->readPos, 9), " \"after\">");
+    EXPECT_EQ(std::string(t.ctx->inputWindow + t.ctx->readPos, 9), " \"after\">");
 }
 
 TEST(Fields, ShownValueLongerThanTheWindowIsSkippedWhole) {
@@ -98,7 +98,7 @@ TEST(Fields, ShownValueLongerThanTheWindowIsSkippedWhole) {
     InternalContext t("<S_F outdated >\n<T \"date 2\">\n<FV>\n" + value + "<E_F>\n<T \"after\">\n", 3);
     runField(t);
     EXPECT_EQ(t.nextTag(), aw::kTagT);
-    EXPECT_EQ(std::string(t.ctx->window + t.ctx->readPos, 9), " \"after\">");
+    EXPECT_EQ(std::string(t.ctx->inputWindow + t.ctx->readPos, 9), " \"after\">");
     EXPECT_EQ(t.ctx->reading.parseState, aw::kRunning);
 }
 
@@ -131,7 +131,7 @@ TEST(Fields, AttributelessStartWithOtherInstruction) {
 TEST(Fields, LaterAttributesOverrideEarlierOnes) {
     InternalContext t("<S_F fieldtype:19 outdated >\n<FV>\n");
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
-    ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
+    ASSERT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
     EXPECT_EQ(t.ctx->reading.fieldKind, aw::FieldKind::DateCandidate);
     EXPECT_EQ(t.ctx->reading.fieldType, 19);
 }
@@ -139,11 +139,11 @@ TEST(Fields, LaterAttributesOverrideEarlierOnes) {
 TEST(Fields, DigitBeforeTheTagEndDoesNotSwallowTheNextLine) {
     InternalContext t("<S_F doctype:201>\n<S_F fieldtype:19 >\n");
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
-    ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
+    ASSERT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
     EXPECT_TRUE(t.ctx->reading.pictureEnabled);
     EXPECT_TRUE(t.ctx->reading.pictureIsObject);
     EXPECT_EQ(t.ctx->reading.fieldType, -1);
-    ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
+    ASSERT_TRUE(aw::skipToTagLine(t.ctx));
     EXPECT_EQ(t.nextTag(), aw::kTagSF);
 }
 
@@ -156,7 +156,7 @@ TEST(Fields, DoctypeDecidesWhetherPicturesAreTranslated) {
     for (Case c : {Case{200, false, false}, Case{203, false, false}, Case{201, true, true}, Case{5, true, false}}) {
         InternalContext t("<S_F doctype:" + std::to_string(c.doctype) + " >\n");
         ASSERT_EQ(t.nextTag(), aw::kTagSF);
-        ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
+        ASSERT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
         EXPECT_EQ(t.ctx->reading.pictureEnabled, c.enabled) << c.doctype;
         EXPECT_EQ(t.ctx->reading.pictureIsObject, c.isObject) << c.doctype;
     }
@@ -166,11 +166,11 @@ TEST(Fields, StartTagOverTwoLinesAppliesOnlyTheFirstLine) {
     for (int32_t chunk : {0, 1, 3}) {
         InternalContext t("<S_F outdated\n fieldtype:19 <x> >\n<T \"next\">\n", chunk);
         ASSERT_EQ(t.nextTag(), aw::kTagSF);
-        ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
+        ASSERT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
         EXPECT_EQ(t.ctx->reading.fieldKind, aw::FieldKind::DateCandidate) << chunk;
         EXPECT_EQ(t.ctx->reading.fieldType, -1) << chunk;
         // Reading goes on right after the tag's closing ">".
-        ASSERT_EQ(aw::skipToTagLine(t.ctx), 1) << chunk;
+        ASSERT_TRUE(aw::skipToTagLine(t.ctx)) << chunk;
         EXPECT_EQ(t.nextTag(), aw::kTagT) << chunk;
     }
 }
@@ -178,7 +178,7 @@ TEST(Fields, StartTagOverTwoLinesAppliesOnlyTheFirstLine) {
 TEST(Fields, StartTagThatNeverClosesEndsTheInput) {
     InternalContext t("<S_F outdated\n <<< no end\n");
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
-    EXPECT_EQ(aw::readFieldAttributes(t.ctx), 1);
+    EXPECT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
     EXPECT_EQ(t.ctx->reading.parseState, aw::kEndOfInput);
 }
 
@@ -186,7 +186,7 @@ TEST(Fields, StartTagOverLinesFailsWhenTheStreamCannotTell) {
     InternalContext t("<S_F outdated\n fieldtype:19 >\n");
     t.stream->failTellCall(1, true);
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
-    EXPECT_EQ(aw::readFieldAttributes(t.ctx), 0);
+    EXPECT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Failed);
 }
 
 // ---- Hyperlinks ---------------------------------------------------------------
@@ -246,7 +246,7 @@ TEST(Hyperlinks, NumberedInDocumentOrderWithTheOpenFlagsColour) {
     runField(t);
     t.ctx->reading.linkOpen = false;
     ASSERT_TRUE(t.advanceTo(aw::kTagEF));
-    ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
+    ASSERT_TRUE(aw::skipToTagLine(t.ctx));
     runField(t);
     ASSERT_EQ(t.ctx->linkCount, 2);
     EXPECT_STREQ(t.ctx->links[1].jumpTarget, "#two");
@@ -268,10 +268,10 @@ TEST(Hyperlinks, RefusedAllocationsLeaveNothingBehind) {
         InternalContext t(doc);
         t.allocator.failCall(t.allocator.allocationCalls() + n);
         ASSERT_EQ(t.nextTag(), aw::kTagSF);
-        ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
-        ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
+        ASSERT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
+        ASSERT_TRUE(aw::skipToTagLine(t.ctx));
         ASSERT_EQ(t.nextTag(), aw::kTagT);
-        EXPECT_EQ(aw::examineFieldInstruction(t.ctx), 0) << n;
+        EXPECT_EQ(aw::examineFieldInstruction(t.ctx), aw::TagResult::Failed) << n;
         EXPECT_EQ(t.ctx->linkCount, 0) << n;
         EXPECT_TRUE(t.output().empty()) << n;
         EXPECT_TRUE(t.releaseAll()) << n;
@@ -288,7 +288,7 @@ TEST(FootnoteReferences, NamesAreRecordedInBodyOrder) {
     InternalContext t(doc);
     for (int i = 0; i < 12; ++i) {
         ASSERT_TRUE(t.advanceTo(aw::kTagSF));
-        ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
+        ASSERT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
     }
     ASSERT_EQ(t.ctx->footnoteCount, 12);
     EXPECT_EQ(t.ctx->pendingFootnotes, 12);
@@ -301,11 +301,11 @@ TEST(FootnoteReferences, NamesAreRecordedInBodyOrder) {
 TEST(FootnoteReferences, CountOnlyWithAQuotedNameAndKeepFifteenCharacters) {
     InternalContext t("<S_F footnote other >\n<S_F footnote \"a-very-long-footnote-name\" >\n");
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
-    ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
+    ASSERT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
     EXPECT_EQ(t.ctx->footnoteCount, 0);
-    ASSERT_EQ(aw::skipToTagLine(t.ctx), 1);
+    ASSERT_TRUE(aw::skipToTagLine(t.ctx));
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
-    ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1);
+    ASSERT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
     ASSERT_EQ(t.ctx->footnoteCount, 1);
     EXPECT_STREQ(t.ctx->footnotes[0].name, "a-very-long-foo");
 }
@@ -314,7 +314,7 @@ TEST(FootnoteReferences, ARefusedListDropsTheReferenceAndGoesOn) {
     InternalContext t("<S_F footnote \"n\" outdated >\n");
     t.allocator.failCall(t.allocator.allocationCalls() + 1);
     ASSERT_EQ(t.nextTag(), aw::kTagSF);
-    EXPECT_EQ(aw::readFieldAttributes(t.ctx), 1);
+    EXPECT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled);
     EXPECT_EQ(t.ctx->footnoteCount, 0);
     EXPECT_EQ(t.ctx->reading.fieldKind, aw::FieldKind::DateCandidate); // the attributes after it still count
 }
@@ -330,7 +330,7 @@ TEST(FootnoteReferences, CountWhereverTheLineIsCutByTheWindow) {
         for (int32_t chunk : {0, 1}) {
             awtest::InternalContext t("<S_F " + std::string(padding, 'a') + " footnote \"n\" >\n", chunk);
             ASSERT_EQ(t.nextTag(), aw::kTagSF);
-            ASSERT_EQ(aw::readFieldAttributes(t.ctx), 1) << padding << " " << chunk;
+            ASSERT_EQ(aw::readFieldAttributes(t.ctx), aw::TagResult::Handled) << padding << " " << chunk;
             ASSERT_EQ(t.ctx->footnoteCount, 1) << padding << " " << chunk;
             EXPECT_STREQ(t.ctx->footnotes[0].name, "n");
         }

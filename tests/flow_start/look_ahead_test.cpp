@@ -168,8 +168,8 @@ TEST(LookAhead, ShortReadsGiveTheSameListsAndTable) {
     EXPECT_EQ(whole.ctx->sections[0].oddHeaderBlock, 0);
     EXPECT_EQ(whole.ctx->sections[0].evenFooterBlock, 4);
     EXPECT_EQ(whole.ctx->sections[3].oddHeaderBlock, 3);
-    EXPECT_EQ(whole.ctx->sections[1].newPage, 1); // after a landscape section
-    EXPECT_EQ(whole.ctx->sections[2].newPage, 0);
+    EXPECT_TRUE(whole.ctx->sections[1].newPage); // after a landscape section
+    EXPECT_FALSE(whole.ctx->sections[2].newPage);
 }
 
 // Runs the header pass by hand up to "start_flow", so that the flow start
@@ -183,7 +183,7 @@ struct UpToFlowStart {
         ctx = awAllocateContext(&host, testhost::Host::request, &flag, &host.services, 0);
         EXPECT_NE(ctx, nullptr);
         ctx->inputStream = &host.stream.base;
-        aw::resetWindow(ctx);
+        aw::resetInputWindow(ctx);
         EXPECT_EQ(aw::initialiseContext(ctx), 1);
         for (;;) {
             int32_t end = 0;
@@ -193,7 +193,7 @@ struct UpToFlowStart {
             if (tag == aw::kTagStartFlow || tag == aw::kTagNone) {
                 break;
             }
-            EXPECT_EQ(aw::skipToTagLine(ctx), 1);
+            EXPECT_TRUE(aw::skipToTagLine(ctx));
         }
     }
     ~UpToFlowStart() {
@@ -208,28 +208,28 @@ TEST_P(FlowStartState, TheLookAheadPutsEverythingBack) {
     const std::string doc = mixedDocument();
     UpToFlowStart withLookAhead(doc, GetParam());
     UpToFlowStart plain(doc, GetParam());
-    std::vector<char> before(withLookAhead.ctx->window, withLookAhead.ctx->window + aw::kInputWindowSize);
+    std::vector<char> before(withLookAhead.ctx->inputWindow, withLookAhead.ctx->inputWindow + aw::kInputWindowSize);
     int32_t readPosBefore = withLookAhead.ctx->readPos;
     int32_t dataEndBefore = withLookAhead.ctx->dataEnd;
 
-    ASSERT_EQ(aw::readFlowStart(withLookAhead.ctx), 1);
-    ASSERT_EQ(aw::skipToTagLine(plain.ctx), 1);
+    ASSERT_EQ(aw::readFlowStart(withLookAhead.ctx), aw::TagResult::Handled);
+    ASSERT_TRUE(aw::skipToTagLine(plain.ctx));
     ReaderContext *a = withLookAhead.ctx;
     ReaderContext *b = plain.ctx;
     EXPECT_EQ(a->sectionCount, 14);
     EXPECT_EQ(a->objectCount, 4);
-    EXPECT_EQ(std::memcmp(a->window, b->window, aw::kInputWindowSize), 0);
+    EXPECT_EQ(std::memcmp(a->inputWindow, b->inputWindow, aw::kInputWindowSize), 0);
     EXPECT_EQ(a->readPos, b->readPos);
     EXPECT_EQ(a->dataEnd, b->dataEnd);
     EXPECT_EQ(a->valuePos, b->valuePos);
     EXPECT_EQ(withLookAhead.host.stream.pos, plain.host.stream.pos);
     EXPECT_EQ(a->reading.parseState, aw::kRunning);
-    std::string_view rest(a->window + a->readPos, static_cast<size_t>(a->dataEnd - a->readPos));
+    std::string_view rest(a->inputWindow + a->readPos, static_cast<size_t>(a->dataEnd - a->readPos));
     EXPECT_TRUE(rest.starts_with("<WP400>\n")) << rest.substr(0, 20);
 
     // When the next tag line was already in the window, nothing else moved.
     if (GetParam() == 0) {
-        EXPECT_EQ(std::memcmp(before.data(), a->window, before.size()), 0);
+        EXPECT_EQ(std::memcmp(before.data(), a->inputWindow, before.size()), 0);
         EXPECT_EQ(a->dataEnd, dataEndBefore);
         EXPECT_GT(a->readPos, readPosBefore);
     }

@@ -42,7 +42,7 @@ void expectObject(const ReaderContext *ctx, int32_t index, const Expected &e) {
     EXPECT_EQ(aw::objectName(ctx, o), e.name) << index;
     EXPECT_EQ(o.dataOffset, e.dataOffset) << index;
     EXPECT_EQ(o.dataLength, e.dataLength) << index;
-    EXPECT_EQ(o.isOpen, 0);
+    EXPECT_FALSE(o.isOpen);
     EXPECT_EQ(o.position, 0);
     EXPECT_EQ(o.sourceWidth, 0);
     EXPECT_EQ(o.pageSizeFix, 0);

@@ -50,8 +50,8 @@ TEST_P(PageSetup, AttributesSetTheRecord) {
     EXPECT_EQ(r.evenFooterBlock, -1);
     EXPECT_EQ(r.oddHeaderBlock, -1);
     EXPECT_EQ(r.oddFooterBlock, -1);
-    EXPECT_EQ(r.evenPages, 0);
-    EXPECT_EQ(r.firstPage, 0);
+    EXPECT_FALSE(r.evenPages);
+    EXPECT_FALSE(r.firstPage);
     // awInitDoc made it current.
     EXPECT_EQ(s.ctx->currentSection.pageWidth, c.width);
     EXPECT_EQ(s.ctx->nextSection, 1);
@@ -87,10 +87,10 @@ TEST(Sections, LandscapeStartsANewPageForTheSectionAfterIt) {
                        section("pagewidth:400") + "<P>\n"));
     ASSERT_EQ(s.open(), AW_OK);
     ASSERT_EQ(s.ctx->sectionCount, 3);
-    EXPECT_EQ(s.ctx->sections[0].newPage, 1);
-    EXPECT_EQ(s.ctx->sections[1].newPage, 1); // after the landscape one
-    EXPECT_EQ(s.ctx->sections[1].landscape, 0);
-    EXPECT_EQ(s.ctx->sections[2].newPage, 0);
+    EXPECT_TRUE(s.ctx->sections[0].newPage);
+    EXPECT_TRUE(s.ctx->sections[1].newPage); // after the landscape one
+    EXPECT_FALSE(s.ctx->sections[1].landscape);
+    EXPECT_FALSE(s.ctx->sections[2].newPage);
     EXPECT_EQ(s.ctx->sections[2].pageWidth, 576);
 }
 
@@ -112,8 +112,8 @@ TEST(Sections, NormalReferencesTakeTheQuotedNameAndTheNextNumber) {
     EXPECT_EQ(a.oddHeaderBlock, 2);
     EXPECT_STREQ(a.oddFooterName, "F"); // directly before the ">"
     EXPECT_EQ(a.oddFooterBlock, 3);
-    EXPECT_EQ(a.firstPage, 1);
-    EXPECT_EQ(a.evenPages, 1);
+    EXPECT_TRUE(a.firstPage);
+    EXPECT_TRUE(a.evenPages);
     EXPECT_EQ(a.firstFooterBlock, -1);
     EXPECT_EQ(a.evenHeaderBlock, -1);
 
@@ -122,15 +122,15 @@ TEST(Sections, NormalReferencesTakeTheQuotedNameAndTheNextNumber) {
     EXPECT_STREQ(b.oddHeaderName, "Second");
     EXPECT_EQ(b.oddHeaderBlock, 4);
     EXPECT_EQ(b.leftMargin, 142);
-    EXPECT_EQ(b.firstPage, 0);
-    EXPECT_EQ(b.evenPages, 0);
+    EXPECT_FALSE(b.firstPage);
+    EXPECT_FALSE(b.evenPages);
 
     // Another word leaves the pair alone, but the even flag is still set.
     const aw::SectionRecord &c = s.ctx->sections[2];
     EXPECT_EQ(c.oddHeaderBlock, -1);
     EXPECT_STREQ(c.oddHeaderName, "");
     EXPECT_EQ(c.evenHeaderBlock, -1);
-    EXPECT_EQ(c.evenPages, 1);
+    EXPECT_TRUE(c.evenPages);
     EXPECT_EQ(s.ctx->nextHdrFtrNumber, 5);
 }
 
@@ -145,7 +145,7 @@ TEST(Sections, InheritCopiesThePreviousEvenPairAndItsOddPartner) {
     EXPECT_EQ(b.evenHeaderBlock, 1);
     EXPECT_EQ(b.oddHeaderBlock, 0);
     EXPECT_STREQ(b.oddHeaderName, ""); // the odd partner's name is not copied
-    EXPECT_EQ(b.evenPages, 1);
+    EXPECT_TRUE(b.evenPages);
     EXPECT_EQ(b.evenFooterBlock, -1);
     EXPECT_EQ(b.oddFooterBlock, -1);
 
@@ -154,14 +154,14 @@ TEST(Sections, InheritCopiesThePreviousEvenPairAndItsOddPartner) {
     EXPECT_EQ(c.evenFooterBlock, -1);
     EXPECT_EQ(c.oddFooterBlock, -1);
     EXPECT_EQ(c.evenHeaderBlock, -1);
-    EXPECT_EQ(c.evenPages, 1);
+    EXPECT_TRUE(c.evenPages);
 }
 
 TEST(Sections, InheritInTheFirstSectionOnlySetsEvenPages) {
     Session s(document(section("evenheader:Inherit evenfooter:Inherit pagewidth:250") + "<P>\n"));
     ASSERT_EQ(s.open(), AW_OK);
     const aw::SectionRecord &a = s.ctx->sections[0];
-    EXPECT_EQ(a.evenPages, 1);
+    EXPECT_TRUE(a.evenPages);
     EXPECT_EQ(a.evenHeaderBlock, -1);
     EXPECT_EQ(a.oddHeaderBlock, -1);
     EXPECT_EQ(a.evenFooterBlock, -1);

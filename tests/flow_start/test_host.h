@@ -194,7 +194,7 @@ struct Session {
 
     // The window's text from readPos on.
     std::string_view atReadPos() const {
-        return std::string_view(ctx->window + ctx->readPos, static_cast<size_t>(ctx->dataEnd - ctx->readPos));
+        return std::string_view(ctx->inputWindow + ctx->readPos, static_cast<size_t>(ctx->dataEnd - ctx->readPos));
     }
 
     void close() {

@@ -31,7 +31,7 @@ TEST_P(RecordLayout, WriterLaysOutTheRecord) {
     uint8_t *start = out.ctx->outPos;
     c.write(out.ctx.get());
     EXPECT_EQ(std::vector<uint8_t>(start, out.ctx->outPos), c.bytes);
-    EXPECT_EQ(out.ctx->outOverflow, 0);
+    EXPECT_FALSE(out.ctx->outOverflow);
     EXPECT_EQ(out.buffer[7 + c.bytes.size()], 0xEE); // nothing beyond the record
 }
 
@@ -45,7 +45,7 @@ TEST_P(RecordLayout, WriterRefusesToPassTheLimit) {
         out.ctx->outLimit = out.ctx->outPos + (length - 1);
         c.write(out.ctx.get());
         EXPECT_EQ(out.ctx->outPos, out.buffer.data());
-        EXPECT_EQ(out.ctx->outOverflow, 1);
+        EXPECT_TRUE(out.ctx->outOverflow);
         EXPECT_EQ(out.buffer[0], 0xEE);
     }
     {
@@ -53,7 +53,7 @@ TEST_P(RecordLayout, WriterRefusesToPassTheLimit) {
         out.ctx->outLimit = out.ctx->outPos + length;
         c.write(out.ctx.get());
         EXPECT_EQ(out.written(), c.bytes);
-        EXPECT_EQ(out.ctx->outOverflow, 0);
+        EXPECT_FALSE(out.ctx->outOverflow);
     }
 }
 

@@ -109,7 +109,7 @@ std::string format(const char *pattern, int64_t a, int64_t b = 0, int64_t c = 0,
 
 // The quoted string of the text tag whose keyword ends at readPos.
 std::string textOfTag(const ReaderContext *ctx) {
-    std::string_view data(ctx->window, static_cast<size_t>(ctx->dataEnd));
+    std::string_view data(ctx->inputWindow, static_cast<size_t>(ctx->dataEnd));
     size_t open = data.find('"', static_cast<size_t>(ctx->readPos));
     if (open == std::string_view::npos) {
         return {};
@@ -137,7 +137,7 @@ Harness::Harness() : ctx_(std::make_unique<ReaderContext>()), output_(AW_MAX_FIL
     c->inputStream = &stream_.base;
     c->hostRequest = answerRequest;
     c->hostHandle = &requests_;
-    aw::resetWindow(c);
+    aw::resetInputWindow(c);
     EXPECT_EQ(aw::initialiseContext(c), 1);
     beginCall();
 }
@@ -151,7 +151,7 @@ void Harness::load(const std::string &document, int32_t chunk) {
     stream_.data = document;
     stream_.pos = 0;
     stream_.chunk = chunk;
-    aw::resetWindow(ctx_.get());
+    aw::resetInputWindow(ctx_.get());
     ctx_->reading.parseState = aw::kRunning;
 }
 
@@ -165,9 +165,9 @@ void Harness::addStyle(const aw::StyleRecord &style) {
 
 void Harness::readFirstLineAndPassKeyword() {
     ReaderContext *c = ctx_.get();
-    ASSERT_EQ(aw::refillWindow(c), 0);
+    ASSERT_EQ(aw::refillInputWindow(c), aw::RefillResult::Ok);
     int32_t p = 1;
-    while (p < c->dataEnd && c->window[p] != ' ' && c->window[p] != '>' && c->window[p] != '\n') {
+    while (p < c->dataEnd && c->inputWindow[p] != ' ' && c->inputWindow[p] != '>' && c->inputWindow[p] != '\n') {
         ++p;
     }
     c->readPos = p;
@@ -188,7 +188,7 @@ aw::StyleRecord makeStyle(const std::string &name) {
     std::strncpy(s.face, "Times", sizeof s.face - 1);
     s.fontHandle = kStyleFontHandle;
     s.fontSize = kStyleFontSize;
-    s.indentToLevel = 1;
+    s.indentToLevel = true;
     s.borderHandle = -1;
     s.shadingHandle = 0;
     return s;
@@ -314,7 +314,7 @@ std::vector<std::string> runParagraphs(Harness &h, bool newCallPerParagraph, int
             break;
         }
         if (tag == aw::kTagNone) {
-            if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '<') {
+            if (ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '<') {
                 ctx->readPos += 1;
             }
             aw::skipToTagLine(ctx);
@@ -322,7 +322,8 @@ std::vector<std::string> runParagraphs(Harness &h, bool newCallPerParagraph, int
         }
         ctx->readPos = end;
         if (tag == aw::kTagT || tag == aw::kTagText) {
-            if (ctx->reading.paragraphStarted == 0 && aw::startParagraph(ctx, aw::ParagraphStart::LookAhead) == 0) {
+            if (!ctx->reading.paragraphStarted &&
+                aw::startParagraph(ctx, aw::ParagraphStart::LookAhead) == aw::TagResult::Failed) {
                 if (result != nullptr) {
                     *result = 0;
                 }
@@ -331,8 +332,8 @@ std::vector<std::string> runParagraphs(Harness &h, bool newCallPerParagraph, int
             std::string text = textOfTag(ctx);
             aw::writeTextRun(ctx, text.data(), static_cast<int32_t>(text.size()));
         } else if (tag == aw::kTagP || tag == aw::kTagPara) {
-            if (ctx->reading.paragraphStarted != 0) {
-                ctx->reading.paragraphStarted = 0;
+            if (ctx->reading.paragraphStarted) {
+                ctx->reading.paragraphStarted = false;
             } else {
                 aw::startParagraph(ctx, aw::ParagraphStart::Direct);
             }

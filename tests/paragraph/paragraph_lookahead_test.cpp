@@ -27,7 +27,7 @@ struct WindowState {
 
 WindowState snapshot(Harness &h) {
     ReaderContext *c = h.ctx();
-    return {std::vector<char>(c->window, c->window + aw::kInputWindowSize),
+    return {std::vector<char>(c->inputWindow, c->inputWindow + aw::kInputWindowSize),
             c->readPos,
             c->dataEnd,
             c->valuePos,
@@ -47,25 +47,28 @@ TEST(ParagraphLookAhead, PutsWindowPositionsAndStreamBackExactly) {
     struct Case {
         const char *what;
         std::string document;
-        int32_t result;
+        aw::TagResult result;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"tag on the next line", "<T \"a\">\n<P \"Indented\">\n<T \"b\">\n", 1, {"Font(3,12)", "Indents(720,0,0,0)"}},
+        {"tag on the next line",
+         "<T \"a\">\n<P \"Indented\">\n<T \"b\">\n",
+         aw::TagResult::Handled,
+         {"Font(3,12)", "Indents(720,0,0,0)"}},
         {"tag three stretches ahead",
          "<T \"a\">\n" + longText(9000) + "<P \"Centered\">\n",
-         1,
+         aw::TagResult::Handled,
          {"Font(3,12)", "Indents(0,0,0,2)"}},
         {"tag whose attributes run on past the stretch",
          "<T \"a\">\n" + longText(4000) +
              "<P \"Normal\" hyphenate keepwith spellcheck noframe no-block no-caps firstindent:50 leftindent:100 "
              "rightindent:200>\n",
-         1,
+         aw::TagResult::Handled,
          {"Font(3,12)", "Indents(144,288,-72,0)"}},
-        {"no paragraph tag before the end of the input", "<T \"only\">\n<T \"more\">\n", 1, {}},
+        {"no paragraph tag before the end of the input", "<T \"only\">\n<T \"more\">\n", aw::TagResult::Handled, {}},
         {"the input ends inside the tag's attributes",
          "<T \"a\">\n<P \"Indented\" rightindent:100",
-         0,
+         aw::TagResult::Failed,
          {"Font(3,12)", "Indents(720,0,0,0)"}},
     };
     for (const Case &c : cases) {
@@ -109,7 +112,7 @@ TEST(ParagraphLookAhead, TellOrSeekFailureReturnsZero) {
         h.stream().failTell = c.failTell;
         h.stream().failSeekNumber = c.failSeek;
 
-        EXPECT_EQ(aw::startParagraph(h.ctx(), aw::ParagraphStart::LookAhead), 0);
+        EXPECT_EQ(aw::startParagraph(h.ctx(), aw::ParagraphStart::LookAhead), aw::TagResult::Failed);
 
         WindowState after = snapshot(h);
         EXPECT_EQ(after.bytes, before.bytes);
@@ -129,10 +132,10 @@ TEST(ParagraphLookAhead, FollowingRefillReadsOnAfterTheOldDataEnd) {
     addStandardSheet(h);
     h.load("<T \"a\">\n<T \"second\">\n<P \"Indented\">\n", 5);
     h.readFirstLineAndPassKeyword();
-    ASSERT_EQ(aw::startParagraph(h.ctx(), aw::ParagraphStart::LookAhead), 1);
-    ASSERT_EQ(aw::skipToTagLine(h.ctx()), 1);
+    ASSERT_EQ(aw::startParagraph(h.ctx(), aw::ParagraphStart::LookAhead), aw::TagResult::Handled);
+    ASSERT_TRUE(aw::skipToTagLine(h.ctx()));
     ReaderContext *c = h.ctx();
-    std::string line(c->window + c->readPos, static_cast<size_t>(c->dataEnd - c->readPos));
+    std::string line(c->inputWindow + c->readPos, static_cast<size_t>(c->dataEnd - c->readPos));
     EXPECT_EQ(line.substr(0, 13), "<T \"second\">\n");
 }
 

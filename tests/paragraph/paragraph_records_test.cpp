@@ -33,7 +33,7 @@ std::vector<Records> applyEach(Harness &h, const std::string &document, int32_t 
         aw::startParagraph(c, aw::ParagraphStart::Direct);
         out.push_back(h.records());
         h.beginCall();
-        if (aw::skipToTagLine(c) == 0) {
+        if (!aw::skipToTagLine(c)) {
             break;
         }
         c->readPos += 2; // past "<P"
@@ -148,25 +148,25 @@ TEST(ParagraphRecords, TabStopsOfTheTagWithLeadersAndLocaltabs) {
            0);
     h.readFirstLineAndPassKeyword();
 
-    ASSERT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), 1);
+    ASSERT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), aw::TagResult::Handled);
     EXPECT_EQ(h.records(), (Records{"Tabs(0@720,0@1440,1@2880)", "Font(3,12)"}));
     EXPECT_EQ(std::vector<int32_t>(c->reading.paragraphTabs.leaders, c->reading.paragraphTabs.leaders + 4),
               (std::vector<int32_t>{0, 1, 1, 0}));
 
     h.beginCall();
-    ASSERT_EQ(aw::skipToTagLine(c), 1);
+    ASSERT_TRUE(aw::skipToTagLine(c));
     c->readPos += 2;
-    ASSERT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), 1);
+    ASSERT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), aw::TagResult::Handled);
     EXPECT_EQ(h.records(), (Records{"Tabs()"}));
-    EXPECT_EQ(c->reading.paragraphTabs.leaders[1], 0);
+    EXPECT_FALSE(c->reading.paragraphTabs.leaders[1]);
 
     h.beginCall();
-    ASSERT_EQ(aw::skipToTagLine(c), 1);
+    ASSERT_TRUE(aw::skipToTagLine(c));
     c->readPos += 2;
-    ASSERT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), 1);
+    ASSERT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), aw::TagResult::Handled);
     EXPECT_EQ(h.records(), (Records{"Tabs(2@432,3@576)"}));
-    EXPECT_EQ(c->reading.paragraphTabs.leaders[0], 0);
-    EXPECT_EQ(c->reading.paragraphTabs.leaders[1], 1);
+    EXPECT_FALSE(c->reading.paragraphTabs.leaders[0]);
+    EXPECT_TRUE(c->reading.paragraphTabs.leaders[1]);
 }
 
 TEST(ParagraphRecords, StopsBeyondFiftyAreDropped) {
@@ -210,7 +210,7 @@ TEST(ParagraphRecords, CurrentStyleThatCannotBeAllocatedFailsWithoutRecords) {
     h.load("<P \"Indented\" leftindent:100>\n", 0);
     h.readFirstLineAndPassKeyword();
     h.allocator().refuse = true;
-    EXPECT_EQ(aw::startParagraph(h.ctx(), aw::ParagraphStart::Direct), 0);
+    EXPECT_EQ(aw::startParagraph(h.ctx(), aw::ParagraphStart::Direct), aw::TagResult::Failed);
     EXPECT_EQ(h.records(), Records{});
     EXPECT_EQ(h.ctx()->currentStyle, nullptr);
     h.allocator().refuse = false;
@@ -222,14 +222,14 @@ TEST(ParagraphRecords, TagCutShortInItsNameEndsBorderAndShading) {
     ReaderContext *c = h.ctx();
     h.load("<P \"Normal\" lb:20:0:Black shading:3>\n<P \"Nor", 0);
     h.readFirstLineAndPassKeyword();
-    ASSERT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), 1);
+    ASSERT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), aw::TagResult::Handled);
     c->outMark = c->outPos; // the paragraph end, as the body loop writes it for a bordered style
     aw::writeFiller(c, 10);
     aw::writeParagraphEnd(c);
-    ASSERT_EQ(aw::skipToTagLine(c), 1);
+    ASSERT_TRUE(aw::skipToTagLine(c));
     c->readPos += 2;
 
-    EXPECT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), 0);
+    EXPECT_EQ(aw::startParagraph(c, aw::ParagraphStart::Direct), aw::TagResult::Failed);
     EXPECT_EQ(h.records(),
               (Records{"Font(3,12)", "Border(0,100)", "Shading(0,200)", "Border(0,-1)", "End", "Shading(0,0)"}));
     EXPECT_EQ(c->outMark, nullptr);
@@ -242,7 +242,7 @@ TEST(ParagraphRecords, TabSetsDifferInCountPositionsAndKindsOnly) {
     a.positions[1] = 1440;
     a.kinds[1] = 1;
     aw::TabSet b = a;
-    b.leaders[0] = 1;    // leaders are not compared
+    b.leaders[0] = true; // leaders are not compared
     b.positions[2] = 99; // nor stops beyond the count
     EXPECT_EQ(aw::tabSetsDiffer(a, b), 0);
     b.kinds[1] = 2;

@@ -101,7 +101,7 @@ TEST_P(Pictures, EmbeddedObjects) {
         g.ctx->reading.pictureEnabled = true;
         g.ctx->reading.pictureIsObject = kDocType201;
         ASSERT_EQ(g.matchNextTag(), aw::kTagPicture) << c.tag;
-        EXPECT_EQ(aw::handlePicture(g.ctx), 1) << c.tag;
+        EXPECT_EQ(aw::handlePicture(g.ctx), aw::TagResult::Handled) << c.tag;
         EXPECT_EQ(g.described(), c.record) << c.tag;
         const aw::EmbeddedObject &entry = g.ctx->objects[c.object];
         EXPECT_EQ(entry.sourceWidth, c.sourceWidth) << c.tag;
@@ -121,7 +121,7 @@ TEST_P(Pictures, PictureKnownByItsName) {
     // backslash standing for one) and the sizes as written; no object
     // changes, even one of the same name.
     atPicture("<picture \"C:\\\\pics\\\\logo.gif\" width:500 height:250 xScale:0.5>", 440, kDocTypeFile);
-    EXPECT_EQ(aw::handlePicture(f.ctx), 1);
+    EXPECT_EQ(aw::handlePicture(f.ctx), aw::TagResult::Handled);
     EXPECT_EQ(f.described(), "Pic(C:\\pics\\logo.gif,500,250,0)");
     for (int32_t i = 0; i < 3; ++i) {
         expectObjectUntouched(i);
@@ -132,7 +132,7 @@ TEST_P(Pictures, PictureKnownByItsName) {
     listObjects(g.ctx, {"first", "second", "Chart3"});
     g.ctx->reading.pictureEnabled = true;
     ASSERT_EQ(g.matchNextTag(), aw::kTagPicture);
-    EXPECT_EQ(aw::handlePicture(g.ctx), 1);
+    EXPECT_EQ(aw::handlePicture(g.ctx), aw::TagResult::Handled);
     EXPECT_EQ(g.described(), "Pic(Chart3,500,250,0)");
     EXPECT_EQ(g.ctx->objects[2].sourceWidth, 0);
 }
@@ -155,7 +155,7 @@ TEST_P(Pictures, ObjectPictureWhoseObjectIsMissing) {
         g.ctx->reading.pictureEnabled = true;
         g.ctx->reading.pictureIsObject = kDocType201;
         ASSERT_EQ(g.matchNextTag(), aw::kTagPicture);
-        EXPECT_EQ(aw::handlePicture(g.ctx), 0) << c.tag;
+        EXPECT_EQ(aw::handlePicture(g.ctx), aw::TagResult::Failed) << c.tag;
         EXPECT_EQ(g.described(), "") << c.tag;
         // The fixture checks on release that no block was left behind.
     }
@@ -163,9 +163,9 @@ TEST_P(Pictures, ObjectPictureWhoseObjectIsMissing) {
 
 TEST_P(Pictures, NumberBeforeTheTagEndDoesNotSwallowTheNextLine) {
     atPicture("<picture \"a.gif\" width:500 height:250>", 440, kDocTypeFile);
-    ASSERT_EQ(aw::handlePicture(f.ctx), 1);
-    EXPECT_EQ(f.ctx->window[f.ctx->readPos], '>');
-    EXPECT_EQ(aw::skipToTagLine(f.ctx), 1);
+    ASSERT_EQ(aw::handlePicture(f.ctx), aw::TagResult::Handled);
+    EXPECT_EQ(f.ctx->inputWindow[f.ctx->readPos], '>');
+    EXPECT_TRUE(aw::skipToTagLine(f.ctx));
     EXPECT_EQ(f.matchNextTag(), aw::kTagT);
     EXPECT_EQ(f.described(), "Pic(a.gif,500,250,0)");
 }
@@ -173,8 +173,8 @@ TEST_P(Pictures, NumberBeforeTheTagEndDoesNotSwallowTheNextLine) {
 TEST_P(Pictures, OverlongNameIsCut) {
     const std::string name(300, 'n');
     atPicture("<picture \"" + name + "\" width:5 height:6>", 440, kDocTypeFile);
-    EXPECT_EQ(aw::handlePicture(f.ctx), 1);
-    EXPECT_EQ(f.ctx->outOverflow, 0);
+    EXPECT_EQ(aw::handlePicture(f.ctx), aw::TagResult::Handled);
+    EXPECT_FALSE(f.ctx->outOverflow);
     EXPECT_EQ(f.described(), "Pic(" + name.substr(0, 255) + ",5,6,0)");
     std::vector<awtest::Record> records = f.records();
     ASSERT_EQ(records.size(), 1u);
@@ -191,7 +191,7 @@ TEST_P(Pictures, SizesCarryOverToTheNextPicture) {
     f.ctx->reading.pictureIsObject = kDocType201;
     for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(f.matchNextTag(), aw::kTagPicture);
-        EXPECT_EQ(aw::handlePicture(f.ctx), 1);
+        EXPECT_EQ(aw::handlePicture(f.ctx), aw::TagResult::Handled);
         aw::skipToTagLine(f.ctx);
     }
     EXPECT_EQ(f.described(), "Pic(a.gif,500,250,0) Pic(b.gif,500,100,0) Pic(0,1440,144,2) Pic(c.gif,1440,144,0)");
@@ -203,7 +203,7 @@ TEST_P(Pictures, InputEndingInsideTheTag) {
     f.load("<picture \"a.gif\" width:500 height:2", GetParam());
     f.ctx->reading.pictureHeight = 7;
     ASSERT_EQ(f.matchNextTag(), aw::kTagPicture);
-    EXPECT_EQ(aw::handlePicture(f.ctx), 0);
+    EXPECT_EQ(aw::handlePicture(f.ctx), aw::TagResult::Failed);
     EXPECT_EQ(f.described(), "Pic(a.gif,500,7,0)");
 }
 

@@ -123,7 +123,7 @@ TEST_P(AttributeWalk, DeliversEachValueAndStopsAtTheTagsEnd) {
     const auto &[c, perRead] = GetParam();
     StringStream s(c.text, perRead);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     AttributeReader reader(ctx, 0, kCellKeywords, c.options);
     std::vector<std::string> values;
     while (const Attribute *a = reader.next()) {
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AttributeWalk,
 TEST(AttributeWalk, TakesEachValueApartAndLooksItUp) {
     StringStream s("width:1440 lb:2:1:\"x\" nonsense:-3>\n");
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     AttributeReader reader(ctx, 0, kCellKeywords);
     const Attribute *a = reader.next();
     ASSERT_NE(a, nullptr);
@@ -224,7 +224,7 @@ TEST(AttributeWalk, ValuesAcrossTheWindowsEndOfALongLine) {
         SCOPED_TRACE(awtest::readSizeName(perRead));
         StringStream s(text, perRead);
         ScanContext ctx(s);
-        ASSERT_EQ(refillWindow(ctx), 0);
+        ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
         AttributeReader reader(ctx, 0, kCellKeywords);
         int32_t expected = 0;
         while (const Attribute *a = reader.next()) {
@@ -242,7 +242,7 @@ TEST(AttributeWalk, GoesOnWhereTheCallerResumesIt) {
     // A caller that reads a quoted name after an attribute itself.
     StringStream s("footnote \"n 1\" size:3>\n");
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     AttributeReader reader(ctx, 0, kFieldKeywords);
     const Attribute *a = reader.next();
     ASSERT_NE(a, nullptr);

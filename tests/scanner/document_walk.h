@@ -58,7 +58,7 @@ private:
         if (ctx_->readPos < ctx_->dataEnd) {
             return true;
         }
-        return aw::refillWindow(ctx_) != aw::kNoPosition;
+        return aw::refillInputWindow(ctx_) != aw::RefillResult::Failed;
     }
 
     int32_t value(char terminator, int32_t keepGreater) {
@@ -126,7 +126,7 @@ private:
             if (!haveByte()) {
                 return;
             }
-            char c = ctx_->window[ctx_->readPos];
+            char c = ctx_->inputWindow[ctx_->readPos];
             if (c == '\n') {
                 return;
             }
@@ -146,7 +146,7 @@ private:
             if (!haveByte()) {
                 return;
             }
-            char c = ctx_->window[ctx_->readPos];
+            char c = ctx_->inputWindow[ctx_->readPos];
             if (c == '>' || c == '\n') {
                 return;
             }
@@ -155,7 +155,7 @@ private:
                 if (!haveByte()) {
                     return;
                 }
-                c = ctx_->window[ctx_->readPos];
+                c = ctx_->inputWindow[ctx_->readPos];
             }
             if (c == '"') {
                 ctx_->readPos += 1;
@@ -163,7 +163,7 @@ private:
                 if (value('"', 0) == 0) {
                     return;
                 }
-                if (ctx_->window[ctx_->readPos] != '>') {
+                if (ctx_->inputWindow[ctx_->readPos] != '>') {
                     ctx_->readPos += 1; // past the closing quote
                 }
                 continue;
@@ -172,7 +172,7 @@ private:
             if (value(' ', 0) == 0) {
                 return;
             }
-            char stop = ctx_->window[ctx_->readPos];
+            char stop = ctx_->inputWindow[ctx_->readPos];
             if (stop != '>' && stop != ' ') {
                 ctx_->readPos += 1; // the reader stopped one before the ">"
             }

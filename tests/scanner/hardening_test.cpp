@@ -101,7 +101,7 @@ TEST(Hardening, EachOperationOnAnOverLongLine) {
     {
         StringStream s(text);
         ScanContext ctx(s);
-        EXPECT_EQ(skipToTagLine(ctx), 0);
+        EXPECT_FALSE(skipToTagLine(ctx));
         EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     }
     {
@@ -133,7 +133,7 @@ TEST(Hardening, AFullBlockWithoutAnEndIsReadCleanly) {
     StringStream s(std::string(kInputWindowSize, 'b'));
     ScanContext ctx(s);
     ASSERT_EQ(readChunkAndPosition(ctx), kInputWindowSize);
-    EXPECT_EQ(findInWindow(ctx, 0, "bc"), kNoPosition);
+    EXPECT_EQ(findInInputWindow(ctx, 0, "bc"), kNoPosition);
     EXPECT_EQ(skipLine(ctx, 100), kNoPosition);
 
     StringStream t(std::string(kInputWindowSize, 'b') + " c>\n");
@@ -155,7 +155,7 @@ TEST(Hardening, KeptDataAtTheWindowLimitNeverLoopsWithoutReading) {
     StringStream s(text, 5);
     ScanContext ctx(s);
     int refills = 0;
-    while (refillWindow(ctx) != kNoPosition) {
+    while (refillInputWindow(ctx) != RefillResult::Failed) {
         ASSERT_LT(++refills, 10000);
         ASSERT_LE(ctx->dataEnd, kInputWindowSize);
     }
@@ -166,8 +166,8 @@ TEST(Hardening, KeptDataAtTheWindowLimitNeverLoopsWithoutReading) {
 TEST(Hardening, ABulkLimitBeyondTheWindowReadsNoFurtherThanItsEnd) {
     StringStream s(std::string(10000, 'l'));
     ScanContext ctx(s);
-    ctx->windowLimit = 100000;
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ctx->inputWindowLimit = 100000;
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->dataEnd, kInputWindowSize);
     EXPECT_TRUE(ctx.intact());
 }
@@ -181,8 +181,8 @@ TEST(Hardening, AStreamThatClaimsTooMuchIsAFailure) {
     auto *ctx = static_cast<ReaderContext *>(std::calloc(1, sizeof(ReaderContext)));
     ctx->inputStream = &liar.base;
     ctx->reading.parseState = kRunning;
-    resetWindow(ctx);
-    EXPECT_EQ(refillWindow(ctx), kNoPosition);
+    resetInputWindow(ctx);
+    EXPECT_EQ(refillInputWindow(ctx), RefillResult::Failed);
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
     EXPECT_EQ(ctx->dataEnd, 0);
     EXPECT_EQ(readChunk(ctx), -1);

@@ -95,7 +95,7 @@ struct ScanContext {
         ctx->inputStream = &stream.base;
         ctx->hostHandle = kSentinel; // the field right behind the window
         ctx->reading.parseState = aw::kRunning;
-        aw::resetWindow(ctx);
+        aw::resetInputWindow(ctx);
     }
 
     // Nothing was written behind the window and the positions lie in it.
@@ -120,7 +120,7 @@ inline std::string pending(const ReaderContext *ctx, int32_t from = -1) {
     if (start >= ctx->dataEnd) {
         return {};
     }
-    return std::string(ctx->window + start, static_cast<size_t>(ctx->dataEnd - start));
+    return std::string(ctx->inputWindow + start, static_cast<size_t>(ctx->dataEnd - start));
 }
 
 // Document offset of window position p while the stream has not been moved

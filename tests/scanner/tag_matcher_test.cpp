@@ -158,7 +158,7 @@ TEST(MatchTag, LeavesTheTagWhereItStandsAndReadPosBeforeIt) {
     EXPECT_EQ(ctx->readPos, 4);
     EXPECT_EQ(ctx->valuePos, 7);
     EXPECT_EQ(out, 8);
-    EXPECT_EQ(std::string(ctx->window + 4, 4), "  <T");
+    EXPECT_EQ(std::string(ctx->inputWindow + 4, 4), "  <T");
 }
 
 TEST(MatchTag, ReadFailureBeforeTheTagGivesMinusOne) {

@@ -43,7 +43,7 @@ TEST_P(ReadValue, DeliversTheValueAndStopsOnItsEnd) {
     const auto &[c, perRead] = GetParam();
     StringStream s(c.text, perRead);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = ctx->valuePos = c.startAt;
     char value[kValueCapacity];
     std::strcpy(value, kUntouched);
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(BeforeTheTagsEnd, ReadValue,
 TEST(ReadValue, WithoutDestinationReadsPastTheValue) {
     StringStream s("skip:this next>\n");
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(readValue(ctx, nullptr, ' ', false), ReadResult::Ok);
     EXPECT_EQ(ctx->readPos, 9);
 }
@@ -117,7 +117,7 @@ TEST(ReadValue, DeliversAtMost255Characters) {
         std::string longValue(static_cast<size_t>(length), 'v');
         StringStream s(longValue + " next>\n");
         ScanContext ctx(s);
-        ASSERT_EQ(refillWindow(ctx), 0);
+        ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
         char value[kValueCapacity];
         std::strcpy(value, kUntouched);
         EXPECT_EQ(readValue(ctx, value, ' ', false), ReadResult::Ok);
@@ -137,20 +137,20 @@ TEST(ReadValue, RefillsFirstWhenTheValuesEndIsNotInTheWindow) {
     std::string text = "<T \"hello\nworld\">\n";
     StringStream s(text, 3);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ASSERT_EQ(awtest::pending(ctx), "<T \"hello\n");
     ctx->readPos = ctx->valuePos = 4;
     char value[kValueCapacity] = {};
     EXPECT_EQ(readValue(ctx, value, '"', false), ReadResult::Ok);
     EXPECT_STREQ(value, "hello\nworld");
-    EXPECT_EQ(std::string(ctx->window, 5), "hello"); // the value now starts the window
+    EXPECT_EQ(std::string(ctx->inputWindow, 5), "hello"); // the value now starts the window
     EXPECT_EQ(offsetOf(ctx, s, ctx->readPos), 15);
 }
 
 TEST(ReadValue, EarlyRefillAtTheEndOfInputDeliversNothing) {
     StringStream s("<T \"hello");
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = ctx->valuePos = 4;
     char value[kValueCapacity];
     std::strcpy(value, kUntouched);
@@ -165,7 +165,7 @@ TEST(ReadValue, WhatWasCollectedBeforeTheInputEndedIsDelivered) {
     std::string text = "<T \"abcdefghij klmnop";
     StringStream s(text);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = ctx->valuePos = 3; // the blank inside the quotes spares the early refill
     char value[kValueCapacity] = {};
     EXPECT_EQ(readValue(ctx, value, ' ', false), ReadResult::EndOfInput);
@@ -197,7 +197,7 @@ TEST(ReadValue, AValueLongerThanTheWindowIsReadPastAndNotDelivered) {
     std::string text = "<T \"" + std::string(5000, 's') + "\" next>\n";
     StringStream s(text);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = ctx->valuePos = 4;
     char value[kValueCapacity];
     std::strcpy(value, kUntouched);
@@ -226,7 +226,7 @@ TEST(ReadValue, AValueBehindALongHeldReadPosKeepsItsStart) {
     std::string text = std::string(4080, 'h') + " value:part\n" + "twelve_letters>\n";
     StringStream s(text);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = 0;
     ctx->valuePos = 4081;
     char value[kValueCapacity] = {};

@@ -30,10 +30,10 @@ TEST(Refill, CompletesTheLineTheBulkReadStoppedIn) {
     StringStream s(first + second + "<T>\n");
     ScanContext ctx(s);
 
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->readPos, 0);
     EXPECT_EQ(ctx->dataEnd, 3103);
-    EXPECT_EQ(ctx->window[ctx->dataEnd - 1], '\n');
+    EXPECT_EQ(ctx->inputWindow[ctx->dataEnd - 1], '\n');
     EXPECT_EQ(s.pos, 3103);
     EXPECT_EQ(ctx->reading.parseState, kRunning);
 }
@@ -44,9 +44,9 @@ TEST(Refill, NeverSplitsALineFeedFromItsLine) {
     std::string text = repeat('a', 3072) + "\n" + "next\n";
     StringStream s(text);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->dataEnd, 3073);
-    EXPECT_EQ(ctx->window[3072], '\n');
+    EXPECT_EQ(ctx->inputWindow[3072], '\n');
 }
 
 TEST(Refill, CompletesALineAlsoAfterABulkReadEndingWithALineFeed) {
@@ -55,29 +55,29 @@ TEST(Refill, CompletesALineAlsoAfterABulkReadEndingWithALineFeed) {
     std::string text = repeat('a', 3071) + "\n" + "next line\n" + "more\n";
     StringStream s(text);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(pending(ctx), text.substr(0, 3072 + 10));
 }
 
 TEST(Refill, LastLineWithoutLineFeedEndsAtItsLastByteThenTheInputEnds) {
     StringStream s("<T \"a\">\n<P>");
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(pending(ctx), "<T \"a\">\n<P>");
     EXPECT_EQ(ctx->reading.parseState, kRunning);
 
     ctx->readPos = ctx->dataEnd;
-    EXPECT_EQ(refillWindow(ctx), kNoPosition);
+    EXPECT_EQ(refillInputWindow(ctx), RefillResult::Failed);
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
 TEST(Refill, AtTheWindowStartAppendsAfterTheKeptData) {
     StringStream s("ab\ncd\nef\n", 4); // bulk "ab\nc", completion "d\n"
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ASSERT_EQ(pending(ctx), "ab\ncd\n");
     ctx->valuePos = 3;
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->readPos, 0);
     EXPECT_EQ(ctx->valuePos, 3);
     EXPECT_EQ(pending(ctx), "ab\ncd\nef\n");
@@ -86,12 +86,12 @@ TEST(Refill, AtTheWindowStartAppendsAfterTheKeptData) {
 TEST(Refill, CompactsFromReadPosAndMovesValuePosWithTheData) {
     StringStream s("0123456789\nabc\n", 10);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ASSERT_EQ(pending(ctx), "0123456789\n");
 
     ctx->readPos = 4;
     ctx->valuePos = 7;
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->readPos, 0);
     EXPECT_EQ(ctx->valuePos, 3); // still on "7"
     EXPECT_EQ(pending(ctx), "456789\nabc\n");
@@ -100,10 +100,10 @@ TEST(Refill, CompactsFromReadPosAndMovesValuePosWithTheData) {
 TEST(Refill, ValuePosBeforeReadPosLandsOnTheWindowStart) {
     StringStream s("0123456789\nabc\n", 10);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = 6;
     ctx->valuePos = 2;
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->valuePos, 0);
     EXPECT_EQ(pending(ctx), "6789\nabc\n");
 }
@@ -111,11 +111,11 @@ TEST(Refill, ValuePosBeforeReadPosLandsOnTheWindowStart) {
 TEST(Refill, WithReadPosAtDataEndEmptiesTheWindowFirst) {
     StringStream s("first\nsecond\n", 5);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ASSERT_EQ(pending(ctx), "first\n");
     ctx->readPos = ctx->dataEnd;
     ctx->valuePos = ctx->dataEnd;
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->readPos, 0);
     EXPECT_EQ(ctx->valuePos, 0);
     EXPECT_EQ(pending(ctx), "second\n");
@@ -125,10 +125,10 @@ TEST(Refill, BulkReadFailureReportsMinusOneAndKeepsTheCompactedData) {
     StringStream s("abc\ndef\n");
     s.failAt = 4;
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ASSERT_EQ(pending(ctx), "abc\n");
     ctx->readPos = 2;
-    EXPECT_EQ(refillWindow(ctx), kNoPosition);
+    EXPECT_EQ(refillInputWindow(ctx), RefillResult::Failed);
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
     EXPECT_EQ(ctx->readPos, 0);
     EXPECT_EQ(pending(ctx), "c\n");
@@ -139,10 +139,10 @@ TEST(Refill, OneByteFailureLeavesTheLineOpenAndTheNextRefillReportsIt) {
     StringStream s("abcdef\nxyz\n", 4);
     s.failAt = 5;
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(pending(ctx), "abcde");
     EXPECT_EQ(ctx->reading.parseState, kRunning);
-    EXPECT_EQ(refillWindow(ctx), kNoPosition);
+    EXPECT_EQ(refillInputWindow(ctx), RefillResult::Failed);
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
 }
 
@@ -152,25 +152,25 @@ TEST(Refill, KeptDataAtWindowLimitReadsOneByteAtATime) {
     std::string text = repeat('a', 3099) + "\nbc\nde\n";
     StringStream s(text, 3100);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0); // bulk 3100 bytes: the whole first line
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok); // bulk 3100 bytes: the whole first line
     ASSERT_EQ(ctx->dataEnd, 3100);
     int64_t readsBefore = s.reads;
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->dataEnd, 3103);
     EXPECT_EQ(pending(ctx).substr(3100), "bc\n");
     EXPECT_EQ(s.reads - readsBefore, 3); // one byte per call
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(pending(ctx).substr(3100), "bc\nde\n");
-    EXPECT_EQ(refillWindow(ctx), kNoPosition);
+    EXPECT_EQ(refillInputWindow(ctx), RefillResult::Failed);
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
 
 TEST(Refill, AWindowFullOfKeptDataFailsCleanly) {
     StringStream s(repeat('x', 5000), 4096);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0); // bulk 3072 then the line completion to the window's end
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok); // bulk 3072 then the line completion to the window's end
     ASSERT_EQ(ctx->dataEnd, kInputWindowSize);
-    EXPECT_EQ(refillWindow(ctx), kNoPosition);
+    EXPECT_EQ(refillInputWindow(ctx), RefillResult::Failed);
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
     EXPECT_EQ(ctx->dataEnd, kInputWindowSize);
     EXPECT_EQ(s.pos, kInputWindowSize);
@@ -180,10 +180,10 @@ TEST(Refill, ALineLongerThanTheRoomIsCutAtTheWindowsEndAndGoesOnNextTime) {
     std::string text = repeat('y', 6000) + "\nz\n";
     StringStream s(text);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(ctx->dataEnd, kInputWindowSize);
     ctx->readPos = 4000;
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(pending(ctx), repeat('y', 96 + 1904) + "\n" + "z\n");
 }
 
@@ -200,7 +200,7 @@ TEST(SkipLine, ReturnsThePositionAfterTheLineFeed) {
 TEST(SkipLine, FollowsTheLineAcrossRefills) {
     StringStream s("abcdefghij\nk\nlm\n", 3);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ASSERT_EQ(pending(ctx), "abcdefghij\n");
     ctx->readPos = ctx->dataEnd;
     int32_t next = skipLine(ctx, ctx->dataEnd);
@@ -211,7 +211,7 @@ TEST(SkipLine, FollowsTheLineAcrossRefills) {
 TEST(SkipLine, LastLineWithoutLineFeedGivesNone) {
     StringStream s("<T>\nlast");
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = 4;
     EXPECT_EQ(skipLine(ctx, 5), kNoPosition);
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
@@ -225,7 +225,7 @@ TEST(SkipLine, PassesALineLongerThanTheWindow) {
     EXPECT_EQ(awtest::offsetOf(ctx, s, next), 20001);
     EXPECT_EQ(ctx->reading.parseState, kRunning);
     ctx->readPos = next;
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(pending(ctx), "<T>\n");
 }
 
@@ -234,8 +234,8 @@ TEST(SkipLine, PassesALineLongerThanTheWindow) {
 struct LineSkipCase {
     const char *name;
     std::string text;
-    int32_t startAt; // readPos after the first refill (on the first line)
-    int32_t result;
+    int32_t startAt;   // readPos after the first refill (on the first line)
+    bool result;       // a line was skipped and reading goes on
     int32_t readPosAt; // document offset of readPos afterwards
     int32_t parseState;
 };
@@ -248,7 +248,7 @@ TEST_P(LineSkip, StopsOnlyAtALineBeginningWithTheTagBracket) {
     const auto &[c, perRead] = GetParam();
     StringStream s(c.text, perRead);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = c.startAt;
     EXPECT_EQ(skipToTagLine(ctx), c.result);
     EXPECT_EQ(awtest::offsetOf(ctx, s, ctx->readPos), c.readPosAt);
@@ -256,13 +256,13 @@ TEST_P(LineSkip, StopsOnlyAtALineBeginningWithTheTagBracket) {
 }
 
 const LineSkipCase kLineSkipCases[] = {
-    {"OnTagBracket", "<T>\n<P>\n", 0, 0, 0, kRunning},
-    {"PastTheBracketOfAnUnusedTag", "<T>\n<P>\n", 1, 1, 4, kRunning},
-    {"BlankThenBracket", "x\n <T>\n<P>\n", 0, 1, 7, kRunning},
-    {"TextAndStarLines", "<a>\ntext <T>\n*END\n<P>\n", 1, 1, 18, kRunning},
-    {"EmptyLines", "<a>\n\n\n<P>\n", 1, 1, 6, kRunning},
-    {"NoFurtherTagLine", "<a>\nplain\n", 1, 0, 10, kEndOfInput},
-    {"LastLineWithoutLineFeed", "<a>\nplain", 1, 0, 4, kEndOfInput},
+    {"OnTagBracket", "<T>\n<P>\n", 0, false, 0, kRunning},
+    {"PastTheBracketOfAnUnusedTag", "<T>\n<P>\n", 1, true, 4, kRunning},
+    {"BlankThenBracket", "x\n <T>\n<P>\n", 0, true, 7, kRunning},
+    {"TextAndStarLines", "<a>\ntext <T>\n*END\n<P>\n", 1, true, 18, kRunning},
+    {"EmptyLines", "<a>\n\n\n<P>\n", 1, true, 6, kRunning},
+    {"NoFurtherTagLine", "<a>\nplain\n", 1, false, 10, kEndOfInput},
+    {"LastLineWithoutLineFeed", "<a>\nplain", 1, false, 4, kEndOfInput},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineSkip,
@@ -275,17 +275,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineSkip,
 TEST(LineSkip, DoesNothingWhenReadingHasStopped) {
     StringStream s("<a>\n<b>\n");
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = 1;
     ctx->reading.parseState = kEndOfFlow;
-    EXPECT_EQ(skipToTagLine(ctx), 0);
+    EXPECT_FALSE(skipToTagLine(ctx));
     EXPECT_EQ(ctx->readPos, 1);
 }
 
 TEST(LineSkip, RefillsAnEmptyWindowAndFindsTheTagLineAcrossReads) {
     StringStream s("some text that is not a tag\nmore\n<P>\n", 5);
     ScanContext ctx(s);
-    EXPECT_EQ(skipToTagLine(ctx), 1);
+    EXPECT_TRUE(skipToTagLine(ctx));
     EXPECT_EQ(pending(ctx), "<P>\n");
 }
 
@@ -293,9 +293,9 @@ TEST(LineSkip, ReadFailureGivesZero) {
     StringStream s("<a>\nplain text\n<P>\n");
     s.failAt = 6;
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = 1;
-    EXPECT_EQ(skipToTagLine(ctx), 0);
+    EXPECT_FALSE(skipToTagLine(ctx));
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
 }
 
@@ -304,14 +304,14 @@ TEST(LineSkip, ReadFailureGivesZero) {
 TEST(ReadBlock, ZeroesTheWindowAndLeavesThePositions) {
     StringStream s("short");
     ScanContext ctx(s);
-    std::memset(ctx->window, 'Z', kInputWindowSize);
+    std::memset(ctx->inputWindow, 'Z', kInputWindowSize);
     ctx->readPos = 7;
     ctx->dataEnd = 9;
     ctx->valuePos = 8;
     EXPECT_EQ(readChunk(ctx), 5);
-    EXPECT_EQ(std::string(ctx->window, 5), "short");
+    EXPECT_EQ(std::string(ctx->inputWindow, 5), "short");
     for (int32_t i = 5; i < kInputWindowSize; ++i) {
-        ASSERT_EQ(ctx->window[i], 0) << i;
+        ASSERT_EQ(ctx->inputWindow[i], 0) << i;
     }
     EXPECT_EQ(ctx->readPos, 7);
     EXPECT_EQ(ctx->dataEnd, 9);
@@ -330,7 +330,7 @@ TEST(ReadBlock, FillsTheWholeBlockFromAStreamThatReadsInPieces) {
     ScanContext ctx(s);
     EXPECT_EQ(readChunkAndPosition(ctx), kInputWindowSize);
     EXPECT_EQ(ctx->dataEnd, kInputWindowSize);
-    EXPECT_EQ(std::string(ctx->window, kInputWindowSize), text.substr(0, kInputWindowSize));
+    EXPECT_EQ(std::string(ctx->inputWindow, kInputWindowSize), text.substr(0, kInputWindowSize));
     EXPECT_EQ(readChunkAndPosition(ctx), kInputWindowSize);
     EXPECT_EQ(readChunkAndPosition(ctx), static_cast<int32_t>(text.size()) - 2 * kInputWindowSize);
     EXPECT_EQ(ctx->reading.parseState, kRunning);
@@ -351,14 +351,14 @@ TEST(ReadBlock, AFullBlockHasNoZeroAfterItAndSearchesStopAtDataEnd) {
     StringStream s(text);
     ScanContext ctx(s);
     ASSERT_EQ(readChunkAndPosition(ctx), kInputWindowSize);
-    EXPECT_EQ(findInWindow(ctx, 0, "<section"), kNoPosition);
-    EXPECT_EQ(findInWindow(ctx, 0, "<s"), kInputWindowSize - 2);
-    EXPECT_EQ(findInWindow(ctx, kInputWindowSize, "a"), kNoPosition);
+    EXPECT_EQ(findInInputWindow(ctx, 0, "<section"), kNoPosition);
+    EXPECT_EQ(findInInputWindow(ctx, 0, "<s"), kInputWindowSize - 2);
+    EXPECT_EQ(findInInputWindow(ctx, kInputWindowSize, "a"), kNoPosition);
 
     // Keeping the marker's length less one finds it across the boundary.
     ASSERT_EQ(readNextChunkKeeping(ctx, 7), 7);
     EXPECT_EQ(ctx->dataEnd, 14);
-    EXPECT_EQ(findInWindow(ctx, 0, "<section"), 5);
+    EXPECT_EQ(findInInputWindow(ctx, 0, "<section"), 5);
     EXPECT_EQ(readNextChunkKeeping(ctx, 7), 0);
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
 }
@@ -387,11 +387,11 @@ TEST(LookAhead, ReadingToTheEndAndRestoringLeavesEverythingAsItWas) {
     std::string text = numberedLines(900); // well over two windows
     StringStream s(text, 700);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = 37;
     ctx->valuePos = 41;
-    std::vector<char> window(ctx->window, ctx->window + kInputWindowSize);
+    std::vector<char> window(ctx->inputWindow, ctx->inputWindow + kInputWindowSize);
     int32_t dataEnd = ctx->dataEnd;
     int32_t streamPos = s.pos;
 
@@ -399,7 +399,7 @@ TEST(LookAhead, ReadingToTheEndAndRestoringLeavesEverythingAsItWas) {
     EXPECT_EQ(ctx->lookAheadPos, streamPos);
     ASSERT_TRUE(lookAheadFrom(ctx, ctx->readPos));
     // The block starts at readPos's byte of the document.
-    EXPECT_EQ(std::string(ctx->window, 40), text.substr(static_cast<size_t>(streamPos - dataEnd + 37), 40));
+    EXPECT_EQ(std::string(ctx->inputWindow, 40), text.substr(static_cast<size_t>(streamPos - dataEnd + 37), 40));
     int blocks = 0;
     while (ctx->reading.parseState == kRunning && blocks < 100) {
         readChunkAndPosition(ctx);
@@ -409,7 +409,7 @@ TEST(LookAhead, ReadingToTheEndAndRestoringLeavesEverythingAsItWas) {
     EXPECT_EQ(ctx->reading.parseState, kEndOfInput);
     ASSERT_TRUE(endLookAhead(ctx));
 
-    EXPECT_EQ(std::vector<char>(ctx->window, ctx->window + kInputWindowSize), window);
+    EXPECT_EQ(std::vector<char>(ctx->inputWindow, ctx->inputWindow + kInputWindowSize), window);
     EXPECT_EQ(ctx->readPos, 37);
     EXPECT_EQ(ctx->dataEnd, dataEnd);
     EXPECT_EQ(ctx->valuePos, 41);
@@ -418,7 +418,7 @@ TEST(LookAhead, ReadingToTheEndAndRestoringLeavesEverythingAsItWas) {
     // The next refill carries on right after the old dataEnd.
     ctx->reading.parseState = kRunning;
     ctx->readPos = ctx->dataEnd;
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     EXPECT_EQ(pending(ctx), text.substr(static_cast<size_t>(streamPos), static_cast<size_t>(ctx->dataEnd)));
 }
 
@@ -426,7 +426,7 @@ TEST(LookAhead, RereadingFromASavedPositionAfterOtherBlocksStillFindsIt) {
     std::string text = numberedLines(900);
     StringStream s(text);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     ctx->readPos = 100;
     int32_t offset = s.pos - (ctx->dataEnd - 100);
 
@@ -434,8 +434,8 @@ TEST(LookAhead, RereadingFromASavedPositionAfterOtherBlocksStillFindsIt) {
     ASSERT_TRUE(lookAheadFrom(ctx, ctx->readPos));
     readChunkAndPosition(ctx);
     readChunkAndPosition(ctx);
-    ASSERT_TRUE(lookAheadFrom(ctx, ctx->savedWindow.readPos));
-    EXPECT_EQ(std::string(ctx->window, 30), text.substr(static_cast<size_t>(offset), 30));
+    ASSERT_TRUE(lookAheadFrom(ctx, ctx->savedInputWindow.readPos));
+    EXPECT_EQ(std::string(ctx->inputWindow, 30), text.substr(static_cast<size_t>(offset), 30));
     ASSERT_TRUE(endLookAhead(ctx));
     EXPECT_EQ(ctx->readPos, 100);
 }
@@ -443,16 +443,16 @@ TEST(LookAhead, RereadingFromASavedPositionAfterOtherBlocksStillFindsIt) {
 TEST(LookAhead, ASecondSaveReplacesTheFirst) {
     StringStream s("first window\n");
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
-    saveWindow(ctx);
-    std::memcpy(ctx->window, "second", 6);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
+    saveInputWindow(ctx);
+    std::memcpy(ctx->inputWindow, "second", 6);
     ctx->readPos = 2;
     ctx->valuePos = 3;
-    saveWindow(ctx);
-    std::memcpy(ctx->window, "third!", 6);
+    saveInputWindow(ctx);
+    std::memcpy(ctx->inputWindow, "third!", 6);
     ctx->readPos = 5;
-    restoreWindow(ctx);
-    EXPECT_EQ(std::string(ctx->window, 6), "second");
+    restoreInputWindow(ctx);
+    EXPECT_EQ(std::string(ctx->inputWindow, 6), "second");
     EXPECT_EQ(ctx->readPos, 2);
     EXPECT_EQ(ctx->valuePos, 3);
 }
@@ -460,7 +460,7 @@ TEST(LookAhead, ASecondSaveReplacesTheFirst) {
 TEST(LookAhead, FailsWhenTheStreamCannotTellOrSeek) {
     StringStream s(numberedLines(20));
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0);
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok);
     s.tellFails = true;
     EXPECT_FALSE(beginLookAhead(ctx));
 
@@ -469,16 +469,16 @@ TEST(LookAhead, FailsWhenTheStreamCannotTellOrSeek) {
     s.seekFails = true;
     EXPECT_FALSE(lookAheadFrom(ctx, 0));
     EXPECT_FALSE(endLookAhead(ctx));
-    EXPECT_EQ(ctx->readPos, ctx->savedWindow.readPos); // restored even so
+    EXPECT_EQ(ctx->readPos, ctx->savedInputWindow.readPos); // restored even so
 }
 
 TEST(StreamOffset, CountsBackFromTheStreamsOffsetAtDataEnd) {
     StringStream s("abc\ndef\nghi\n", 5);
     ScanContext ctx(s);
-    ASSERT_EQ(refillWindow(ctx), 0); // "abc\ndef\n"
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok); // "abc\ndef\n"
     EXPECT_EQ(streamOffsetOf(ctx, 4, s.pos), 4);
     ctx->readPos = 4;
-    ASSERT_EQ(refillWindow(ctx), 0); // "def\nghi\n"
+    ASSERT_EQ(refillInputWindow(ctx), RefillResult::Ok); // "def\nghi\n"
     EXPECT_EQ(streamOffsetOf(ctx, 4, s.pos), 8);
 }
 
@@ -497,7 +497,7 @@ template <typename Refill> Walk walk(StringStream &s, Refill refill) {
     Walk w;
     while (w.windows.size() < 1000) {
         ctx->readPos = ctx->dataEnd;
-        if (refill(ctx.ctx) == kNoPosition) {
+        if (refill(ctx.ctx) == RefillResult::Failed) {
             break;
         }
         EXPECT_TRUE(ctx.intact());
@@ -509,11 +509,11 @@ template <typename Refill> Walk walk(StringStream &s, Refill refill) {
 }
 
 Walk walkRefilling(StringStream &s) {
-    return walk(s, [](ReaderContext *ctx) { return refillWindow(ctx); });
+    return walk(s, [](ReaderContext *ctx) { return refillInputWindow(ctx); });
 }
 
 Walk walkReadingAhead(StringStream &s) {
-    WindowReadAhead ahead;
+    InputWindowReadAhead ahead;
     return walk(s, [&ahead](ReaderContext *ctx) { return refillReadingAhead(ctx, ahead); });
 }
 
@@ -603,10 +603,10 @@ TEST(ReadAhead, AStreamThatCannotGoBackFailsTheRefill) {
     StringStream s(linesOfEveryLength());
     s.seekFails = true;
     ScanContext ctx(s);
-    WindowReadAhead ahead;
+    InputWindowReadAhead ahead;
     // The first window ends at a line feed well before the window's end, so
     // the stream must go back over what was read beyond it.
-    EXPECT_EQ(refillReadingAhead(ctx, ahead), kNoPosition);
+    EXPECT_EQ(refillReadingAhead(ctx, ahead), RefillResult::Failed);
     EXPECT_EQ(ctx->reading.parseState, kReadFailed);
 }
 

@@ -138,8 +138,8 @@ TEST(ColourTable, MalformedLinesDoNotDisturbTheNextLine) {
 TEST(ColourTable, HandlerLeavesReadPosAtTheNextLine) {
     HeaderReader r("<color \"Red\":0:255:255:0 trailing words>\n<start_flow>\n");
     ASSERT_EQ(r.nextTag(), aw::kTagColor);
-    EXPECT_EQ(aw::readColourDefinition(r.ctx()), 1);
-    EXPECT_EQ(std::string(r.ctx()->window + r.ctx()->readPos, 12), "<start_flow>");
+    EXPECT_EQ(aw::readColourDefinition(r.ctx()), aw::TagResult::Handled);
+    EXPECT_EQ(std::string(r.ctx()->inputWindow + r.ctx()->readPos, 12), "<start_flow>");
 }
 
 TEST(ColourTable, LongNameIsCutAndStillFound) {
@@ -170,7 +170,7 @@ TEST(ColourTable, EndOfInputEndsTheDefinition) {
     {
         HeaderReader r("<color \"Last\":0:0:0:255>"); // no line feed
         ASSERT_EQ(r.nextTag(), aw::kTagColor);
-        EXPECT_EQ(aw::readColourDefinition(r.ctx()), 1);
+        EXPECT_EQ(aw::readColourDefinition(r.ctx()), aw::TagResult::Handled);
         ASSERT_EQ(r.ctx()->colourCount, 1);
         EXPECT_EQ(r.ctx()->colours[0].red, 0);
         EXPECT_EQ(r.ctx()->readPos, r.ctx()->dataEnd);
@@ -178,7 +178,7 @@ TEST(ColourTable, EndOfInputEndsTheDefinition) {
     {
         HeaderReader r("<color \"Cut off"); // inside the name
         ASSERT_EQ(r.nextTag(), aw::kTagColor);
-        EXPECT_EQ(aw::readColourDefinition(r.ctx()), 1);
+        EXPECT_EQ(aw::readColourDefinition(r.ctx()), aw::TagResult::Handled);
         EXPECT_EQ(r.ctx()->colourCount, 0);
         EXPECT_EQ(r.ctx()->reading.parseState, aw::kEndOfInput);
     }

@@ -23,7 +23,7 @@ class GlobalsTag : public testing::TestWithParam<GlobalsCase> {};
 TEST_P(GlobalsTag, SetsTheLevelIndentAndGoesOnWithTheNextTagLine) {
     HeaderReader r(std::string(GetParam().tag) + "\n<start_flow>\n");
     ASSERT_EQ(r.nextTag(), aw::kTagGlobals);
-    EXPECT_EQ(aw::readGlobals(r.ctx()), 1);
+    EXPECT_EQ(aw::readGlobals(r.ctx()), aw::TagResult::Handled);
     EXPECT_EQ(r.ctx()->levelIndent, GetParam().levelIndent);
     EXPECT_EQ(r.nextTag(), aw::kTagStartFlow);
 }
@@ -43,10 +43,10 @@ INSTANTIATE_TEST_SUITE_P(Attributes, GlobalsTag,
 TEST(GlobalsTag, AttributeEndingInADigitBeforeTheTagEnd) {
     HeaderReader r("<Globals levelindent:250>\n<Globals levelindent:999 extra>\n<start_flow>\n");
     ASSERT_EQ(r.nextTag(), aw::kTagGlobals);
-    EXPECT_EQ(aw::readGlobals(r.ctx()), 1);
+    EXPECT_EQ(aw::readGlobals(r.ctx()), aw::TagResult::Handled);
     EXPECT_EQ(r.ctx()->levelIndent, 250);
     ASSERT_EQ(r.nextTag(), aw::kTagGlobals);
-    EXPECT_EQ(aw::readGlobals(r.ctx()), 1);
+    EXPECT_EQ(aw::readGlobals(r.ctx()), aw::TagResult::Handled);
     EXPECT_EQ(r.ctx()->levelIndent, 999);
 }
 
@@ -54,18 +54,18 @@ TEST(GlobalsTag, EndOfInputFails) {
     {
         HeaderReader r("<Globals levelindent:250"); // inside the tag
         ASSERT_EQ(r.nextTag(), aw::kTagGlobals);
-        EXPECT_EQ(aw::readGlobals(r.ctx()), 0);
+        EXPECT_EQ(aw::readGlobals(r.ctx()), aw::TagResult::Failed);
     }
     {
         HeaderReader r("<Globals levelindent:250 hyph"); // after a complete attribute
         ASSERT_EQ(r.nextTag(), aw::kTagGlobals);
-        EXPECT_EQ(aw::readGlobals(r.ctx()), 0);
+        EXPECT_EQ(aw::readGlobals(r.ctx()), aw::TagResult::Failed);
         EXPECT_EQ(r.ctx()->levelIndent, 250);
     }
     {
         HeaderReader r("<Globals levelindent:250>\n"); // no tag line follows
         ASSERT_EQ(r.nextTag(), aw::kTagGlobals);
-        EXPECT_EQ(aw::readGlobals(r.ctx()), 0);
+        EXPECT_EQ(aw::readGlobals(r.ctx()), aw::TagResult::Failed);
         EXPECT_EQ(r.ctx()->levelIndent, 250);
     }
 }
@@ -75,7 +75,7 @@ TEST(GlobalsTag, ShortReadsGiveTheSameResult) {
     for (size_t chunk : {size_t{1} << 20, size_t{1}, size_t{2}, size_t{7}}) {
         HeaderReader r(doc, chunk);
         ASSERT_EQ(r.nextTag(), aw::kTagGlobals);
-        EXPECT_EQ(aw::readGlobals(r.ctx()), 1) << chunk;
+        EXPECT_EQ(aw::readGlobals(r.ctx()), aw::TagResult::Handled) << chunk;
         EXPECT_EQ(r.ctx()->levelIndent, 321) << chunk;
         EXPECT_EQ(r.nextTag(), aw::kTagStartFlow) << chunk;
     }

@@ -7,6 +7,7 @@
 #include "api/lifecycle.h"
 #include "header/colours.h"
 #include "header/globals.h"
+#include "header/header_pass.h"
 #include "header/styles.h"
 #include "scanner/tags.h"
 #include "scanner/window.h"
@@ -126,7 +127,7 @@ HeaderReader::HeaderReader(std::string document, size_t chunk) {
     ctx_->hostServices = &services_;
     ctx_->inputStream = &stream_.base;
     ctx_->documentSize = static_cast<int32_t>(stream_.data.size());
-    aw::resetWindow(ctx_);
+    aw::resetInputWindow(ctx_);
     ctx_->reading.parseState = aw::kRunning;
     if (aw::initialiseContext(ctx_) == 0) {
         std::abort();
@@ -165,15 +166,15 @@ int32_t HeaderReader::readHeader() {
         if (tag == aw::kTagNone || tag == aw::kTagStartFlow) {
             return 1;
         }
-        int32_t result;
+        aw::TagResult result;
         switch (tag) {
         case aw::kTagColor: result = aw::readColourDefinition(ctx_); break;
         case aw::kTagGlobals: result = aw::readGlobals(ctx_); break;
         case aw::kTagStartStyles: result = aw::startStyles(ctx_); break;
         case aw::kTagStyle: result = aw::readStyleDefinition(ctx_); break;
-        default: result = aw::skipToTagLine(ctx_); break;
+        default: result = aw::skipHandler(ctx_); break;
         }
-        if (result == 0) {
+        if (result == aw::TagResult::Failed) {
             return 0;
         }
     }

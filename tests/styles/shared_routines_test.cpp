@@ -95,7 +95,7 @@ TEST(LineSpacing, TargetsTheCurrentStyleOrTheDefinition) {
     aw::classifyLineSpacing(r.ctx(), 350, aw::StyleTarget::CurrentStyle);
     EXPECT_EQ(r.ctx()->currentStyle->lineSpacing, 2);
 
-    ASSERT_EQ(aw::reserveStyleRecord(r.ctx()), 1);
+    ASSERT_TRUE(aw::reserveStyleRecord(r.ctx()));
     r.ctx()->styles[0].lineSpacing = 0;
     aw::classifyLineSpacing(r.ctx(), 250, aw::StyleTarget::Definition);
     EXPECT_EQ(r.ctx()->styles[0].lineSpacing, 1);
@@ -110,7 +110,7 @@ TEST(TabLeader, MarksOnlyNonEmptyLeadersInsideTheSet) {
     aw::markTabLeader(r.ctx(), "-", aw::kMaxTabStops);
     aw::markTabLeader(r.ctx(), "-", -1);
     aw::TabSet expected{};
-    expected.leaders[2] = 1;
+    expected.leaders[2] = true;
     EXPECT_EQ(std::memcmp(&r.ctx()->reading.paragraphTabs, &expected, sizeof expected), 0);
 }
 
@@ -143,10 +143,10 @@ class QuotedName : public testing::Test {
 protected:
     void load(const std::string &rest) {
         reader = std::make_unique<HeaderReader>(rest);
-        ASSERT_EQ(aw::refillWindow(reader->ctx()), 0);
+        ASSERT_EQ(aw::refillInputWindow(reader->ctx()), aw::RefillResult::Ok);
         reader->ctx()->readPos = reader->ctx()->valuePos = 0;
     }
-    char at(int32_t offset = 0) { return reader->ctx()->window[reader->ctx()->readPos + offset]; }
+    char at(int32_t offset = 0) { return reader->ctx()->inputWindow[reader->ctx()->readPos + offset]; }
 
     std::unique_ptr<HeaderReader> reader;
     char scratch[256] = {};

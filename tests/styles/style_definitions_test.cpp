@@ -219,7 +219,7 @@ TEST(StyleFont, RefusedFontDropsTheDefinition) {
 
     // The record is reused by the next definition.
     ASSERT_EQ(r.nextTag(), aw::kTagStyle);
-    EXPECT_EQ(aw::readStyleDefinition(r.ctx()), 1);
+    EXPECT_EQ(aw::readStyleDefinition(r.ctx()), aw::TagResult::Handled);
     ASSERT_EQ(r.ctx()->styleCount, 2);
     EXPECT_STREQ(r.ctx()->styles[1].name, "Never");
     EXPECT_STREQ(r.ctx()->styles[1].face, "");
@@ -249,9 +249,9 @@ TEST(StyleTabs, StopsInOrderWithLeadersMarkedInTheParagraphTabs) {
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(tabs.positions[i], positions[i]);
         EXPECT_EQ(tabs.kinds[i], kinds[i]);
-        EXPECT_EQ(tabs.leaders[i], 0);
+        EXPECT_FALSE(tabs.leaders[i]);
     }
-    const int32_t leaders[4] = {1, 0, 0, 1};
+    const bool leaders[4] = {true, false, false, true};
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(r.ctx()->reading.paragraphTabs.leaders[i], leaders[i]) << i;
     }
@@ -332,29 +332,29 @@ TEST(StyleLine, LineWithoutANameDefinesNothing) {
 TEST(StyleLine, HandlerLeavesReadPosAtTheNextTagLine) {
     HeaderReader r("<style \"A\" size:12>\nnot a tag\n<start_flow>\n");
     ASSERT_EQ(r.nextTag(), aw::kTagStyle);
-    EXPECT_EQ(aw::readStyleDefinition(r.ctx()), 1);
-    EXPECT_EQ(std::string(r.ctx()->window + r.ctx()->readPos, 12), "<start_flow>");
+    EXPECT_EQ(aw::readStyleDefinition(r.ctx()), aw::TagResult::Handled);
+    EXPECT_EQ(std::string(r.ctx()->inputWindow + r.ctx()->readPos, 12), "<start_flow>");
 }
 
 TEST(StyleLine, EndOfInputCommitsWhatWasRead) {
     {
         HeaderReader r("<style \"Cut\" bold size:1"); // inside the last attribute
         ASSERT_EQ(r.nextTag(), aw::kTagStyle);
-        EXPECT_EQ(aw::readStyleDefinition(r.ctx()), 0);
+        EXPECT_EQ(aw::readStyleDefinition(r.ctx()), aw::TagResult::Failed);
         ASSERT_EQ(r.ctx()->styleCount, 1);
         EXPECT_EQ(r.ctx()->styles[0].charFlags, 0x01u);
     }
     {
         HeaderReader r("<style \"Whole\" italic >\n"); // no tag line after it
         ASSERT_EQ(r.nextTag(), aw::kTagStyle);
-        EXPECT_EQ(aw::readStyleDefinition(r.ctx()), 0);
+        EXPECT_EQ(aw::readStyleDefinition(r.ctx()), aw::TagResult::Failed);
         ASSERT_EQ(r.ctx()->styleCount, 1);
         EXPECT_EQ(r.ctx()->styles[0].charFlags, 0x02u);
     }
     {
         HeaderReader r("<style \"Unfinished name"); // inside the name
         ASSERT_EQ(r.nextTag(), aw::kTagStyle);
-        EXPECT_EQ(aw::readStyleDefinition(r.ctx()), 0);
+        EXPECT_EQ(aw::readStyleDefinition(r.ctx()), aw::TagResult::Failed);
     }
 }
 
@@ -378,7 +378,7 @@ TEST(StyleSheet, GrowsByTenRecords) {
 TEST(StyleSheet, StartStylesReservesTheFirstRecords) {
     HeaderReader r("<start_styles>\n<start_flow>\n");
     ASSERT_EQ(r.nextTag(), aw::kTagStartStyles);
-    EXPECT_EQ(aw::startStyles(r.ctx()), 1);
+    EXPECT_EQ(aw::startStyles(r.ctx()), aw::TagResult::Handled);
     EXPECT_EQ(r.ctx()->styleCapacity, 10);
     EXPECT_EQ(r.ctx()->styleCount, 0);
     EXPECT_EQ(r.nextTag(), aw::kTagStartFlow);

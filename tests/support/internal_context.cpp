@@ -25,7 +25,7 @@ InternalContext::InternalContext(std::string_view document, int32_t maxBytesPerR
     }
     ctx->inputStream = stream->stream();
     ctx->documentSize = static_cast<int32_t>(document.size());
-    aw::resetWindow(ctx);
+    aw::resetInputWindow(ctx);
     aw::initialiseContext(ctx);
     ctx->documentState = aw::kOpened;
     resetOutput();
@@ -52,7 +52,7 @@ bool InternalContext::advanceTo(int32_t tag) {
         if (found == tag) {
             return true;
         }
-        if (found == aw::kTagNone && ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '<') {
+        if (found == aw::kTagNone && ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '<') {
             ctx->readPos += 1;
         }
         aw::skipToTagLine(ctx);

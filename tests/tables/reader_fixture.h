@@ -215,7 +215,7 @@ public:
         ctx->hostServices = &host.services;
         ctx->hostRequest = &TestHost::request;
         ctx->inputStream = &input.stream;
-        aw::resetWindow(ctx);
+        aw::resetInputWindow(ctx);
         EXPECT_EQ(aw::initialiseContext(ctx), 1);
         aw::beginOutput(ctx, output.data());
     }
@@ -249,7 +249,7 @@ public:
 
     // What is left to read: the window from readPos on, then the stream.
     std::string unread() const {
-        return std::string(ctx->window + ctx->readPos, static_cast<size_t>(ctx->dataEnd - ctx->readPos)) +
+        return std::string(ctx->inputWindow + ctx->readPos, static_cast<size_t>(ctx->dataEnd - ctx->readPos)) +
                input.data.substr(input.pos);
     }
 };

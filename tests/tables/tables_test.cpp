@@ -45,17 +45,17 @@ void padWithText(std::string &document, size_t size) {
 // must be the same either way.
 struct BodyRun {
     std::vector<std::string> tags;
-    int32_t result = 1;
+    aw::TagResult result = aw::TagResult::Handled;
 };
 
 std::string quotedText(const ReaderContext *ctx) {
     std::string s;
     int32_t p = ctx->readPos;
-    while (p < ctx->dataEnd && ctx->window[p] != '"' && ctx->window[p] != '\n') {
+    while (p < ctx->dataEnd && ctx->inputWindow[p] != '"' && ctx->inputWindow[p] != '\n') {
         ++p;
     }
-    for (++p; p < ctx->dataEnd && ctx->window[p] != '"' && ctx->window[p] != '\n'; ++p) {
-        s += ctx->window[p];
+    for (++p; p < ctx->dataEnd && ctx->inputWindow[p] != '"' && ctx->inputWindow[p] != '\n'; ++p) {
+        s += ctx->inputWindow[p];
     }
     return s;
 }
@@ -63,10 +63,11 @@ std::string quotedText(const ReaderContext *ctx) {
 BodyRun runBody(ReaderFixture &f, bool handlers) {
     ReaderContext *ctx = f.ctx;
     BodyRun run;
-    for (int steps = 0; ctx->reading.parseState == aw::kRunning && run.result == 1 && steps < 100000; ++steps) {
+    for (int steps = 0;
+         ctx->reading.parseState == aw::kRunning && run.result == aw::TagResult::Handled && steps < 100000; ++steps) {
         int32_t tag = f.matchNextTag();
         if (tag <= 0) {
-            if (ctx->readPos < ctx->dataEnd && ctx->window[ctx->readPos] == '<') {
+            if (ctx->readPos < ctx->dataEnd && ctx->inputWindow[ctx->readPos] == '<') {
                 ctx->readPos += 1;
             }
             aw::skipToTagLine(ctx);
@@ -75,7 +76,7 @@ BodyRun runBody(ReaderFixture &f, bool handlers) {
         if (tag == aw::kTagRS && handlers) {
             run.tags.push_back("RS");
             run.result = aw::handleRowTag(ctx);
-            ctx->reading.flow.inTableRow = 1;
+            ctx->reading.flow.inTableRow = true;
         } else if (tag == aw::kTagCE && handlers) {
             run.tags.push_back("CE");
             run.result = aw::handleCellEnd(ctx);
@@ -93,8 +94,8 @@ BodyRun runBody(ReaderFixture &f, bool handlers) {
         }
     }
     // A skip that meets the end of the input ends the body; it is no failure.
-    if (run.result == 0 && ctx->reading.parseState == aw::kEndOfInput) {
-        run.result = 1;
+    if (run.result == aw::TagResult::Failed && ctx->reading.parseState == aw::kEndOfInput) {
+        run.result = aw::TagResult::Handled;
     }
     return run;
 }
@@ -140,21 +141,21 @@ TEST_P(Tables, WidthsAndMarginsInTwips) {
     BodyRun body = run("<RS>\n" + text("a") + cell("width:500 lm:-100") + text("b") +
                        cell("width:250 rm:50 topcellmargin:10 bottomcellmargin:-20 unknown:7 id:3") + text("c") +
                        cell("width:1 lm:200 last") + text("after"));
-    EXPECT_EQ(body.result, 1);
+    EXPECT_EQ(body.result, aw::TagResult::Handled);
     EXPECT_EQ(f.described(), "Row(3:720,360,1;288,14,72,-28) T:a@0 CE T:b@1 CE T:c@2 End T:after@2");
-    EXPECT_EQ(f.ctx->reading.flow.inTableRow, 0);
+    EXPECT_FALSE(f.ctx->reading.flow.inTableRow);
     EXPECT_EQ(f.ctx->reading.tableRow.rowCellCount, 3);
 }
 
 TEST_P(Tables, LeftMarginAloneAndOneTwip) {
     atRowTag("<RS>\n" + cell("lm:-100 width:1 last"));
-    ASSERT_EQ(aw::handleRowTag(f.ctx), 1);
+    ASSERT_EQ(aw::handleRowTag(f.ctx), aw::TagResult::Handled);
     EXPECT_EQ(f.described(), "Row(1:1;-144,0,0,0)");
 }
 
 TEST_P(Tables, RowWithoutCellsIsThirtyBytes) {
     BodyRun body = run("<RS width:9>\n" + text("x") + "<RS>\n" + text("y") + cell("last"));
-    EXPECT_EQ(body.result, 1);
+    EXPECT_EQ(body.result, aw::TagResult::Handled);
     std::vector<awtest::Record> records = f.records();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records[0].length, 30u);
@@ -164,14 +165,14 @@ TEST_P(Tables, RowWithoutCellsIsThirtyBytes) {
 TEST_P(Tables, CellWithTwoParagraphs) {
     BodyRun body =
         run("<RS>\n" + text("a1") + text("a2") + cell("width:100") + text("b1") + text("b2") + cell("width:200 last"));
-    EXPECT_EQ(body.result, 1);
+    EXPECT_EQ(body.result, aw::TagResult::Handled);
     EXPECT_EQ(f.described(), "Row(2:144,288;0,0,0,0) T:a1@0 T:a2@0 CE T:b1@1 T:b2@1 End");
 }
 
 TEST_P(Tables, TwoRowsEachLaidOutByItsOwnCells) {
     BodyRun body = run("<RS>\n" + text("a") + cell("width:100") + text("b") + cell("width:200") + "<RS>\n" + text("c") +
                        cell("width:300 last"));
-    EXPECT_EQ(body.result, 1);
+    EXPECT_EQ(body.result, aw::TagResult::Handled);
     EXPECT_EQ(f.described(), "Row(2:144,288;0,0,0,0) T:a@0 CE T:b@1 CE Row(1:432;0,0,0,0) T:c@0 End");
 }
 
@@ -179,9 +180,9 @@ TEST_P(Tables, CellTagsAfterTheLastCellBelongToNoRow) {
     // The table ends with the cell marked "last"; a stray cell-end tag after
     // it does not widen the row.
     atRowTag("<RS>\n" + text("a") + cell("width:100 last") + text("b") + cell("width:200") + text("c"));
-    ASSERT_EQ(aw::handleRowTag(f.ctx), 1);
+    ASSERT_EQ(aw::handleRowTag(f.ctx), aw::TagResult::Handled);
     EXPECT_EQ(f.described(), "Row(1:144;0,0,0,0)");
-    EXPECT_EQ(f.ctx->reading.tableRow.endsTable, 1);
+    EXPECT_TRUE(f.ctx->reading.tableRow.endsTable);
 }
 
 // ---- Borders and shading -------------------------------------------------------------
@@ -189,7 +190,7 @@ TEST_P(Tables, CellTagsAfterTheLastCellBelongToNoRow) {
 TEST_P(Tables, BorderSidesDecideRegistration) {
     atRowTag("<RS>\n" + cell("lb:20:0:Black") + cell("lb:20:0:Black rb:0:0:Black") +
              cell("bb:40:1:Black tb:0:0:Black shading:3") + cell("tb:60:0:Black last"));
-    ASSERT_EQ(aw::collectRowCells(f.ctx), 1);
+    ASSERT_EQ(aw::collectRowCells(f.ctx), aw::TagResult::Handled);
     const aw::TableRowState &row = f.ctx->reading.tableRow;
     ASSERT_EQ(row.rowCellCount, 4);
 
@@ -220,7 +221,7 @@ TEST_P(Tables, RecordsAroundCellEnds) {
     // row whose first cell is shaded and bordered.
     BodyRun body = run("<RS>\n" + text("a") + cell("width:100") + text("b") + cell("width:100 shading:3") + text("c") +
                        cell("width:100 lb:20:0:Black") + "<RS>\n" + text("d") + cell("shading:3 lb:20:0:Black last"));
-    EXPECT_EQ(body.result, 1);
+    EXPECT_EQ(body.result, aw::TagResult::Handled);
     EXPECT_EQ(f.described(), "Row(3:144,144,144;0,0,0,0) T:a@0 CE S1(100) T:b@1 S1(0) CE B1(200) T:c@2 B1(-1) CE "
                              "Row(1:0;0,0,0,0) S1(101) B1(201) T:d@0 S1(0) B1(-1) End");
 }
@@ -249,12 +250,12 @@ TEST_P(Tables, TableEndClosesTheParagraphFormatting) {
         }
         g.ctx->previousStyle.shadingHandle = c.previousShading;
         ASSERT_EQ(g.matchNextTag(), aw::kTagRS);
-        ASSERT_EQ(aw::handleRowTag(g.ctx), 1);
-        g.ctx->reading.flow.inTableRow = 1;
+        ASSERT_EQ(aw::handleRowTag(g.ctx), aw::TagResult::Handled);
+        g.ctx->reading.flow.inTableRow = true;
         ASSERT_EQ(g.matchNextTag(), aw::kTagCE);
         aw::handleCellEnd(g.ctx);
         EXPECT_EQ(g.described(), c.records) << "style shading " << c.shading << ", border " << c.border;
-        EXPECT_EQ(g.ctx->reading.flow.inTableRow, 0);
+        EXPECT_FALSE(g.ctx->reading.flow.inTableRow);
     }
 }
 
@@ -266,7 +267,7 @@ TEST_P(Tables, RowSpreadOverManyBlocks) {
     // look-ahead had happened.
     BodyRun body = run("<RS>\n" + filler(4000, 'a') + cell("width:500") + filler(4000, 'b') + cell("width:250") +
                        filler(4000, 'c') + cell("width:125 last") + text("after"));
-    EXPECT_EQ(body.result, 1);
+    EXPECT_EQ(body.result, aw::TagResult::Handled);
     std::vector<awtest::Record> records = f.records();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(awtest::describeRecord(records[0]), "Row(3:720,360,180;0,0,0,0)");
@@ -277,7 +278,7 @@ TEST_P(Tables, FirstCellTagFarFromTheRowTag) {
     const std::string document =
         "<RS>\n" + filler(6000, 'x') + cell("width:500") + text("b") + cell("width:250 last") + text("tail");
     atRowTag(document);
-    ASSERT_EQ(aw::collectRowCells(f.ctx), 1);
+    ASSERT_EQ(aw::collectRowCells(f.ctx), aw::TagResult::Handled);
     EXPECT_EQ(f.ctx->reading.tableRow.rowCellCount, 2);
     EXPECT_EQ(f.ctx->reading.tableRow.cellWidths[0], 720);
     EXPECT_EQ(f.ctx->reading.tableRow.cellWidths[1], 360);
@@ -293,11 +294,11 @@ TEST_P(Tables, LastRowReadToTheEndOfTheInput) {
     const std::string document =
         "<RS>\n" + text("a") + cell("width:500") + text("b") + cell("width:250") + text("tail");
     atRowTag(document);
-    ASSERT_EQ(aw::handleRowTag(f.ctx), 1);
+    ASSERT_EQ(aw::handleRowTag(f.ctx), aw::TagResult::Handled);
     EXPECT_EQ(f.ctx->reading.parseState, aw::kRunning);
     EXPECT_EQ(f.unread(), document.substr(5));
     EXPECT_EQ(f.described(), "Row(2:720,360;0,0,0,0)");
-    EXPECT_EQ(f.ctx->reading.tableRow.endsTable, 0);
+    EXPECT_FALSE(f.ctx->reading.tableRow.endsTable);
 
     ReaderFixture g;
     g.load(document, GetParam());
@@ -320,7 +321,7 @@ TEST_P(Tables, NextRowTagAcrossABlockBoundary) {
         ReaderFixture g;
         g.load(document, GetParam());
         ASSERT_EQ(g.matchNextTag(), aw::kTagRS);
-        ASSERT_EQ(aw::collectRowCells(g.ctx), 1);
+        ASSERT_EQ(aw::collectRowCells(g.ctx), aw::TagResult::Handled);
         EXPECT_EQ(g.ctx->reading.tableRow.rowCellCount, 1) << "row tag's byte " << lastByte << " ends the block";
         EXPECT_EQ(g.ctx->reading.tableRow.cellWidths[0], 720);
         EXPECT_EQ(g.unread(), document.substr(5));
@@ -332,7 +333,7 @@ TEST_P(Tables, TagsInsideTextAreText) {
     // continuation line of one, are not tags.
     BodyRun body = run("<RS>\n<T \"one <RS two <CE three\">\n<T \"long\\\n <CE width:1> text\">\n" + cell("width:500") +
                        text("b") + cell("width:250 last"));
-    EXPECT_EQ(body.result, 1);
+    EXPECT_EQ(body.result, aw::TagResult::Handled);
     EXPECT_EQ(f.ctx->reading.tableRow.rowCellCount, 2);
     std::vector<awtest::Record> records = f.records();
     ASSERT_FALSE(records.empty());
@@ -349,7 +350,7 @@ TEST_P(Tables, MoreThanSixtyFourCells) {
                     cell("width:" + std::to_string(i) + " shading:3 lb:20:0:Black" + (i == 70 ? " last" : ""));
     }
     BodyRun body = run(document);
-    EXPECT_EQ(body.result, 1);
+    EXPECT_EQ(body.result, aw::TagResult::Handled);
     std::vector<awtest::Record> records = f.records();
     ASSERT_FALSE(records.empty());
     ASSERT_EQ(records[0].opcode, AW_RECORD_TABLE_ROW);
@@ -368,7 +369,7 @@ TEST_P(Tables, MoreThanSixtyFourCells) {
     }
     EXPECT_EQ(cellEnds, 69);
     EXPECT_EQ(awtest::describeRecord(records.back()), "End");
-    EXPECT_EQ(f.ctx->reading.flow.inTableRow, 0);
+    EXPECT_FALSE(f.ctx->reading.flow.inTableRow);
     // Each kept cell is opened and closed; a cell that is not kept makes no
     // host request and writes nothing.
     EXPECT_EQ(f.host.shadings.size(), 64u);
@@ -382,7 +383,7 @@ TEST_P(Tables, MoreThanSixtyFourCells) {
 TEST_P(Tables, InputEndingInsideACellTag) {
     const std::string document = "<RS>\n" + text("a") + cell("width:500") + text("b") + "<CE width:250 lb:20:0:Bl";
     atRowTag(document);
-    EXPECT_EQ(aw::handleRowTag(f.ctx), 0);
+    EXPECT_EQ(aw::handleRowTag(f.ctx), aw::TagResult::Failed);
     const aw::TableRowState &row = f.ctx->reading.tableRow;
     EXPECT_EQ(row.rowCellCount, 2);
     EXPECT_EQ(row.cellWidths[1], 360);
@@ -410,14 +411,14 @@ TEST_P(Tables, StreamThatCannotTellOrSeek) {
         ReaderFixture g;
         g.load(document, GetParam());
         ASSERT_EQ(g.matchNextTag(), aw::kTagRS);
-        std::string before(g.ctx->window, static_cast<size_t>(g.ctx->dataEnd));
+        std::string before(g.ctx->inputWindow, static_cast<size_t>(g.ctx->dataEnd));
         int32_t readPos = g.ctx->readPos;
         g.input.failTellAt = c.failTellAt > 0 ? g.input.tellCalls + c.failTellAt : 0;
         g.input.failSeekAt = c.failSeekAt > 0 ? g.input.seekCalls + c.failSeekAt : 0;
-        EXPECT_EQ(aw::handleRowTag(g.ctx), 0) << c.what;
+        EXPECT_EQ(aw::handleRowTag(g.ctx), aw::TagResult::Failed) << c.what;
         EXPECT_EQ(g.described(), c.records) << c.what;
         // The window is put back in every case.
-        EXPECT_EQ(std::string(g.ctx->window, static_cast<size_t>(g.ctx->dataEnd)), before) << c.what;
+        EXPECT_EQ(std::string(g.ctx->inputWindow, static_cast<size_t>(g.ctx->dataEnd)), before) << c.what;
         EXPECT_EQ(g.ctx->readPos, readPos) << c.what;
     }
 }

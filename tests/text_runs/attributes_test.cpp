@@ -12,7 +12,7 @@ using Records = std::vector<std::string>;
 
 // Translates the next tag of the document as the body loop would: the
 // requested font and attributes reset before it.
-Records translateNext(Reader &r, int32_t expectedResult = 1) {
+Records translateNext(Reader &r, aw::TagResult expectedResult = aw::TagResult::Handled) {
     r.newCall();
     EXPECT_EQ(r.matchNextTag(), aw::kTagT);
     r.ctx->reading.requestedAttributes = 0;
@@ -175,7 +175,7 @@ TEST(TextFonts, LongFontNameIsCutToItsField) {
 TEST(TextFonts, RefusedFontEndsTheTagBeforeItsText) {
     Reader r("<T \"x\" bold face:Nope>\n");
     r.host.refused.insert("Nope");
-    EXPECT_EQ(translateNext(r, 0), Records{"Attr(8001)"});
+    EXPECT_EQ(translateNext(r, aw::TagResult::Failed), Records{"Attr(8001)"});
     EXPECT_EQ(r.ctx->reading.requestedFont.handle, 0);
 }
 

@@ -95,7 +95,7 @@ std::string longParagraph(size_t size) {
 struct Delivery {
     Records records;
     int calls = 0;
-    int32_t result = -1;
+    aw::TagResult result = aw::TagResult::Failed; // set by the first translation
 };
 
 // Translates the document's first tag and, while the string continues,
@@ -108,11 +108,11 @@ Delivery deliverFirstTag(Reader &r) {
     for (;;) {
         d.calls += 1;
         EXPECT_LE(r.written(), static_cast<size_t>(AW_MAX_FILL_BYTES));
-        EXPECT_EQ(r.ctx->outOverflow, 0);
+        EXPECT_FALSE(r.ctx->outOverflow);
         EXPECT_EQ(r.ctx->outUsed, static_cast<int32_t>(r.written()));
         Records part = r.records();
         d.records.insert(d.records.end(), part.begin(), part.end());
-        if (r.ctx->reading.textContinuation.active == 0 || d.calls > 1000) {
+        if (!r.ctx->reading.textContinuation.active || d.calls > 1000) {
             break;
         }
         // A call stops inside the string only once its output is full.
@@ -143,7 +143,7 @@ TEST(LongStrings, ParagraphInOneStringIsDeliveredWholeOverSeveralCalls) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Reader r("<T \"" + markup + "\"" + kAttributes, chunk);
         Delivery d = deliverFirstTag(r);
-        EXPECT_EQ(d.result, 1);
+        EXPECT_EQ(d.result, aw::TagResult::Handled);
         EXPECT_GE(d.calls, 3);
         EXPECT_EQ(d.records, expected);
         EXPECT_EQ(r.host.fontRequests, std::vector<std::string>{"Helvetica-Narrow"});
@@ -176,7 +176,7 @@ TEST(LongStrings, QuotesTakenInByEscapesDoNotEndALongString) {
         SCOPED_TRACE("reads of at most " + std::to_string(chunk) + " bytes");
         Reader r("<T \"" + markup + "\"" + kAttributes, chunk);
         Delivery d = deliverFirstTag(r);
-        EXPECT_EQ(d.result, 1);
+        EXPECT_EQ(d.result, aw::TagResult::Handled);
         EXPECT_EQ(d.records, expected);
         EXPECT_EQ(r.matchNextTag(), aw::kTagP);
     }
@@ -192,8 +192,8 @@ TEST(LongStrings, StringThatFitsGivesTheSameRecordsWhenTheWindowHoldsOnlyALine) 
     Reader whole(document);
     Reader bytes(document, 1);
     for (int32_t i = 0; i < aw::kMaxTabStops; ++i) {
-        whole.ctx->reading.paragraphTabs.leaders[i] = i % 2;
-        bytes.ctx->reading.paragraphTabs.leaders[i] = i % 2;
+        whole.ctx->reading.paragraphTabs.leaders[i] = i % 2 == 1;
+        bytes.ctx->reading.paragraphTabs.leaders[i] = i % 2 == 1;
     }
     Delivery a = deliverFirstTag(whole);
     Delivery b = deliverFirstTag(bytes);
@@ -238,7 +238,7 @@ TEST(LongStrings, WorstCaseMarkupNeverExceedsTheCallsLimit) {
     }
     Reader r("<T \"" + markup + "\">\n");
     Delivery d = deliverFirstTag(r);
-    EXPECT_EQ(d.result, 1);
+    EXPECT_EQ(d.result, aw::TagResult::Handled);
     EXPECT_GT(d.calls, 10);
     EXPECT_EQ(d.records.size(), 80000u);
 }
@@ -247,9 +247,9 @@ TEST(LongStrings, StringWithoutClosingQuoteEndsWithTheInput) {
     std::string markup = longParagraph(9000);
     Reader r("<T \"" + markup);
     Delivery d = deliverFirstTag(r);
-    EXPECT_EQ(d.result, 0);
+    EXPECT_EQ(d.result, aw::TagResult::Failed);
     EXPECT_EQ(d.records, expectedRecords(markup));
-    EXPECT_EQ(r.ctx->reading.textContinuation.active, 0);
+    EXPECT_FALSE(r.ctx->reading.textContinuation.active);
 }
 
 // The records of the first call that reads the first tag; a long string
@@ -269,8 +269,8 @@ TEST(LongStrings, ContinuationDoesNotNeedTheScratchBetweenCalls) {
 
     Reader r(document);
     Records got = firstCallOfFirstTag(r);
-    ASSERT_EQ(r.ctx->reading.textContinuation.active, 1);
-    while (r.ctx->reading.textContinuation.active != 0) {
+    ASSERT_TRUE(r.ctx->reading.textContinuation.active);
+    while (r.ctx->reading.textContinuation.active) {
         std::memset(r.ctx->textScratch, 0x5a, static_cast<size_t>(r.ctx->textScratchSize));
         r.newCall();
         aw::continueTextRun(r.ctx);
@@ -284,7 +284,7 @@ TEST(LongStrings, ContinuationDoesNotNeedTheScratchBetweenCalls) {
 // back: the window, the stream's place, the character state and the
 // continuation.
 struct SetAside {
-    aw::SavedInputWindow window;
+    aw::SavedInputWindow inputWindow;
     int32_t streamPos;
     aw::TextContinuation continuation;
     uint32_t attributesInForce;
@@ -301,11 +301,11 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
 
     Reader r(document);
     Records got = firstCallOfFirstTag(r);
-    ASSERT_EQ(r.ctx->reading.textContinuation.active, 1);
+    ASSERT_TRUE(r.ctx->reading.textContinuation.active);
 
     auto saved = std::make_unique<SetAside>();
-    aw::saveWindow(r.ctx);
-    saved->window = r.ctx->savedWindow;
+    aw::saveInputWindow(r.ctx);
+    saved->inputWindow = r.ctx->savedInputWindow;
     saved->streamPos = r.stream.pos;
     saved->continuation = r.ctx->reading.textContinuation;
     saved->attributesInForce = r.ctx->reading.attributesInForce;
@@ -319,20 +319,20 @@ TEST(LongStrings, ContinuationSetAsideForAnotherTextComesBackIntact) {
     r.ctx->reading.fontInForce = aw::RunFont{};
     r.ctx->reading.requestedFont = aw::RunFont{};
     r.stream.pos = static_cast<int32_t>(document.size() - other.size());
-    aw::resetWindow(r.ctx);
+    aw::resetInputWindow(r.ctx);
     r.newCall();
     EXPECT_EQ(r.matchNextTag(), aw::kTagT);
-    EXPECT_EQ(aw::translateTextRun(r.ctx), 1);
+    EXPECT_EQ(aw::translateTextRun(r.ctx), aw::TagResult::Handled);
     EXPECT_EQ(r.records(), (Records{"Attr(8002)", "Font(1,0)", "T\"in between\"", "Attr(2)"}));
 
-    r.ctx->savedWindow = saved->window;
-    aw::restoreWindow(r.ctx);
+    r.ctx->savedInputWindow = saved->inputWindow;
+    aw::restoreInputWindow(r.ctx);
     r.stream.pos = saved->streamPos;
     r.ctx->reading.textContinuation = saved->continuation;
     r.ctx->reading.attributesInForce = saved->attributesInForce;
     r.ctx->reading.positionState = saved->positionState;
     r.ctx->reading.fontInForce = saved->fontInForce;
-    while (r.ctx->reading.textContinuation.active != 0) {
+    while (r.ctx->reading.textContinuation.active) {
         r.newCall();
         aw::continueTextRun(r.ctx);
         Records part = r.records();

@@ -331,7 +331,7 @@ struct Reader {
         ctx = awAllocateContext(&host, hostRequest, &flag, &services, 0);
         ctx->inputStream = &stream.base;
         ctx->documentSize = static_cast<int32_t>(stream.data.size());
-        aw::resetWindow(ctx);
+        aw::resetInputWindow(ctx);
         EXPECT_EQ(aw::initialiseContext(ctx), 1);
         buffer.assign(AW_MAX_FILL_BYTES + kGuard, kGuardByte);
         aw::beginOutput(ctx, buffer.data());

@@ -12,7 +12,7 @@ using Records = std::vector<std::string>;
 
 // Translates the first tag of the document; the document's first tag must
 // be a text tag.
-Records translateFirst(Reader &r, int32_t expectedResult = 1) {
+Records translateFirst(Reader &r, aw::TagResult expectedResult = aw::TagResult::Handled) {
     EXPECT_EQ(r.matchNextTag(), aw::kTagT);
     EXPECT_EQ(aw::translateTextRun(r.ctx), expectedResult);
     EXPECT_EQ(r.ctx->outUsed, static_cast<int32_t>(r.written()));
@@ -65,7 +65,7 @@ TEST(TextRuns, UnfinishedCaretFormStillEndsTheStringAtItsQuote) {
 
 TEST(TextRuns, TabsCarryTheLeaderOfTheStopTheyMoveTo) {
     Reader r("<T \"a^ajb^ajc^aj\">\n");
-    r.ctx->reading.paragraphTabs.leaders[1] = 1; // only the second stop has a leader
+    r.ctx->reading.paragraphTabs.leaders[1] = true; // only the second stop has a leader
     EXPECT_EQ(translateFirst(r), (Records{"T\"a\"", "Tab(0)", "T\"b\"", "Tab(1)", "T\"c\"", "Tab(0)"}));
     EXPECT_EQ(r.ctx->reading.tabIndex, 3);
 }
@@ -73,7 +73,7 @@ TEST(TextRuns, TabsCarryTheLeaderOfTheStopTheyMoveTo) {
 TEST(TextRuns, TabsBeyondTheLastStopHaveNoLeader) {
     Reader r("<T \"^aj^aj^aj\">\n");
     r.ctx->reading.tabIndex = aw::kMaxTabStops - 1;
-    r.ctx->reading.paragraphTabs.leaders[aw::kMaxTabStops - 1] = 1;
+    r.ctx->reading.paragraphTabs.leaders[aw::kMaxTabStops - 1] = true;
     r.ctx->reading.tabsInForce.count = 7; // what lies just past the leaders must not be read as one
     EXPECT_EQ(translateFirst(r), (Records{"Tab(1)", "Tab(0)", "Tab(0)"}));
 }
@@ -125,9 +125,9 @@ TEST(TextRuns, ScratchThatCannotGrowWritesNoneOfTheText) {
     Reader r("<T \"" + std::string(2600, 'x') + "\" bold>\n");
     r.allocator.refuseReallocations = 1;
     // The attribute's record comes first; the text and its close do not follow.
-    EXPECT_EQ(translateFirst(r, 0), Records{"Attr(8001)"});
+    EXPECT_EQ(translateFirst(r, aw::TagResult::Failed), Records{"Attr(8001)"});
     EXPECT_EQ(r.ctx->textScratchSize, 2500);
-    EXPECT_EQ(r.ctx->reading.textContinuation.active, 0);
+    EXPECT_FALSE(r.ctx->reading.textContinuation.active);
 }
 
 // "x\"" gives 20 bytes of records for 3 bytes of markup.
@@ -144,7 +144,7 @@ TEST(TextRuns, TextThatFitsIntoTheCallComesWholeBeyondTheThreshold) {
     std::string markup = escapedQuotes(4000);
     Reader r("<T \"" + markup + "\">\n<P>\n");
     Records first = translateFirst(r);
-    EXPECT_EQ(r.ctx->reading.textContinuation.active, 0);
+    EXPECT_FALSE(r.ctx->reading.textContinuation.active);
     EXPECT_EQ(r.written(), markup.size() / 3 * 20);
     EXPECT_EQ(first.size(), markup.size() / 3 * 2);
     EXPECT_EQ(r.matchNextTag(), aw::kTagP);
@@ -154,14 +154,14 @@ TEST(TextRuns, TextTooLongForOneCallStopsAfterTheRecordThatReachesTheCut) {
     std::string markup = escapedQuotes(40000);
     Reader r("<T \"" + markup + "\">\n<P>\n");
     Records first = translateFirst(r);
-    EXPECT_EQ(r.ctx->reading.textContinuation.active, 1);
+    EXPECT_TRUE(r.ctx->reading.textContinuation.active);
     EXPECT_GE(r.written(), static_cast<size_t>(aw::kTextCutAt));
     EXPECT_LT(r.written(), static_cast<size_t>(aw::kTextCutAt + 10));
     size_t total = first.size();
     int calls = 1;
-    while (r.ctx->reading.textContinuation.active != 0 && calls < 100) {
+    while (r.ctx->reading.textContinuation.active && calls < 100) {
         r.newCall();
-        EXPECT_EQ(aw::continueTextRun(r.ctx), 1);
+        EXPECT_EQ(aw::continueTextRun(r.ctx), aw::TagResult::Handled);
         EXPECT_LT(r.written(), static_cast<size_t>(aw::kTextCutAt + 10));
         total += r.records().size();
         calls += 1;
