@@ -19,7 +19,11 @@
 
 namespace awconvert {
 
+// The format keeps the options by reference: they must outlive it (a
+// temporary would not, hence the deleted overload).
 std::unique_ptr<DocumentFormat> makeJsonFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
                                                const RenderOptions &options);
+std::unique_ptr<DocumentFormat> makeJsonFormat(ByteSink &out, const DocumentName &name, DocumentLookups &lookups,
+                                               RenderOptions &&options) = delete;
 
 } // namespace awconvert

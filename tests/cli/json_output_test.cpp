@@ -159,7 +159,8 @@ TEST(JsonOutput, ABlockLeftOutLeavesNoLines) {
     HeldDocument d;
     d.name.displayName = "blocks.aw";
     awconvert::StringSink out;
-    std::unique_ptr<awconvert::DocumentFormat> format = awconvert::makeJsonFormat(out, d.name, d, {});
+    const awconvert::RenderOptions options;
+    std::unique_ptr<awconvert::DocumentFormat> format = awconvert::makeJsonFormat(out, d.name, d, options);
     HeldStream main = stream({announce(2, 0, 1), text("body"), paragraphEnd()});
     std::vector<awhost::RecordView> views;
     for (const awhost::Record &r : main.records) {
