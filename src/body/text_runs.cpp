@@ -880,42 +880,104 @@ int32_t openingQuoteInWindow(const ReaderContext *ctx) {
     return kNoPosition;
 }
 
+namespace {
+
+// Most tags lie whole in the window, their line's end too: then the search
+// for a tag end that decides whether to refill would find one, and the tag
+// is read at once without that search.  Nothing when it is not so; the
+// attempt then leaves the reading where it found it.
+std::optional<TagResult> textTagWhollyInWindow(ReaderContext *ctx) {
+    const int32_t inWindow = openingQuoteInWindow(ctx);
+    if (inWindow == kNoPosition) {
+        return std::nullopt;
+    }
+    const int32_t readPos = ctx->readPos;
+    ctx->readPos = inWindow;
+    int32_t close = kNoPosition;
+    bool searched = false;
+    std::optional<TagResult> done = textInWindow(ctx, inWindow + 1, &close, &searched, true);
+    if (!done) {
+        ctx->readPos = readPos;
+    }
+    return done;
+}
+
+// A text tag without a string writes nothing: the rest of its line goes.
+TagResult passStringlessTag(ReaderContext *ctx) {
+    if (ctx->reading.parseState == kRunning) {
+        int32_t next = skipLine(ctx, ctx->readPos);
+        ctx->readPos = next == kNoPosition ? ctx->dataEnd : next;
+    }
+    return ctx->reading.parseState == kReadFailed ? TagResult::Failed : TagResult::Handled;
+}
+
+// The string's end and the attributes after it are in the window: they are
+// read there (no refill, so the window keeps the string), and the reading
+// goes back to the string's start.
+void readAttributesInWindow(ReaderContext *ctx, TagReading &tag, int32_t stringStart, int32_t close) {
+    TextContinuation &k = ctx->reading.textContinuation;
+    tag.p = close + 1;
+    tag.ok = true;
+    readTextAttributes(ctx, tag);
+    int32_t end = tagEndPosition(ctx, tag.p);
+    k.attributeBytes = end == kNoPosition ? 0 : end - (close + 1);
+    ctx->readPos = stringStart;
+}
+
+// The tag goes on beyond the window: read on to its end, keeping where the
+// string starts in the stream (*stringOffset) to come back to it.  False
+// when the stream cannot tell where it stands.
+bool readAttributesReadingOn(ReaderContext *ctx, TagReading &tag, int32_t stringStart, int32_t close,
+                             int32_t *stringOffset) {
+    TextContinuation &k = ctx->reading.textContinuation;
+    int32_t at = streamTell(ctx);
+    if (at == -1) {
+        return false;
+    }
+    *stringOffset = streamOffsetOf(ctx, stringStart, at);
+    if (close == kNoPosition) {
+        close = scanToClosingQuote(ctx, ctx->dataEnd, true);
+    }
+    k.attributeBytes = 0;
+    if (close == kNoPosition) {
+        return true;
+    }
+    at = streamTell(ctx);
+    if (at == -1) {
+        return false;
+    }
+    int32_t closeOffset = streamOffsetOf(ctx, close, at);
+    tag.p = close + 1;
+    tag.ok = true;
+    readTextAttributes(ctx, tag);
+    int32_t end = tagEndPosition(ctx, tag.p);
+    at = streamTell(ctx);
+    if (at == -1) {
+        return false;
+    }
+    int32_t endOffset = end == kNoPosition ? at : streamOffsetOf(ctx, end, at);
+    k.attributeBytes = endOffset > closeOffset ? endOffset - (closeOffset + 1) : 0;
+    return true;
+}
+
+} // namespace
+
 TagResult translateTextRun(ReaderContext *ctx) {
     TextContinuation &k = ctx->reading.textContinuation;
     endContinuation(ctx);
-
-    // Most tags lie whole in the window, their line's end too: then the
-    // search for a tag end that decides whether to refill would find one,
-    // and the tag is read at once without that search.
-    const int32_t inWindow = openingQuoteInWindow(ctx);
-    if (inWindow != kNoPosition) {
-        const int32_t readPos = ctx->readPos;
-        ctx->readPos = inWindow;
-        int32_t close = kNoPosition;
-        bool searched = false;
-        std::optional<TagResult> done = textInWindow(ctx, inWindow + 1, &close, &searched, true);
-        if (done) {
-            return *done;
-        }
-        ctx->readPos = readPos;
+    if (std::optional<TagResult> done = textTagWhollyInWindow(ctx)) {
+        return *done;
     }
 
     bringTagIntoWindow(ctx);
     int32_t quote = findOpeningQuote(ctx);
     if (quote == kNoPosition) {
-        // A text tag without a string writes nothing.
-        if (ctx->reading.parseState == kRunning) {
-            int32_t next = skipLine(ctx, ctx->readPos);
-            ctx->readPos = next == kNoPosition ? ctx->dataEnd : next;
-        }
-        return ctx->reading.parseState == kReadFailed ? TagResult::Failed : TagResult::Handled;
+        return passStringlessTag(ctx);
     }
     const int32_t stringStart = quote + 1;
-
     int32_t close = kNoPosition;
     bool searched = false;
-    std::optional<TagResult> done = textInWindow(ctx, stringStart, &close, &searched, false);
-    if (done) {
+    if (std::optional<TagResult> done = textInWindow(ctx, stringStart, &close, &searched, false)) {
         return *done;
     }
 
@@ -928,41 +990,9 @@ TagResult translateTextRun(ReaderContext *ctx) {
     bool rewind = close == kNoPosition || !attributesInWindow(ctx, close + 1);
     int32_t stringOffset = 0;
     if (!rewind) {
-        tag.p = close + 1;
-        tag.ok = true;
-        readTextAttributes(ctx, tag); // no refill: the window keeps the string
-        int32_t end = tagEndPosition(ctx, tag.p);
-        k.attributeBytes = end == kNoPosition ? 0 : end - (close + 1);
-        ctx->readPos = stringStart;
-    } else {
-        // The tag goes on beyond the window: read on to its end, then come
-        // back to the string's start in the stream.
-        int32_t at = streamTell(ctx);
-        if (at == -1) {
-            return TagResult::Failed;
-        }
-        stringOffset = streamOffsetOf(ctx, stringStart, at);
-        if (close == kNoPosition) {
-            close = scanToClosingQuote(ctx, ctx->dataEnd, true);
-        }
-        k.attributeBytes = 0;
-        if (close != kNoPosition) {
-            at = streamTell(ctx);
-            if (at == -1) {
-                return TagResult::Failed;
-            }
-            int32_t closeOffset = streamOffsetOf(ctx, close, at);
-            tag.p = close + 1;
-            tag.ok = true;
-            readTextAttributes(ctx, tag);
-            int32_t end = tagEndPosition(ctx, tag.p);
-            at = streamTell(ctx);
-            if (at == -1) {
-                return TagResult::Failed;
-            }
-            int32_t endOffset = end == kNoPosition ? at : streamOffsetOf(ctx, end, at);
-            k.attributeBytes = endOffset > closeOffset ? endOffset - (closeOffset + 1) : 0;
-        }
+        readAttributesInWindow(ctx, tag, stringStart, close);
+    } else if (!readAttributesReadingOn(ctx, tag, stringStart, close, &stringOffset)) {
+        return TagResult::Failed;
     }
     k.result = tag.ok ? TagResult::Handled : TagResult::Failed;
     if (ctx->reading.parseState == kReadFailed || settleFont(ctx, tag.fontChanged) == 0) {
