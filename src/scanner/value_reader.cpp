@@ -72,125 +72,140 @@ bool holdsEnd(const ReaderContext *ctx, int32_t from, char terminator) {
     return findFirstOfThree(ctx->inputWindow, from, ctx->dataEnd, terminator, '>', 0) < ctx->dataEnd;
 }
 
-} // namespace
-
-ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, bool keepGreater) {
+// Where a value's reading begins: at valuePos, with readPos no later, so
+// that a refill keeps the value's start.  When the value's end is not in
+// the window it refills first, so that the value moves towards the window
+// start (a window already full from readPos has no room; the scan makes
+// room as it goes).  False when that refill found the input at its end.
+bool beginValue(ReaderContext *ctx, ValueScan &v, char terminator) {
     if (ctx->valuePos < 0) {
         ctx->valuePos = 0;
     }
-    // A refill keeps everything from readPos on: keep the value's start too.
     if (ctx->readPos > ctx->valuePos) {
         ctx->readPos = ctx->valuePos;
     }
-    ValueScan v{ctx->valuePos, ctx->valuePos, ctx->valuePos, false, false};
-    ReadResult result = ReadResult::Ok;
-
-    // The value's end is not in the window: refill before reading, so that
-    // the value moves towards the window start.  (A window already full from
-    // readPos has no room; the scan below makes room as it goes.)
     if (!holdsEnd(ctx, ctx->valuePos, terminator) && ctx->dataEnd - ctx->readPos < kInputWindowSize) {
         if (refillInputWindow(ctx) == RefillResult::Failed) {
-            return ReadResult::EndOfInput;
+            return false;
         }
-        v = ValueScan{ctx->valuePos, ctx->valuePos, ctx->valuePos, false, false};
     }
+    v = ValueScan{ctx->valuePos, ctx->valuePos, ctx->valuePos, false, false};
+    return true;
+}
 
-    bool quoted = false;
-    bool endedAtGreater = false;
-    for (;;) {
-        if (!haveAhead(ctx, v, 0)) {
-            result = ReadResult::EndOfInput;
-            break;
+// Collects a stretch of ordinary bytes in one go: every byte but the
+// terminator and those that end a value, escape or quote (">", backslash,
+// double quote) is collected as it stands.  In place until an escape has
+// been undone; after one, the stretch moves down to where the collected
+// value ends.  False when the byte at scan is not ordinary.
+inline bool collectPlainStretch(ReaderContext *ctx, ValueScan &v, char terminator) {
+    char *w = ctx->inputWindow;
+    int32_t scan = findFirstOfFour(w, v.scan, ctx->dataEnd, terminator, '>', '\\', '"');
+    if (scan == v.scan) {
+        return false;
+    }
+    int32_t n = scan - v.scan;
+    if (v.out != v.scan) {
+        std::memmove(w + v.out, w + v.scan, static_cast<size_t>(n));
+    }
+    v.collected = true;
+    v.scan = scan;
+    v.out += n;
+    return true;
+}
+
+// Passes the backslash at scan and what it escapes: a continuation line
+// drops the line end and its first character, an escaped quote is
+// collected as a quote, any other character is then read as it stands.
+// False when the input ended inside the escape.
+bool passEscape(ReaderContext *ctx, ValueScan &v) {
+    if (!haveAhead(ctx, v, 1)) {
+        return false;
+    }
+    char d = ctx->inputWindow[v.scan + 1];
+    if (d == '\n') {
+        v.scan += 3;
+    } else if (d == '\r') {
+        if (!haveAhead(ctx, v, 2)) {
+            return false;
         }
-        // A stretch of ordinary bytes is collected in one go: every byte but
-        // the terminator and those that end a value, escape or quote (">",
-        // backslash, double quote) is collected as it stands.
-        {
-            char *w = ctx->inputWindow;
-            const int32_t end = ctx->dataEnd;
-            int32_t scan = findFirstOfFour(w, v.scan, end, terminator, '>', '\\', '"');
-            if (scan != v.scan) {
-                // In place until an escape has been undone; after one, the
-                // run moves down to where the collected value ends.
-                int32_t n = scan - v.scan;
-                if (v.out != v.scan) {
-                    std::memmove(w + v.out, w + v.scan, static_cast<size_t>(n));
-                }
-                v.collected = true;
-                v.scan = scan;
-                v.out += n;
-                continue;
-            }
-        }
-        char c = ctx->inputWindow[v.scan];
-        if (c == terminator && !quoted) {
-            break;
-        }
-        if (c == '>' && !keepGreater) {
-            endedAtGreater = true;
-            break;
-        }
-        if (c == '\\') {
-            if (!haveAhead(ctx, v, 1)) {
-                result = ReadResult::EndOfInput;
-                break;
-            }
-            char d = ctx->inputWindow[v.scan + 1];
-            if (d == '\n') {
-                v.scan += 3; // a continuation line drops its first character
-                continue;
-            }
-            if (d == '\r') {
-                if (!haveAhead(ctx, v, 2)) {
-                    result = ReadResult::EndOfInput;
-                    break;
-                }
-                v.scan += ctx->inputWindow[v.scan + 2] == '\n' ? 4 : 3;
-                continue;
-            }
-            if (d == '"') {
-                ctx->inputWindow[v.out++] = '"';
-                v.collected = true;
-                v.scan += 2;
-                continue;
-            }
-            v.scan += 1; // the next character is read as it stands
-            continue;
-        }
-        if (c == '"' && terminator != '"') {
-            quoted = !quoted;
-        } else if (c == '>' && !v.collected) {
-            endedAtGreater = true;
-            break;
-        }
-        ctx->inputWindow[v.out++] = c;
+        v.scan += ctx->inputWindow[v.scan + 2] == '\n' ? 4 : 3;
+    } else if (d == '"') {
+        ctx->inputWindow[v.out++] = '"';
         v.collected = true;
+        v.scan += 2;
+    } else {
         v.scan += 1;
     }
+    return true;
+}
 
-    if (result == ReadResult::Ok) {
-        // A quoted value directly before the tag's end loses its closing
-        // quote, and the positions stand on that quote.  A bare word there
-        // keeps its last letter: `<T "x" bold>` is bold.
-        if (endedAtGreater && v.collected && v.scan > 0) {
-            char before = ctx->inputWindow[v.scan - 1];
-            if (before == '"') {
-                if (v.out > v.start) {
-                    v.out -= 1;
-                }
-                v.scan -= 1;
-            }
+// The positions after a value read to its end.  A quoted value directly
+// before the tag's end loses its closing quote, and the positions stand on
+// that quote.  A bare word there keeps its last letter: `<T "x" bold>` is
+// bold.
+void settleValueEnd(ReaderContext *ctx, ValueScan &v, bool endedAtGreater) {
+    if (endedAtGreater && v.collected && v.scan > 0 && ctx->inputWindow[v.scan - 1] == '"') {
+        if (v.out > v.start) {
+            v.out -= 1;
         }
-        ctx->readPos = v.scan;
-        ctx->valuePos = v.scan;
+        v.scan -= 1;
     }
+    ctx->readPos = v.scan;
+    ctx->valuePos = v.scan;
+}
 
+// Hands the collected value over, NUL-terminated, when it fits.
+void deliverValue(const ReaderContext *ctx, const ValueScan &v, char *destination) {
     int32_t length = v.out - v.start;
     if (length > 0 && !v.tooLong && destination != nullptr && length < kValueCapacity) {
         std::memcpy(destination, ctx->inputWindow + v.start, static_cast<size_t>(length));
         destination[length] = 0;
     }
-    return result;
+}
+
+} // namespace
+
+ReadResult readValue(ReaderContext *ctx, char *destination, char terminator, bool keepGreater) {
+    ValueScan v{};
+    if (!beginValue(ctx, v, terminator)) {
+        return ReadResult::EndOfInput;
+    }
+    bool quoted = false;
+    bool endedAtGreater = false;
+    for (;;) {
+        if (!haveAhead(ctx, v, 0)) {
+            deliverValue(ctx, v, destination);
+            return ReadResult::EndOfInput;
+        }
+        if (collectPlainStretch(ctx, v, terminator)) {
+            continue;
+        }
+        char c = ctx->inputWindow[v.scan];
+        if (c == terminator && !quoted) {
+            break;
+        }
+        if (c == '>' && (!keepGreater || !v.collected)) {
+            endedAtGreater = true;
+            break;
+        }
+        if (c == '\\') {
+            if (!passEscape(ctx, v)) {
+                deliverValue(ctx, v, destination);
+                return ReadResult::EndOfInput;
+            }
+            continue;
+        }
+        if (c == '"' && terminator != '"') {
+            quoted = !quoted;
+        }
+        ctx->inputWindow[v.out++] = c;
+        v.collected = true;
+        v.scan += 1;
+    }
+    settleValueEnd(ctx, v, endedAtGreater);
+    deliverValue(ctx, v, destination);
+    return ReadResult::Ok;
 }
 
 } // namespace aw
