@@ -43,10 +43,7 @@ bool moveToNextTag(ReaderContext *ctx) {
 // Lists this short are searched in order; longer ones through an index.
 inline constexpr int32_t kIndexedFootnotes = 8;
 
-std::string_view footnoteName(const ReaderContext *ctx, int32_t i) {
-    const char *name = ctx->footnotes[i].name;
-    return std::string_view(name, strnlen(name, sizeof ctx->footnotes[i].name));
-}
+std::string_view footnoteName(const ReaderContext *ctx, int32_t i) { return fieldText(ctx->footnotes[i].name); }
 
 // The first reference of the list that has this name, or -1.
 int32_t findReference(const ReaderContext *ctx, const NameIndex &index, std::string_view key) {

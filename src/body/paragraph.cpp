@@ -22,7 +22,6 @@ constexpr int32_t kNoShading = -1;
 // ---- Fixed-size text fields ---------------------------------------------------
 // Name fields are NUL-terminated when they are shorter than the field; never
 // read past the field either way.
-template <size_t N> std::string_view fieldText(const char (&field)[N]) { return {field, strnlen(field, N)}; }
 
 // Whether two fields of the same size hold the same text.
 template <size_t N> bool sameText(const char (&a)[N], const char (&b)[N]) { return std::strncmp(a, b, N) == 0; }

@@ -439,9 +439,7 @@ struct TagReading {
     uint8_t *recordsStart; // where the tag's attribute records begin
 };
 
-std::string_view fontName(const RunFont &font) {
-    return std::string_view(font.name, strnlen(font.name, sizeof font.name));
-}
+std::string_view fontName(const RunFont &font) { return fieldText(font.name); }
 
 void applyFace(ReaderContext *ctx, TagReading &tag, const char *item) {
     char name[sizeof(RunFont::name)];

@@ -56,6 +56,10 @@ template <size_t N> void copyField(char (&field)[N], std::string_view text) {
     std::memcpy(field, text.data(), n);
 }
 
+// The text a NUL-terminated field holds; a full field has no NUL, and
+// nothing past the field is read either way.
+template <size_t N> std::string_view fieldText(const char (&field)[N]) { return {field, strnlen(field, N)}; }
+
 // Whether the field holds `text` as copyField would keep it, cut to the
 // field's room: compared where it stands, without making that copy.
 template <size_t N> bool holdsCut(const char (&field)[N], const char *text) {
